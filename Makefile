@@ -1,0 +1,50 @@
+# Front door of the build: make run, make test, make bench, make fuzz.
+# CMake with Ninja does the work; this file only names the configurations.
+SHELL := /bin/bash
+JOBS ?= $(shell nproc)
+WERROR ?= $(if $(KOV_WERROR),$(KOV_WERROR),OFF)
+CMAKE_FLAGS = -G Ninja -DKOV_WERROR=$(WERROR)
+
+.PHONY: all bootstrap build build-asan run test test-normal test-asan bench fuzz clean
+
+all: build
+
+bootstrap:
+	@scripts/bootstrap
+
+build: bootstrap
+	@cmake -S . -B build $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build build -j $(JOBS)
+
+build-asan: bootstrap
+	@cmake -S . -B build-asan $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DKOV_SANITIZE=ON >/dev/null
+	@cmake --build build-asan -j $(JOBS)
+
+# The study guide on the sample question bank, in its own run directory:
+# it reads and writes "kovdata" in the current directory.
+run: build
+	@mkdir -p run
+	@if [ ! -f run/kovdata ] || [ data/questions.csv -nt run/kovdata ]; then \
+	  build/kovbank build data/questions.csv run/kovdata; fi
+	@cd run && ../build/kovtest
+
+test-normal: build
+	@cd build && ctest --output-on-failure -j $(JOBS)
+
+test-asan: build-asan
+	@cd build-asan && ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
+	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+test: test-normal test-asan
+
+bench: build
+	@for b in build/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+fuzz:
+	@scripts/bootstrap --fuzz
+	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DKOV_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build build-fuzz -j $(JOBS) --target fuzzers
+	@for f in build-fuzz/fuzz/fuzz_*; do echo "== $$f"; "$$f" -max_total_time=$${FUZZ_SECONDS:-60} fuzz/corpus/$$(basename $$f) || exit 1; done
+
+clean:
+	rm -rf build build-asan build-fuzz

@@ -1,0 +1,766 @@
+// The toolkit's one public header: records, constants and operations of the text-mode
+// windowing toolkit (screen, lists, windows, messages, keyboard, mouse, forms and controls).
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+// ---------------------------------------------------------------------------------------
+// Basic types
+// ---------------------------------------------------------------------------------------
+
+typedef uint32_t TWFLAG;
+typedef int16_t TWMAGIC;
+
+constexpr TWMAGIC TWMAGICWIN = 1;
+constexpr TWMAGIC TWMAGICOBJ = 2;
+
+// Message parameters carry pointers, so they are pointer-sized; packed positions
+// (row << 16 | col) and sign-extended key codes keep their 32-bit meaning in the low bits.
+typedef uintptr_t TWPARAM;
+
+// Every window filter, control handler, hook and the global filter has this form.
+typedef int16_t (*TWPFI)(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
+
+inline TWPARAM twPos(int row, int col) {
+    return static_cast<TWPARAM>((static_cast<uint32_t>(row) << 16) | (static_cast<uint32_t>(col) & 0xFFFF));
+}
+inline int twPosRow(TWPARAM p) { return static_cast<int16_t>(static_cast<uint32_t>(p) >> 16); }
+inline int twPosCol(TWPARAM p) { return static_cast<int16_t>(static_cast<uint32_t>(p) & 0xFFFF); }
+inline TWPARAM twKeyParam(int key) {
+    return static_cast<TWPARAM>(static_cast<uint32_t>(static_cast<int32_t>(static_cast<int16_t>(key))));
+}
+inline int16_t twParamKey(TWPARAM p) { return static_cast<int16_t>(p & 0xFFFF); }
+
+struct TWBOX {
+    int16_t magic;
+    int16_t up;
+    int16_t lf;
+    int16_t lo;
+    int16_t rt;
+    int16_t width;
+    int16_t depth;
+};
+
+constexpr int16_t TWBOX_EMPTYLO = 32000;
+constexpr int16_t TWBOX_EMPTYHI = -32000;
+
+// ---------------------------------------------------------------------------------------
+// Lists and memory
+// ---------------------------------------------------------------------------------------
+
+struct LLIST;
+
+struct LLINK {
+    LLINK *next;
+    LLINK *prev;
+    LLIST *list;
+};
+
+typedef int16_t (*LLORDERFN)(LLINK *a, LLINK *b);
+typedef int16_t (*LLVISITFN)(LLINK *node, TWPARAM arg);
+
+struct LLIST {
+    LLINK link;
+    uint32_t nlinks;
+    LLINK *head;
+    LLINK *curr;
+    LLINK *tail;
+    LLORDERFN ofunc;
+};
+
+extern uint16_t twalocnt;
+extern uint16_t llalocnt;
+
+LLIST *LLCreate(void);
+void *LLAlloc(size_t count, size_t size);
+void LLFree(void *block);
+void *twAlloc(size_t count, size_t size);
+void twFree(void *block);
+void *twRealloc(void *block, size_t size);
+char *twStrdup(const char *text);
+void twEmpty(char *buf, int len);
+FILE *twFOpen(const char *name, const char *mode);
+int twFClose(FILE *stream);
+
+int LLPutInList(LLIST *list, LLINK *pred, LLINK *node);
+int LLPutHead(LLIST *list, LLINK *node);
+int LLPutTail(LLIST *list, LLINK *node);
+int LLPutAfter(LLIST *list, LLINK *node);
+int LLPutBefore(LLIST *list, LLINK *node);
+int LLPutAfterSpec(LLIST *list, LLINK *pred, LLINK *node);
+int LLPutOrder(LLIST *list, LLINK *node);
+
+LLINK *LLDelNode(LLIST *list, LLINK *first, LLINK *last);
+LLINK *LLDelHead(LLIST *list);
+LLINK *LLDelTail(LLIST *list);
+LLINK *LLDelSpec(LLIST *list, LLINK *node);
+LLINK *LLDelAfter(LLIST *list);
+LLINK *LLDelBefore(LLIST *list);
+LLINK *LLDelCurToN(LLIST *list, int n);
+int LLDeleteList(LLIST *list);
+
+LLINK *LLGetHead(LLIST *list);
+LLINK *LLGetTail(LLIST *list);
+LLINK *LLGetCurrent(LLIST *list);
+LLINK *LLGetCurNode(LLIST *list);
+int LLSetCurNode(LLIST *list, LLINK *node);
+int LLMakeMeCurrent(LLINK *node);
+int LLMoveCurr(LLIST *list, int n);
+int LLinkComp(LLINK *a, LLINK *b);
+
+int16_t LLVisitList(LLIST *list, LLINK *from, LLINK *to, LLVISITFN fn, TWPARAM arg);
+int16_t LLVisitListUp(LLIST *list, LLINK *from, LLINK *to, LLVISITFN fn, TWPARAM arg);
+int16_t LLVisitAll(LLIST *list, LLVISITFN fn, TWPARAM arg);
+int16_t LLVisitCurToBot(LLIST *list, LLVISITFN fn, TWPARAM arg);
+int16_t LLVisitTopToCur(LLIST *list, LLVISITFN fn, TWPARAM arg);
+int16_t LLVisitCurNode(LLIST *list, LLVISITFN fn, TWPARAM arg);
+int16_t LLVisitCurToTop(LLIST *list, LLVISITFN fn, TWPARAM arg);
+
+// Programming errors: print "Assertion failed: %s, file %s, line %d\n" and
+// "Abnormal program termination" on standard error, restore the terminal, exit code 3.
+[[noreturn]] void twAssertFail(const char *cond, const char *module, int line);
+#define TWASSERT(cond, text, module, line) \
+    do {                                   \
+        if (!(cond)) twAssertFail(text, module, line); \
+    } while (0)
+
+// ---------------------------------------------------------------------------------------
+// Forward declarations of the record types
+// ---------------------------------------------------------------------------------------
+
+struct TWWIN;
+struct TWOBJ;
+struct TWFORM;
+struct TWCRT;
+struct TWMSG;
+struct TWCOLOR;
+struct TWBORDER;
+
+// ---------------------------------------------------------------------------------------
+// Start-up, shutdown and video configuration
+// ---------------------------------------------------------------------------------------
+
+struct TWVIDEO {
+    uint8_t *savebuf;
+    int16_t saverow, savecol;
+    int16_t mode;
+    int16_t rows, cols;
+    int16_t dispclass;
+    int16_t adapter;
+    int16_t color;
+    int16_t vidoff, vidseg;
+    int16_t statport;
+    uint8_t snow;
+};
+
+// The screen image holds rows x cols cells whose byte size must fit the 16-bit `imagesize`.
+constexpr int TWMAXCELLS = 32767;
+
+struct TWFUNCTABLE {
+    int16_t (*keybpoll)(TWMSG *rec);
+    int16_t (*moupoll)(TWMSG *rec);
+    int16_t (*moushow)(void);
+    int16_t (*mouhide)(void);
+    int16_t (*mousetpos)(uint32_t pos);
+    TWOBJ *(*objhit)(TWWIN *win, int row, int col, int border);
+    TWPFI postmsg;
+    TWPFI sendmsg;
+    int16_t (*adjborder)(TWWIN *win);
+    int16_t (*startform)(TWWIN *win, TWOBJ *obj);
+    int16_t (*endform)(TWWIN *win);
+    int16_t (*abortform)(TWWIN *win);
+    int16_t (*prevgroup)(TWOBJ *obj);
+    int16_t (*prevgroupitem)(TWOBJ *obj);
+    int16_t (*nextgroup)(TWOBJ *obj);
+    int16_t (*nextgroupitem)(TWOBJ *obj);
+    TWOBJ *(*getfocus)(TWOBJ *obj, int forced);
+    int16_t (*loosefocus)(TWOBJ *obj, int forced);
+};
+
+extern TWVIDEO twvideo;
+extern TWFUNCTABLE twFuncTable;
+extern TWCRT *twcrt;
+extern TWFLAG twStdCrtFlags;
+
+int twStart(int save);
+void twEnd(void);
+void twVideoEnv(const char *text);
+int twInitVIO(int save);
+int twIsMCGA(void);
+int twIsVGA(void);
+int twIsEGA(void);
+int twIsCGA(void);
+int twIsMDA(void);
+int twGetScreen(void);
+int twPutScreen(void);
+int twColorMon(void);
+[[noreturn]] void twTerror(const char *msg);
+
+// ---------------------------------------------------------------------------------------
+// Screen image, cursor and bell
+// ---------------------------------------------------------------------------------------
+
+typedef void (*TWCURFUNC)(TWCRT *crt, int row, int col);
+typedef void (*TWCURDRV)(TWCRT *crt, int row, int col, uint8_t op);
+
+struct TWCRT {
+    TWWIN *root;
+    TWFLAG flags;
+    LLIST wins;
+    TWBOX scrbox;
+    TWBOX chgbox;
+    int16_t rows, cols;
+    uint8_t *image;
+    uint16_t imagesize;
+    int16_t currow, curcol;
+    uint16_t curhide;
+    uint8_t curvis;
+    uint8_t curchg;
+    uint8_t curdrawn;
+    TWCURFUNC curfunc;
+    TWCURDRV curdrv;
+    uint8_t fillattr;
+};
+
+constexpr int TWOF_WINDOW = 0x01;
+constexpr int TWOF_SCREEN = 0x02;
+constexpr int TWOF_FLUSH = 0x04;
+constexpr int TWOF_ESCAPES = 0x10;
+constexpr int TWOF_CTRLCODES = 0x20;
+constexpr int TWOF_DEFAULT = 0x8000;
+
+constexpr uint8_t TWCUR_HIDE = 0;
+constexpr uint8_t TWCUR_SHOW = 1;
+constexpr uint8_t TWCUR_NONE = 2;
+constexpr uint8_t TWCUR_INSTALL = 3;
+constexpr uint8_t TWCUR_RESTORE = 4;
+
+constexpr int TWCUR_OFFROW = 51; // a hardware cursor row below any text screen
+
+extern int twof_sysdflt;
+extern int16_t bellstat;
+
+TWCRT *twOpenCRT(int cols, int rows, uint8_t attr);
+void twWinPutCAX(TWWIN *win, int row, int col, uint8_t ch, uint8_t attr, int opts);
+void twPutC(int row, int col, uint8_t ch);
+void twPutNA(TWWIN *win, int row, int col, int count, uint8_t attr);
+void twPSOut(TWCRT *crt);
+void twUpdateVIO(void);
+void twRedrawCRT(void);
+void twa_put(uint16_t vidseg, int row, int col, const uint8_t *src, int count, int statport, int snow);
+void twCurUpdate(TWCRT *crt, TWWIN *win);
+void twCurHide(TWCRT *crt);
+void twCurShow(TWCRT *crt);
+void twCurHard(TWCRT *crt, int row, int col);
+void twCurSoft(TWCRT *crt, int row, int col);
+void tw_CurHard(TWCRT *crt, int row, int col, uint8_t op);
+void tw_CurSoft(TWCRT *crt, int row, int col, uint8_t op);
+int twWinCursPos(void *win, int *row, int *col);
+void twBell(void);
+int twSetBell(int mode);
+
+// ---------------------------------------------------------------------------------------
+// Messages
+// ---------------------------------------------------------------------------------------
+
+struct TWMSG {
+    LLINK link;
+    int16_t msg;
+    void *to;
+    TWPARAM p1, p2, p3;
+};
+
+enum : int16_t {
+    TWM_KEY = 1,
+    TWM_NEXTGROUP = 102,
+    TWM_PREVGROUP = 103,
+    TWM_NEXTITEM = 104,
+    TWM_PREVITEM = 105,
+    TWM_ABORTFORM = 107,
+    TWM_SAVE = 108,
+    TWM_STARTFORM = 110,
+    TWM_ENDFORM = 114,
+    TWM_EXECUTE = 116,
+    TWM_REDRAW = 118,
+    TWM_SETFOCUS = 301,
+    TWM_KILLFOCUS = 302,
+    TWM_LB_PREVITEM = 402,
+    TWM_LB_NEXTITEM = 403,
+    TWM_LB_PREVPAGE = 404,
+    TWM_LB_NEXTPAGE = 405,
+    TWM_LB_ITEMLEFT = 408,
+    TWM_LB_ITEMRIGHT = 409,
+    TWM_LB_SCROLLUP = 410,
+    TWM_LB_SCROLLDOWN = 411,
+    TWM_LB_SCROLLPAGEUP = 412,
+    TWM_LB_SCROLLPAGEDOWN = 413,
+    TWM_PORT_LINEUP = 450,
+    TWM_PORT_LINEDOWN = 451,
+    TWM_PORT_COLLEFT = 452,
+    TWM_PORT_COLRIGHT = 453,
+    TWM_PORT_PAGEUP = 454,
+    TWM_PORT_PAGEDOWN = 455,
+    TWM_PORT_PAGELEFT = 456,
+    TWM_PORT_PAGERIGHT = 457,
+    TWM_PORT_THUMB = 458,
+    TWM_ENABLE = 501,
+    TWM_DISABLE = 502,
+    TWM_LOCK = 503,
+    TWM_UNLOCK = 504,
+    TWM_VALIDATE = 505,
+    TWM_MENUOPEN = 706,
+    TWM_MENUCLOSE = 710,
+    TWM_ED_VIEWLEFT = 802,
+    TWM_ED_VIEWRIGHT = 803,
+    TWM_ED_CURLEFT = 804,
+    TWM_ED_CURRIGHT = 805,
+    TWM_ED_HOME = 806,
+    TWM_ED_END = 807,
+    TWM_ED_DELETE = 809,
+    TWM_ED_INSERT = 810,
+    TWM_ED_OVERWRITE = 811,
+    TWM_ED_RESTORE = 812,
+    TWM_ED_LOAD = 813,
+    TWM_ED_CLEAR = 814,
+    TWM_WINSELECT = 901,
+    TWM_WINDELIVER = 902,
+    TWM_WINCLOSE = 903,
+    TWM_WINDESTROY = 904,
+    TWM_WINDESELECT = 905,
+    TWM_ADJBORDER = 907,
+    TWM_WINADJUST = 915,
+    TWM_WINADJUSTEND = 916,
+    TWM_QUIT = 999,
+    TWM_TED_UP = 1001,
+    TWM_TED_DOWN = 1002,
+    TWM_TED_LEFT = 1003,
+    TWM_TED_RIGHT = 1004,
+    TWM_TED_ENTER = 1005,
+    TWM_TED_BKSP = 1006,
+    TWM_TED_DELETE = 1007,
+    TWM_TED_HOME = 1008,
+    TWM_TED_END = 1009,
+    TWM_TED_RESTORE = 1010,
+    TWM_TED_SAVE = 1011,
+    TWM_TED_CLEAR = 1012,
+    TWM_TED_DELLINE = 1013,
+    TWM_TED_INSMODE = 1014,
+    TWM_TED_TOGGLEVIEW = 1015,
+    TWM_MOUSEDOWN = 1025,
+    TWM_MOUSEUP = 1026,
+    TWM_MOUSEDRAG = 1027,
+    TWM_MOUSEMOVE = 1028,
+    TWM_DBLCLICK = 1032,
+};
+
+extern LLIST *twMsgQ;
+extern TWMSG *lastdrag;
+extern TWMSG *lastmove;
+extern TWPFI twGlobMsgFilter;
+
+int twLoadMsg(void);
+int16_t twPostMsg(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
+int16_t tw_PostMsg(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
+int16_t twSendMsg(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
+int16_t tw_SendMsg(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
+int twGetMsg(TWMSG *rec);
+int16_t twMsgDispatch(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
+int16_t twProcessEvents(void);
+int16_t twDefaultSysFilter(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
+int twUrgentMsg(const char *text);
+int16_t twUrgentFunc(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
+int16_t twUrgentFilter(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
+
+// Sleeps in the platform's wait until input may be ready (or timeout_ms passes when
+// not negative); used by the loops instead of spinning on empty polls.
+void twWaitInput(int timeout_ms);
+
+// ---------------------------------------------------------------------------------------
+// Keyboard and key bindings
+// ---------------------------------------------------------------------------------------
+
+struct TWKEYS {
+    int16_t fldup, flddown, fldleft, fldright;
+    int16_t menuup, menudown, menuleft, menuright;
+    int16_t done, abort, retkey;
+    int16_t home, end;
+    int16_t clear, restore, insert, twdelete, bksp;
+    int16_t curright, curleft, curup, curdown;
+    int16_t pageup, pagedown, pageleft, pageright;
+    int16_t mainmenu, winmove, winsize;
+    int16_t help, helpexit;
+    int16_t delline, tedraw;
+};
+
+struct TWKEYB {
+    int16_t readfn;
+    int16_t readyfn;
+    int16_t shiftfn;
+    int16_t (*idle)(TWMSG *rec);
+    void *capture;
+};
+
+typedef int16_t (*TWPROKEYFN)(TWMSG *rec, TWPARAM arg);
+
+struct TWPROKEY {
+    LLINK link;
+    int16_t key;
+    TWPROKEYFN func;
+    TWPARAM arg;
+};
+
+extern TWKEYS twkey;
+extern TWKEYB *twkeyb;
+extern LLIST *ProKeyList;
+
+int twLoadKeyb(void);
+int twKeybGet(void);
+int twkeyrdy(void);
+uint16_t twkeyread(void);
+int16_t twKeybPoll(TWMSG *rec);
+int16_t tw_KeybPoll(TWMSG *rec);
+int twGetOne(TWMSG *rec);
+int twAddProKey(int key, TWPROKEYFN func, TWPARAM arg);
+int twChangeProKey(int key, TWPROKEYFN func, TWPARAM arg);
+int twDelProKey(int key);
+TWPROKEY *twSearchProKey(int key, LLVISITFN visitor);
+int16_t tw_searchprokey(LLINK *node, TWPARAM key);
+
+// ---------------------------------------------------------------------------------------
+// Mouse
+// ---------------------------------------------------------------------------------------
+
+struct TWMOUEVENT {
+    int16_t row;
+    int16_t col;
+    int16_t event;
+    uint32_t ticks;
+};
+
+constexpr int TWMQSLOTS = 15;
+
+struct TWMOUQ {
+    int16_t head;
+    int16_t tail;
+    uint16_t lost;
+    uint8_t unused[4];
+    TWMOUEVENT events[TWMQSLOTS];
+};
+
+struct TWMOU {
+    uint32_t dblclick;
+    void *capture;
+    int16_t capflag;
+    int16_t evmask;
+};
+
+extern TWMOU *twmou;
+extern TWMOUQ mq;
+extern uint32_t twStdDoubleClickTime;
+
+int twLoadMou(void);
+int16_t twMouPoll(TWMSG *rec);
+int16_t tw_MouPoll(TWMSG *rec);
+void twMouShow(void);
+void twMouHide(void);
+void twMouSetPos(int row, int col);
+void *twMouGetCapture(int *flag);
+int twMouSetCapture(void *target, int flag);
+int twMouGetQ(TWMOUEVENT *ev, uint16_t *lost);
+void twMouPutQ(TWMOUQ *q, uint16_t mask, uint16_t buttons, uint16_t x, uint16_t y);
+void twMouTrap(uint16_t mask, uint16_t buttons, uint16_t x, uint16_t y);
+int tw_mbegin(void);
+void tw_mend(void);
+int16_t tw_MouShow(void);
+int16_t tw_MouHide(void);
+int16_t tw_MouSetPos(uint32_t pos);
+int16_t twDefaultMou(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
+int16_t twStringMou(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
+
+// ---------------------------------------------------------------------------------------
+// Borders and colour schemes
+// ---------------------------------------------------------------------------------------
+
+struct TWCOLORATTR {
+    int16_t black, blue, green, cyan, red, magenta, brown, white;
+    int16_t bold, blink, bg, dflt;
+};
+
+struct TWCOLOR {
+    LLINK link;
+    uint16_t id;
+    int16_t a1, a2, a3, a4, a5, a6, a7, a8;
+};
+
+struct TWBORDER {
+    LLINK link;
+    uint16_t id;
+    uint8_t tb, lb, bb, rb;
+    uint8_t tlc, trc, blc, brc;
+    uint8_t tm, lm, bm, rm;
+    uint8_t middle;
+    uint8_t hrule, vrule;
+    uint8_t vsbar, hsbar;
+    uint8_t ubtn, lbtn, dbtn, rbtn;
+    uint8_t sbarbg;
+};
+
+constexpr int TWBORDERCHARS = 22;
+
+// Built-in tables: a border entry is a 16-bit id and its 22 characters; a colour entry is
+// a 16-bit id and a1 .. a8. Each table ends at an entry with id 0.
+struct TWBORDERDATA {
+    uint16_t id;
+    uint8_t chars[TWBORDERCHARS];
+};
+struct TWCOLORDATA {
+    uint16_t id;
+    int16_t a[8];
+};
+
+constexpr uint8_t TWSHADOWATTR = 0x08;
+
+extern const TWCOLORATTR tw;
+extern const TWBORDERDATA twBorderData[];
+extern const TWCOLORDATA twColorData[];
+extern const TWCOLORDATA twMonoData[];
+extern LLIST *twBorderList;
+extern LLIST *twColorSchemeList;
+
+TWBORDER *twBorderFromID(int id);
+TWBORDER *twStdBorder(void);
+TWCOLOR *twColorFromID(int id);
+TWCOLOR *twDefaultAttr(int id);
+LLIST *twBuildBorderList(const TWBORDERDATA *data);
+LLIST *twBuildColorSchemeList(const TWCOLORDATA *data);
+TWBORDER *twAddBorder(LLIST *list, int id, const uint8_t *chars);
+TWCOLOR *twAddColorScheme(LLIST *list, int id, int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8);
+int16_t tw_search_border_list(LLINK *node, TWPARAM id);
+int16_t tw_search_scheme_list(LLINK *node, TWPARAM id);
+void twWinBorder(TWWIN *win);
+void twTopBorderTitle(TWWIN *win, const char *title, uint8_t attr, TWFLAG flags);
+void twWinSetVSlider(TWWIN *win);
+void twWinSetHSlider(TWWIN *win);
+void twWinShadow(TWWIN *win);
+void twPutBA(TWWIN *win, int row, int col, uint8_t attr);
+int16_t twAdjBorderObjs(TWWIN *win);
+void twBox(TWWIN *win, int up, int lf, int lo, int rt, TWBORDER *border, int attr, int vslider, int hslider, int mode);
+void DrawHalfShadow(TWWIN *win, int row, int col, int width, int height, uint8_t attr);
+
+// ---------------------------------------------------------------------------------------
+// Windows
+// ---------------------------------------------------------------------------------------
+
+constexpr TWFLAG TWW_NODISPLAY = 0x00000001;
+constexpr TWFLAG TWW_CURSOR = 0x00000002;
+constexpr TWFLAG TWW_SCROLL = 0x00000004;
+constexpr TWFLAG TWW_SHADOW = 0x00000008;
+constexpr TWFLAG TWW_VSCROLL = 0x00000100;
+constexpr TWFLAG TWW_HSCROLL = 0x00000200;
+constexpr TWFLAG TWW_MOVE = 0x00010000;
+constexpr TWFLAG TWW_SIZE = 0x00020000;
+constexpr TWFLAG TWW_HIDDEN = 0x00100000;
+constexpr TWFLAG TWW_TITLELEFT = 0x01000000;
+constexpr TWFLAG TWW_TITLERIGHT = 0x02000000;
+constexpr TWFLAG TWW_ROOT = 0x40000000;
+
+struct TWWIN {
+    LLINK link;
+    TWMAGIC magic;
+    LLINK slink;
+    TWWIN *self;
+    LLIST children;
+    TWWIN *parent;
+    TWPFI filter;
+    TWFORM *bol;
+    TWFORM *form;
+    TWOBJ *objfocus;
+    char *title;
+    TWFLAG flags;
+    TWBOX db;
+    TWBOX ob;
+    TWBOX ib;
+    TWBOX vp;
+    int16_t nr, nc;
+    int16_t r, c;
+    TWBORDER *bstyl;
+    uint8_t *tbuf;
+    uint16_t tlen;
+    TWCOLOR *colr;
+    uint16_t hslider, vslider;
+    int16_t id;
+    uint16_t putmode;
+    uint16_t offcnt;
+    uint16_t hidecnt;
+    uint16_t noshiftcnt;
+    void *sys;
+    void *user;
+};
+
+extern TWWIN *wcurrent;
+extern TWFLAG twStdWinFlags;
+extern TWFLAG twStdRootWinFlags;
+
+TWWIN *twCreateWin(TWWIN *parent, int up, int lf, int lo, int rt, const char *title, TWFLAG flags, int minrows,
+                   int mincols, TWBORDER *bstyl, TWCOLOR *colr, int id, TWPFI filter);
+TWWIN *twWinOpen(int up, int lf, int lo, int rt, const char *title);
+TWWIN *twWinOpenX(int up, int lf, int lo, int rt, const char *title, TWFLAG flags, int minrows, int mincols,
+                  TWBORDER *bstyl, TWCOLOR *colr);
+int16_t twWinDeliver(TWWIN *win, TWWIN *parent);
+int16_t twWinCreate(TWWIN *win);
+int16_t twWinLink(TWCRT *crt, TWWIN *parent, TWWIN *win);
+void twWinSelect(TWWIN *win);
+int16_t NewWinSelect(TWWIN *win);
+void tw_Win_Select(TWWIN *win);
+void tw_WinSelect(TWWIN *win);
+void tw_WinCurrent(TWCRT *crt);
+TWWIN *twWinFromID(int id);
+TWWIN *twWinFromVoid(void *p);
+int16_t twDefaultWinFilter(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
+void twWinClose(TWWIN *win);
+void tw_WinClose(TWWIN *win);
+void tw_WinCloseBranch(TWWIN *win);
+void tw_WinUnlink(TWWIN *win);
+void twAreaRestore(TWWIN *win);
+
+// Window output, visibility and refresh
+void twAreaAdd(TWBOX *a, const TWBOX *b);
+void twAreaDiff(const TWBOX *area, const TWBOX *box, TWBOX *delta);
+int16_t twAreaClip(TWWIN *win, TWBOX *box, TWBOX *src, TWBOX *adj);
+void twAreaDirty(TWBOX *area, int up, int lf, int lo, int rt);
+void twAreaDirtyBox(TWBOX *area, const TWBOX *box);
+void twAreaCopy(TWCRT *crt, const TWBOX *dst, const uint8_t *src, int srcstride, const TWBOX *srcbox);
+void twBoxEmpty(TWBOX *box);
+void tw_WinPut(TWWIN *win);
+void tw_WinPutBranch(TWWIN *win);
+TWWIN *tw_PutWinBranch(TWWIN *win);
+void twVisitAllAbove(TWWIN *win, TWWIN *(*fn)(TWWIN *));
+void tw_WinRefresh(TWWIN *win);
+void twWinRefresh(TWWIN *win);
+int16_t twObsPoint(TWWIN *win, int *row, int *col);
+int16_t twObsByChild(TWWIN *win, int row, int col);
+int16_t twObsBySibling(TWWIN *win, int *row, int *col);
+int16_t twShadowHit(TWWIN *win, int row, int col);
+TWWIN *twLcToPc(TWWIN *win, int *row, int *col);
+void twPutBCA(TWWIN *win, int row, int col, uint8_t ch, uint8_t attr);
+void twWinEraBox(TWWIN *win, int up, int lf, int lo, int rt, int attr);
+void twWinEraEOS(TWWIN *win, int attr);
+void twWinEraEOL(TWWIN *win, int attr);
+void twWinErase(TWWIN *win, int attr);
+void twWinOff(TWWIN *win);
+void tw_WinOffBranch(TWWIN *win);
+void twWinOn(TWWIN *win);
+void tw_WinOnBranch(TWWIN *win);
+void twWinShow(TWWIN *win);
+void tw_WinShowBranch(TWWIN *win);
+int16_t twWinAt(TWWIN *win, int row, int col);
+void twAt(int row, int col);
+
+// Moving, sizing and scrolling
+extern int16_t twStdPortShift;
+
+void twWinMove(TWWIN *win, int drow, int dcol);
+void twWinSize(TWWIN *win, int drow, int dcol);
+void twWinMovePort(TWWIN *win, int drow, int dcol);
+void tw_WinMovePort(TWWIN *win, int drow, int dcol);
+uint16_t twWinAutoShiftOff(TWWIN *win);
+void twWinAutoShiftOn(TWWIN *win);
+void twWinAutoShift(TWWIN *win);
+int16_t twScrollBlock(TWWIN *win, int up, int lf, int lo, int rt, int dir, int n, int attr);
+int16_t twWinScrollBarProc(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
+int16_t twWinAdjustProc(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
+TWWIN *twWinHitTest(int row, int col);
+int16_t twMouCalc(TWWIN *win, int *row, int *col);
+int16_t twMouBdrHit(const TWBOX *box, int row, int col);
+void twTempBorder(const TWBOX *lim, const TWBOX *box, uint8_t ch, uint8_t attr, int draw);
+void twAdjustTB(TWWIN *win, TWBOX *box, int drow, int dcol, int kbd, int move);
+void twUpdateTB(const TWBOX *lim, const TWBOX *old, const TWBOX *nw, int move);
+int16_t twRefreshTB(void);
+void __TC(const TWBOX *lim, int row, int col, uint8_t ch, uint8_t attr);
+void __PC(const TWBOX *lim, int row, int col);
+void twPutTCA(TWWIN *win, int row, int col, uint8_t ch, uint8_t attr);
+void twPutPCA(TWWIN *win, int row, int col);
+
+// ---------------------------------------------------------------------------------------
+// Forms and controls: the records every layer needs to tell a control from a window
+// ---------------------------------------------------------------------------------------
+
+constexpr TWFLAG TWOBJ_FOCUS = 0x00000001;
+constexpr TWFLAG TWOBJ_GROUP = 0x00000002;
+constexpr TWFLAG TWOBJ_GROUPMARK = 0x00000004;
+constexpr TWFLAG TWOBJ_DISABLED = 0x00000008;
+constexpr TWFLAG TWOBJ_LOCKED = 0x00000010;
+constexpr TWFLAG TWOBJ_SKIP = 0x00000020;
+constexpr TWFLAG TWOBJ_STATIC = 0x00000040;
+constexpr TWFLAG TWOBJ_VISITED = 0x00000080;
+constexpr TWFLAG TWOBJ_REQUIRED = 0x00000100;
+constexpr TWFLAG TWOBJ_MOUSERELEASE = 0x00020000;
+constexpr TWFLAG TWOBJ_MOUSEPRESS = 0x00040000;
+constexpr TWFLAG TWOBJ_MOUSEDBLCLICK = 0x00080000;
+
+constexpr TWFLAG TWFORM_RUNNING = 0x00000001;
+
+enum : int16_t {
+    TWT_PUSHBTN = 10,
+    TWT_RADIOBTN = 11,
+    TWT_ENTRYFLD = 13,
+    TWT_NUMFLD = 14,
+    TWT_TEXTED = 17,
+    TWT_LISTBOX = 18,
+};
+
+struct TWOBJ {
+    LLINK link;
+    TWMAGIC magic;
+    TWWIN *win;
+    int16_t typenbr;
+    TWBOX area;
+    TWFLAG flags;
+    void *obj;
+    TWPFI filter;
+    TWCOLOR *colr;
+    int16_t id;
+    int16_t permlvl;
+    TWPFI prefunc;
+    TWPFI func;
+    TWPFI postfunc;
+    char *tag;
+    char *help;
+    char *stat;
+    void *UserVar;
+    void *UserSave;
+    void *user;
+    void *sys;
+    int16_t nextra;
+};
+
+struct TWFORM {
+    LLINK link;
+    TWMAGIC magic;
+    LLIST objs;
+    TWFLAG flags;
+    TWPFI PreForm;
+    TWPFI PreObject;
+    TWPFI PostObject;
+    TWPFI PostForm;
+    void *sys;
+    void *user;
+};
+
+struct TWINPFUNC {
+    TWPFI handler;
+    TWPFI mouse;
+};
+
+constexpr int TWINPFUNCS = 32;
+extern TWINPFUNC InpFuncTbl[TWINPFUNCS];
+
+int twLoadForms(void);
+TWFORM *twCreateForm(void);
+TWOBJ *twObjCreate(const TWOBJ *tmpl, int extra);
+int AddInpObj(TWWIN *win, int kind, TWOBJ *obj);
+int twFormFree(TWFORM *form);
+int twWinDelForm(TWWIN *win);
+int16_t twFormKeys(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
+int16_t twStartForm(TWWIN *win, TWOBJ *obj);
