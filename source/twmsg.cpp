@@ -1,0 +1,272 @@
+// The message queue and its routing: posting with coalesced pointer movement, sending,
+// capture-aware dispatch, the event loop with hot keys, and the system filter's defaults.
+#include "tw.h"
+
+#include "pc.h"
+
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// The queue header is static: the queue exists from program start and needs no block.
+LLIST msgq_header = {};
+
+// One clock tick (1/18.2 s): how long the loop sleeps between calls of an idle hook that
+// found nothing to do.
+constexpr int IDLE_WAIT_MS = 55;
+
+static_assert(offsetof(TWWIN, magic) == offsetof(TWOBJ, magic), "windows and controls share the magic slot");
+
+TWMAGIC magic_of(const void *p) {
+    TWMAGIC m;
+    std::memcpy(&m, static_cast<const char *>(p) + offsetof(TWWIN, magic), sizeof(m));
+    return m;
+}
+
+bool is_mouse_message(int16_t msg) {
+    switch (msg) {
+    case TWM_MOUSEDOWN:
+    case TWM_MOUSEUP:
+    case TWM_MOUSEDRAG:
+    case TWM_MOUSEMOVE:
+    case TWM_DBLCLICK: return true;
+    default: return false;
+    }
+}
+
+int16_t call_control(TWOBJ *obj, int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
+    if (obj->filter) return obj->filter(msg, to, p1, p2, p3);
+    if (obj->typenbr >= 0 && obj->typenbr < TWINPFUNCS && InpFuncTbl[obj->typenbr].handler)
+        return InpFuncTbl[obj->typenbr].handler(msg, to, p1, p2, p3);
+    return twDefaultSysFilter(msg, to, p1, p2, p3);
+}
+
+// View port steps of TWM_PORT_LINEUP .. TWM_PORT_PAGERIGHT: rows and columns per step, in
+// units of one cell or of the inner box's depth and width.
+struct PortStep {
+    int16_t rows, cols;
+    bool page;
+};
+constexpr PortStep kPortSteps[] = {
+    {.rows = -1, .cols = 0, .page = false}, {.rows = 1, .cols = 0, .page = false},
+    {.rows = 0, .cols = -1, .page = false}, {.rows = 0, .cols = 1, .page = false},
+    {.rows = -1, .cols = 0, .page = true},  {.rows = 1, .cols = 0, .page = true},
+    {.rows = 0, .cols = -1, .page = true},  {.rows = 0, .cols = 1, .page = true},
+};
+
+int16_t sys_window(int16_t msg, TWWIN *win, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
+    const TWFUNCTABLE &ft = twFuncTable;
+    if (msg >= TWM_PORT_LINEUP && msg <= TWM_PORT_PAGERIGHT) {
+        const PortStep &s = kPortSteps[msg - TWM_PORT_LINEUP];
+        int rows = s.page ? s.rows * win->ib.depth : s.rows;
+        int cols = s.page ? s.cols * win->ib.width : s.cols;
+        twWinMovePort(win, rows, cols);
+        return 0;
+    }
+    int16_t hit = static_cast<int16_t>(p2);
+    switch (msg) {
+    case TWM_KEY: twFormKeys(msg, win, p1, p2, p3); return 0;
+    case TWM_ABORTFORM: return ft.abortform ? ft.abortform(win) : 0;
+    case TWM_STARTFORM: return ft.startform ? ft.startform(win, reinterpret_cast<TWOBJ *>(p1)) : 0;
+    case TWM_ENDFORM: return ft.endform ? ft.endform(win) : 0;
+    case TWM_WINSELECT: NewWinSelect(win); return 0;
+    case TWM_WINDELIVER: return twWinDeliver(win, reinterpret_cast<TWWIN *>(p1));
+    case TWM_WINCLOSE: tw_WinClose(win); return 0;
+    case TWM_ADJBORDER: return ft.adjborder ? ft.adjborder(win) : 0;
+    case TWM_WINADJUST: {
+        bool move = p3 & 1;
+        if ((move && (win->flags & TWW_MOVE)) || (!move && (win->flags & TWW_SIZE)))
+            twWinAdjustProc(msg, win, p1, p2, p3);
+        return 0;
+    }
+    case TWM_WINADJUSTEND: twWinAdjustProc(msg, win, p1, p2, p3); return 0;
+    case TWM_MOUSEDOWN:
+        if (win != wcurrent) NewWinSelect(win);
+        if (hit == 10) twPostMsg(TWM_WINADJUST, win, p1, 0, 0);
+        if (hit == 1) twPostMsg(TWM_WINADJUST, win, p1, 0, 1);
+        [[fallthrough]];
+    case TWM_DBLCLICK:
+        if ((win->flags & (TWW_VSCROLL | TWW_HSCROLL)) && (hit == 2 || hit == 8))
+            twWinScrollBarProc(msg, win, p1, p2, p3);
+        return 0;
+    default: return 0;
+    }
+}
+
+int16_t redraw(TWOBJ *obj) { return twSendMsg(TWM_REDRAW, obj, 0, 0, 0); }
+
+int16_t sys_control(int16_t msg, TWOBJ *obj, TWPARAM p1) {
+    const TWFUNCTABLE &ft = twFuncTable;
+    int forced = static_cast<int>(p1 & 1);
+    switch (msg) {
+    case TWM_NEXTGROUP: return ft.nextgroup ? ft.nextgroup(obj) : 0;
+    case TWM_PREVGROUP: return ft.prevgroup ? ft.prevgroup(obj) : 0;
+    case TWM_NEXTITEM: return ft.nextgroupitem ? ft.nextgroupitem(obj) : 0;
+    case TWM_PREVITEM: return ft.prevgroupitem ? ft.prevgroupitem(obj) : 0;
+    case TWM_SETFOCUS:
+        // Without the form module nothing can take the focus.
+        if (!ft.getfocus || !ft.getfocus(obj, forced)) return -1;
+        return redraw(obj);
+    case TWM_KILLFOCUS: {
+        if (ft.loosefocus && ft.loosefocus(obj, forced)) return -1;
+        // The redraw of a control that loses the focus must not drag the view port to it.
+        TWWIN *win = obj->win;
+        if (win) twWinAutoShiftOff(win);
+        redraw(obj);
+        if (win) twWinAutoShiftOn(win);
+        return 0;
+    }
+    case TWM_ENABLE: obj->flags &= ~TWOBJ_DISABLED; redraw(obj); return 0;
+    case TWM_DISABLE: obj->flags |= TWOBJ_DISABLED; redraw(obj); return 0;
+    case TWM_LOCK: obj->flags |= TWOBJ_LOCKED; redraw(obj); return 0;
+    case TWM_UNLOCK: obj->flags &= ~TWOBJ_LOCKED; redraw(obj); return 0;
+    default: return 0;
+    }
+}
+
+void drain_queue(void) {
+    for (LLINK *n = LLDelHead(twMsgQ); n; n = LLDelHead(twMsgQ)) twFree(n);
+    lastdrag = lastmove = nullptr;
+}
+
+} // namespace
+
+LLIST *twMsgQ = &msgq_header;
+TWMSG *lastdrag = nullptr;
+TWMSG *lastmove = nullptr;
+TWPFI twGlobMsgFilter = nullptr;
+
+// The queue starts empty at every start of the toolkit, also when an earlier run in the
+// same process ended with messages still queued for windows that no longer exist.
+int twLoadMsg(void) {
+    drain_queue();
+    twFuncTable.postmsg = tw_PostMsg;
+    twFuncTable.sendmsg = tw_SendMsg;
+    return 0;
+}
+
+void twWaitInput(int timeout_ms) {
+    if (pc && pc->wait) pc->wait(timeout_ms);
+}
+
+int16_t twPostMsg(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
+    if (twFuncTable.postmsg) twFuncTable.postmsg(msg, to, p1, p2, p3);
+    return 0;
+}
+
+int16_t tw_PostMsg(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
+    // A burst of pointer movement costs one queue entry: the waiting one takes the news.
+    TWMSG *pending = msg == TWM_MOUSEDRAG ? lastdrag : msg == TWM_MOUSEMOVE ? lastmove : nullptr;
+    if (pending) {
+        pending->p1 = p1;
+        pending->p2 = p2;
+        pending->p3 = p3;
+        return 0;
+    }
+    TWMSG *m = static_cast<TWMSG *>(twAlloc(1, sizeof(TWMSG)));
+    if (!m) {
+        // The terminal goes back to normal first, so that the message can be read.
+        if (pc && pc->restore) pc->restore();
+        std::puts("ERROR: UNABLE TO CREATE MESSAGE");
+        std::fflush(stdout);
+        std::exit(1);
+    }
+    m->msg = msg;
+    m->to = to;
+    m->p1 = p1;
+    m->p2 = p2;
+    m->p3 = p3;
+    LLPutTail(twMsgQ, &m->link);
+    if (msg == TWM_MOUSEDRAG) lastdrag = m;
+    if (msg == TWM_MOUSEMOVE) lastmove = m;
+    return 0;
+}
+
+int16_t twSendMsg(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
+    return twFuncTable.sendmsg ? twFuncTable.sendmsg(msg, to, p1, p2, p3) : 0;
+}
+
+int16_t tw_SendMsg(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
+    if (twGlobMsgFilter) return twGlobMsgFilter(msg, to, p1, p2, p3);
+    return twMsgDispatch(msg, to, p1, p2, p3);
+}
+
+// Input is polled only when the queue is empty, so messages posted by filters are always
+// handled before the next keystroke or mouse event.
+int twGetMsg(TWMSG *rec) {
+    for (;;) {
+        TWMSG *m = reinterpret_cast<TWMSG *>(LLDelHead(twMsgQ));
+        if (m) {
+            if (rec) {
+                rec->msg = m->msg;
+                rec->to = m->to;
+                rec->p1 = m->p1;
+                rec->p2 = m->p2;
+                rec->p3 = m->p3;
+            }
+            if (m == lastdrag) lastdrag = nullptr;
+            if (m == lastmove) lastmove = nullptr;
+            twFree(m);
+            return 1;
+        }
+        if (twKeybPoll(nullptr)) continue;
+        if (twMouPoll(nullptr)) continue;
+        return 0;
+    }
+}
+
+int16_t twMsgDispatch(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
+    void *cap = nullptr;
+    if (msg == TWM_KEY && twkeyb) cap = twkeyb->capture;
+    if (is_mouse_message(msg) && twmou) cap = twmou->capture;
+    if (cap && magic_of(cap) == TWMAGICOBJ) return call_control(static_cast<TWOBJ *>(cap), msg, to, p1, p2, p3);
+    TWWIN *w = twWinFromVoid(cap ? cap : to);
+    if (w && w->filter) return w->filter(msg, to, p1, p2, p3);
+    // A message for nobody (a key while no window is open, a quit addressed to null) has
+    // no filter to reach; it still ends a loop through the caller.
+    if (!to) return 0;
+    return twDefaultWinFilter(msg, to, p1, p2, p3);
+}
+
+int16_t twProcessEvents(void) {
+    // A hot key may rewrite the record into TWM_QUIT and consume it: the loop then ends
+    // with the result of the last message it dispatched, 0 when it dispatched none.
+    int16_t result = 0;
+    for (;;) {
+        TWMSG rec = {};
+        int r = twGetMsg(&rec);
+        while (!r) {
+            if (twkeyb && twkeyb->idle) {
+                r = twkeyb->idle(&rec);
+                if (!r) twWaitInput(IDLE_WAIT_MS);
+            } else {
+                twWaitInput(-1);
+            }
+            if (!r) r = twGetMsg(&rec);
+        }
+        bool consumed = false;
+        if (ProKeyList && rec.msg == TWM_KEY) {
+            TWPROKEY *pk = twSearchProKey(twParamKey(rec.p1), tw_searchprokey);
+            if (pk && pk->func && pk->func(&rec, pk->arg) == 0) consumed = true;
+        }
+        if (!consumed) {
+            if (twGlobMsgFilter)
+                result = twGlobMsgFilter(rec.msg, rec.to, rec.p1, rec.p2, rec.p3);
+            else
+                result = twMsgDispatch(rec.msg, rec.to, rec.p1, rec.p2, rec.p3);
+        }
+        if (rec.msg == TWM_QUIT) return result;
+    }
+}
+
+int16_t twDefaultSysFilter(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
+    if (!to) return 0;
+    switch (magic_of(to)) {
+    case TWMAGICWIN: return sys_window(msg, static_cast<TWWIN *>(to), p1, p2, p3);
+    case TWMAGICOBJ: return sys_control(msg, static_cast<TWOBJ *>(to), p1);
+    default: return 0;
+    }
+}
