@@ -476,7 +476,6 @@ int16_t tw_MouShow(void);
 int16_t tw_MouHide(void);
 int16_t tw_MouSetPos(uint32_t pos);
 int16_t twDefaultMou(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
-int16_t twStringMou(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
 
 // ---------------------------------------------------------------------------------------
 // Borders and colour schemes
@@ -756,11 +755,14 @@ struct TWINPFUNC {
 constexpr int TWINPFUNCS = 32;
 extern TWINPFUNC InpFuncTbl[TWINPFUNCS];
 
-int twLoadForms(void);
 TWFORM *twCreateForm(void);
+void SetDefaultFormFuncs(TWFORM *form);
+int16_t DefaultPreFormFunc(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
+int16_t DefaultPreObjFunc(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
+int16_t DefaultPostObjProc(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
+int16_t DefaultPostFormProc(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
 TWOBJ *twObjCreate(const TWOBJ *tmpl, int extra);
 int AddInpObj(TWWIN *win, int kind, TWOBJ *obj);
 int twFormFree(TWFORM *form);
 int twWinDelForm(TWWIN *win);
 int16_t twFormKeys(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
-int16_t twStartForm(TWWIN *win, TWOBJ *obj);

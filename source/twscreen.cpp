@@ -1,0 +1,473 @@
+// Start-up and shutdown, display detection, the screen image and its flush to video memory,
+// the hardware and soft cursors, the bell, and the terminal-error exit.
+#include "tw.h"
+
+#include "pc.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+TWVIDEO twvideo;
+TWFUNCTABLE twFuncTable;
+TWCRT *twcrt = nullptr;
+TWFLAG twStdCrtFlags = 0;
+int twof_sysdflt = 0x24;
+int16_t bellstat = 1;
+
+namespace {
+
+void box_set(TWBOX *b, int up, int lf, int lo, int rt) {
+    b->up = static_cast<int16_t>(up);
+    b->lf = static_cast<int16_t>(lf);
+    b->lo = static_cast<int16_t>(lo);
+    b->rt = static_cast<int16_t>(rt);
+    b->width = static_cast<int16_t>(rt - lf + 1);
+    b->depth = static_cast<int16_t>(lo - up + 1);
+}
+
+bool screen_size_ok(int rows, int cols) { return rows >= 1 && cols >= 1 && rows * cols <= TWMAXCELLS; }
+
+[[noreturn]] void startup_error(int code) {
+    tw_mend();
+    if (pc && pc->restore) pc->restore();
+    std::printf("\nStartup error %d in %s%c\n", code, "twscreen", 7);
+    std::fflush(stdout);
+    std::exit(911);
+}
+
+uint8_t *image_cell(TWCRT *crt, int row, int col) {
+    return crt->image + (static_cast<size_t>(row) * crt->cols + col) * 2;
+}
+
+bool on_image(const TWCRT *crt, int row, int col) {
+    return row >= 0 && col >= 0 && row < crt->rows && col < crt->cols;
+}
+
+void free_list(LLIST *&list) {
+    if (!list) return;
+    LLDeleteList(list);
+    LLFree(list);
+    list = nullptr;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Display detection
+// ---------------------------------------------------------------------------------------
+
+void twVideoEnv(const char *text) {
+    int mode, adapter, rows, cols, dispclass;
+    unsigned seg, port;
+    int n = std::sscanf(text, "%d %d %d %d %d %x %x", &mode, &adapter, &rows, &cols, &dispclass, &seg, &port);
+    // A screen the image cannot hold is as unusable as a missing field.
+    if (n != 7 || !screen_size_ok(rows, cols)) twTerror("Invalid environment variable");
+    twvideo.mode = static_cast<int16_t>(mode);
+    twvideo.adapter = static_cast<int16_t>(adapter);
+    twvideo.rows = static_cast<int16_t>(rows);
+    twvideo.cols = static_cast<int16_t>(cols);
+    twvideo.dispclass = static_cast<int16_t>(dispclass);
+    twvideo.statport = static_cast<int16_t>(port);
+    twvideo.snow = adapter == 4 ? 1 : 0;
+    twvideo.color = adapter == 5 ? 0 : 1;
+    twvideo.vidseg = static_cast<int16_t>(seg);
+    twvideo.vidoff = 0;
+    twvideo.saverow = static_cast<int16_t>(rows - 1);
+    twvideo.savecol = 0;
+}
+
+int twIsMCGA(void) {
+    uint8_t bl;
+    if (pc->displayCode(&bl) == 0x1A && bl >= 9) {
+        twvideo.adapter = 1;
+        return 1;
+    }
+    return 0;
+}
+
+int twIsVGA(void) {
+    uint8_t bl;
+    if (pc->displayCode(&bl) == 0x1A && bl >= 7 && bl <= 9) {
+        twvideo.adapter = 2;
+        return 1;
+    }
+    return 0;
+}
+
+int twIsEGA(void) {
+    uint8_t bl;
+    pc->displayCode(&bl);
+    if (bl == 4 || bl == 5) {
+        twvideo.adapter = 3;
+        return 1;
+    }
+    return 0;
+}
+
+int twIsCGA(void) {
+    if (pc->biosByte(PC_BDA_MODE) == 3) {
+        twvideo.adapter = 4;
+        twvideo.rows = 25;
+        return 1;
+    }
+    return 0;
+}
+
+int twIsMDA(void) {
+    if (pc->biosByte(PC_BDA_MODE) == 7) {
+        twvideo.adapter = 5;
+        twvideo.rows = 25;
+        return 1;
+    }
+    return 0;
+}
+
+int twInitVIO(int save) {
+    twvideo.cols = pc->biosByte(PC_BDA_COLS);
+    twvideo.mode = pc->biosByte(PC_BDA_MODE);
+    uint16_t cur = pc->biosWord(PC_BDA_CURSOR);
+    twvideo.saverow = static_cast<int16_t>(cur >> 8);
+    twvideo.savecol = static_cast<int16_t>(cur & 0xFF);
+    twvideo.rows = static_cast<int16_t>(pc->biosByte(PC_BDA_ROWS) + 1);
+    if (pc->biosWord(PC_BDA_CRTPORT) == 0x3B4) {
+        twvideo.color = 0;
+        twvideo.vidseg = static_cast<int16_t>(0xB000);
+        twvideo.statport = 0x3BA;
+        twvideo.dispclass = 1;
+    } else {
+        twvideo.color = 1;
+        twvideo.vidseg = static_cast<int16_t>(0xB800);
+        twvideo.statport = 0x3DA;
+        twvideo.dispclass = 2;
+    }
+    twvideo.vidoff = 0;
+    if (!twIsMCGA() && !twIsVGA() && !twIsEGA() && !twIsCGA() && !twIsMDA()) return -1;
+    if (save == 1 && screen_size_ok(twvideo.rows, twvideo.cols)) {
+        twvideo.savebuf = static_cast<uint8_t *>(twAlloc(static_cast<size_t>(twvideo.rows) * twvideo.cols * 2, 1));
+        if (twvideo.savebuf) twGetScreen();
+    }
+    return 0;
+}
+
+int twGetScreen(void) {
+    for (int r = 0; r < twvideo.rows; r++)
+        pc->vidRead(static_cast<uint16_t>(twvideo.vidseg), r, 0,
+                    twvideo.savebuf + static_cast<size_t>(r) * twvideo.cols * 2, twvideo.cols);
+    return 0;
+}
+
+int twPutScreen(void) {
+    for (int r = 0; r < twvideo.rows; r++)
+        pc->vidPut(static_cast<uint16_t>(twvideo.vidseg), r, 0,
+                   twvideo.savebuf + static_cast<size_t>(r) * twvideo.cols * 2, twvideo.cols);
+    return 0;
+}
+
+int twColorMon(void) { return twvideo.color; }
+
+// ---------------------------------------------------------------------------------------
+// Start-up, shutdown, terminal error
+// ---------------------------------------------------------------------------------------
+
+int twStart(int save) {
+    const char *env = std::getenv("TW_VID_SYS");
+    if (env)
+        twVideoEnv(env);
+    else
+        twInitVIO(save);
+
+    TWCRT *crt = twOpenCRT(twvideo.cols, twvideo.rows, 7);
+    if (crt) {
+        for (size_t i = 0; i < static_cast<size_t>(crt->rows) * crt->cols; i++) {
+            crt->image[2 * i] = 0x20;
+            crt->image[2 * i + 1] = crt->fillattr;
+        }
+        crt->chgbox = crt->scrbox;
+        crt->root = twCreateWin(nullptr, 0, 0, crt->rows - 1, crt->cols - 1, nullptr, twStdRootWinFlags, 0, 0,
+                                nullptr, nullptr, 0, nullptr);
+    }
+    twcrt = crt;
+    // Nothing of the toolkit works without the screen record and its root window.
+    if (!twcrt || !twcrt->root || twWinCreate(twcrt->root) != 0) startup_error(72);
+    twWinLink(twcrt, nullptr, twcrt->root);
+    tw_CurHard(twcrt, 0, 0, TWCUR_INSTALL);
+    twcrt->curvis = 1;
+    NewWinSelect(twcrt->root);
+
+    twLoadMsg();
+    twLoadKeyb();
+    twLoadMou();
+
+    if (!twBorderList) twBorderList = twBuildBorderList(twBorderData);
+    if (!twColorSchemeList) twColorSchemeList = twBuildColorSchemeList(twColorMon() ? twColorData : twMonoData);
+    return 0;
+}
+
+void twEnd(void) {
+    tw_mend();
+    if (twcrt && twcrt->curdrv) twcrt->curdrv(twcrt, twcrt->currow, twcrt->curcol, TWCUR_RESTORE);
+    if (twvideo.savebuf) {
+        twPutScreen();
+        twAt(twvideo.saverow, twvideo.savecol);
+        twFree(twvideo.savebuf);
+        twvideo.savebuf = nullptr;
+    } else {
+        twAt(24, 0);
+    }
+    free_list(twBorderList);
+    free_list(twColorSchemeList);
+    if (twmou) twFree(twmou);
+    if (twkeyb) twFree(twkeyb);
+    twmou = nullptr;
+    twkeyb = nullptr;
+    if (twcrt) {
+        if (twcrt->root) tw_WinCloseBranch(twcrt->root);
+        twFree(twcrt->image);
+        twFree(twcrt);
+    }
+    // Messages still queued and the hot keys die with the toolkit, so that every block
+    // allocated since start-up is back.
+    free_list(twMsgQ);
+    free_list(ProKeyList);
+    lastdrag = lastmove = nullptr;
+    twGlobMsgFilter = nullptr;
+    twcrt = nullptr;
+    wcurrent = nullptr;
+    twFuncTable = TWFUNCTABLE();
+    if (pc && pc->vidPresent) pc->vidPresent();
+}
+
+void twTerror(const char *msg) {
+    tw_mend();
+    if (pc && pc->restore) pc->restore();
+    std::printf("\nTERMINAL ERROR: %s\n", msg);
+    std::fflush(stdout);
+    std::exit(1);
+}
+
+// ---------------------------------------------------------------------------------------
+// Screen image and flush
+// ---------------------------------------------------------------------------------------
+
+TWCRT *twOpenCRT(int cols, int rows, uint8_t attr) {
+    if (!screen_size_ok(rows, cols)) return nullptr;
+    TWCRT *crt = static_cast<TWCRT *>(twAlloc(1, sizeof(TWCRT)));
+    if (!crt) return nullptr;
+    crt->image = static_cast<uint8_t *>(twAlloc(static_cast<size_t>(rows) * cols * 2, 1));
+    if (!crt->image) {
+        twFree(crt);
+        return nullptr;
+    }
+    crt->imagesize = static_cast<uint16_t>(rows * cols * 2);
+    crt->rows = static_cast<int16_t>(rows);
+    crt->cols = static_cast<int16_t>(cols);
+    box_set(&crt->scrbox, 0, 0, rows - 1, cols - 1);
+    twBoxEmpty(&crt->chgbox);
+    crt->fillattr = attr;
+    crt->flags = twStdCrtFlags;
+    return crt;
+}
+
+void twWinPutCAX(TWWIN *win, int row, int col, uint8_t ch, uint8_t attr, int opts) {
+    if (opts & 0x8000) opts = twof_sysdflt;
+    // Writing outside the buffer would overrun it; such a cell does not exist.
+    if (!win || row < 0 || col < 0 || row >= win->nr || col >= win->nc) return;
+    if (opts & 0x07) {
+        uint8_t *cell = win->tbuf + (static_cast<size_t>(row) * win->nc + col) * 2;
+        cell[0] = ch;
+        cell[1] = attr;
+    }
+    bool visible = false;
+    if (opts & 0x06) {
+        visible = !(win->flags & TWW_NODISPLAY) && win->hidecnt == 0 && win->offcnt == 0;
+        if (visible) {
+            int r = row, c = col;
+            int16_t k = twObsPoint(win, &r, &c);
+            if (k != -1 && on_image(twcrt, r, c)) {
+                twAreaDirty(&twcrt->chgbox, r, c, r, c);
+                uint8_t *cell = image_cell(twcrt, r, c);
+                cell[0] = ch;
+                if (k == 0) cell[1] = attr;
+            }
+        }
+    }
+    if ((opts & 0x04) && visible) twUpdateVIO();
+}
+
+void twPutC(int row, int col, uint8_t ch) {
+    if (!wcurrent) return;
+    twWinPutCAX(wcurrent, row, col, ch, static_cast<uint8_t>(wcurrent->colr ? wcurrent->colr->a5 : 7), TWOF_FLUSH);
+}
+
+void twPutNA(TWWIN *win, int row, int col, int count, uint8_t attr) {
+    if (!win || !win->tbuf || row < 0 || col < 0) return;
+    long at = static_cast<long>(row) * win->nc + col;
+    long cells = static_cast<long>(win->nr) * win->nc;
+    for (; count > 0 && at < cells; count--, at++) win->tbuf[at * 2 + 1] = attr;
+}
+
+void twa_put(uint16_t vidseg, int row, int col, const uint8_t *src, int count, int statport, int snow) {
+    if (!snow) {
+        pc->vidPut(vidseg, row, col, src, count);
+        return;
+    }
+    // A CGA shows snow when video memory is written while the display is active: each
+    // cell waits for the start of a retrace.
+    for (int i = 0; i < count; i++) {
+        while (pc->portIn(static_cast<uint16_t>(statport)) & 1) {
+        }
+        while (!(pc->portIn(static_cast<uint16_t>(statport)) & 1)) {
+        }
+        pc->vidPut(vidseg, row, col + i, src + 2 * i, 1);
+    }
+}
+
+void twPSOut(TWCRT *crt) {
+    if (!crt || crt->chgbox.up == TWBOX_EMPTYLO) return;
+    twMouHide();
+    // Painting may widen the box past the screen's edge; only screen cells exist.
+    int lo = crt->chgbox.lo < crt->rows - 1 ? crt->chgbox.lo : crt->rows - 1;
+    int rt = crt->chgbox.rt < crt->cols - 1 ? crt->chgbox.rt : crt->cols - 1;
+    int lf = crt->chgbox.lf;
+    for (int row = crt->chgbox.up; row <= lo && lf <= rt; row++)
+        twa_put(static_cast<uint16_t>(twvideo.vidseg), row, lf, image_cell(crt, row, lf), rt - lf + 1,
+                twvideo.statport, twvideo.snow);
+    twBoxEmpty(&crt->chgbox);
+    twCurUpdate(crt, wcurrent ? wcurrent : crt->root);
+    twMouShow();
+    pc->vidPresent();
+}
+
+void twUpdateVIO(void) { twPSOut(twcrt); }
+
+void twRedrawCRT(void) {
+    if (!twcrt) return;
+    twcrt->chgbox.up = 0;
+    twcrt->chgbox.lf = 0;
+    twcrt->chgbox.lo = static_cast<int16_t>(twcrt->rows - 1);
+    twcrt->chgbox.rt = static_cast<int16_t>(twcrt->cols - 1);
+    twPSOut(twcrt);
+}
+
+// ---------------------------------------------------------------------------------------
+// Cursor
+// ---------------------------------------------------------------------------------------
+
+void twAt(int row, int col) { pc->cursorAt(row, col); }
+
+void twCurUpdate(TWCRT *crt, TWWIN *win) {
+    if (!crt || !win || win->offcnt || (win->flags & TWW_NODISPLAY)) return;
+    int row = win->r, col = win->c;
+    bool hidden = crt->curhide || win->hidecnt || !(win->flags & TWW_CURSOR) || twObsPoint(win, &row, &col) == -1;
+    if (hidden) {
+        if (crt->curvis == 1) {
+            crt->curvis = 0;
+            crt->curchg = 1;
+        }
+    } else if (crt->curvis == 0) {
+        crt->curvis = 1;
+        crt->curchg = 1;
+    }
+    if (crt->curfunc) crt->curfunc(crt, row, col);
+}
+
+void twCurHide(TWCRT *crt) {
+    if (!crt) return;
+    if (crt->curhide != 0xFFFF) crt->curhide++;
+    twCurUpdate(crt, wcurrent ? wcurrent : crt->root);
+}
+
+void twCurShow(TWCRT *crt) {
+    if (!crt || crt->curhide == 0) return;
+    if (--crt->curhide == 0) twCurUpdate(crt, wcurrent ? wcurrent : crt->root);
+}
+
+void twCurHard(TWCRT *crt, int row, int col) {
+    if (crt->curchg) {
+        crt->curdrv(crt, crt->currow, crt->curcol, TWCUR_HIDE);
+        crt->curchg = 0;
+    }
+    if (crt->curvis) {
+        crt->curdrv(crt, row, col, TWCUR_SHOW);
+        crt->currow = static_cast<int16_t>(row);
+        crt->curcol = static_cast<int16_t>(col);
+        crt->curdrawn = 1;
+    }
+}
+
+void twCurSoft(TWCRT *crt, int row, int col) {
+    if (crt->curdrawn) {
+        crt->curdrv(crt, crt->currow, crt->curcol, TWCUR_HIDE);
+        crt->curdrawn = 0;
+    }
+    if (crt->curvis) {
+        crt->curdrv(crt, row, col, TWCUR_SHOW);
+        crt->currow = static_cast<int16_t>(row);
+        crt->curcol = static_cast<int16_t>(col);
+        crt->curdrawn = 1;
+    }
+}
+
+void tw_CurHard(TWCRT *crt, int row, int col, uint8_t op) {
+    switch (op) {
+    case TWCUR_HIDE: twAt(TWCUR_OFFROW, 0); break;
+    case TWCUR_SHOW: twAt(row, col); break;
+    case TWCUR_INSTALL:
+        crt->curfunc = twCurHard;
+        crt->curdrv = tw_CurHard;
+        crt->curvis = 1;
+        break;
+    case TWCUR_RESTORE: twAt(row, col); break;
+    default: break;
+    }
+}
+
+void tw_CurSoft(TWCRT *crt, int row, int col, uint8_t op) {
+    uint16_t seg = static_cast<uint16_t>(twvideo.vidseg);
+    bool cell = on_image(crt, row, col);
+    uint8_t a = cell ? image_cell(crt, row, col)[1] : 0;
+    switch (op) {
+    case TWCUR_HIDE:
+        if (cell) pc->vidSetAttr(seg, row, col, a);
+        break;
+    case TWCUR_SHOW:
+        if (cell) pc->vidSetAttr(seg, row, col, static_cast<uint8_t>((~a & 0x7F) | (a & 0x80)));
+        break;
+    case TWCUR_INSTALL:
+        crt->curfunc = twCurSoft;
+        crt->curdrv = tw_CurSoft;
+        twAt(TWCUR_OFFROW, 0);
+        break;
+    case TWCUR_RESTORE:
+        if (cell) pc->vidSetAttr(seg, row, col, a);
+        twAt(crt->currow, crt->curcol);
+        break;
+    default: break;
+    }
+}
+
+int twWinCursPos(void *win, int *row, int *col) {
+    TWWIN *w = static_cast<TWWIN *>(win);
+    if (!w || w->magic != TWMAGICWIN) return -1;
+    *row = w->r;
+    *col = w->c;
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Bell
+// ---------------------------------------------------------------------------------------
+
+void twBell(void) {
+    if (bellstat) pc->bell();
+}
+
+int twSetBell(int mode) {
+    switch (mode) {
+    case 0: bellstat = 0; return 0;
+    case 1: bellstat = 1; return 0;
+    case 2: bellstat = bellstat == 1 ? 0 : 1; return 0;
+    default: return -1;
+    }
+}
