@@ -1,0 +1,98 @@
+// The question bank library behind kovbank: questions as the tool sees them, the CSV and
+// JSON forms, the kovdata image with its checks and counts, and safe file reading and writing.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "question.h"
+
+// Records 0 to 376 exist in every padded file: the navigation visits 1 to 376.
+constexpr int kBankPadRecords = 377;
+// The main page counts the questions of a subject in records 0 to 375.
+constexpr int kBankCountedRecords = 376;
+// The highest record the navigation shows.
+constexpr int kBankLastShown = 376;
+
+// The six texts of a question, in the order of the CSV columns.
+enum BankText { kBankQuestion, kBankChoice1, kBankChoice2, kBankChoice3, kBankChoice4, kBankExplanation, kBankTexts };
+
+// Column name and record member of each text, indexed by BankText.
+struct BankTextColumn {
+    const char *name;
+    char (QuestionStructure::*member)[QTEXTSIZE];
+};
+extern const BankTextColumn kBankTextColumns[kBankTexts];
+
+// The CSV header row, without its line break.
+extern const char kBankCsvHeader[];
+
+// One question of a bank; the texts are code page 437 bytes without their NUL.
+struct BankQuestion {
+    int record = 0;
+    int subject = 0;
+    int answer = 0;
+    std::array<std::string, kBankTexts> text;
+};
+
+// ---- rules shared by the CSV reader and the file check (bank_rules.cpp)
+// Each appends its messages ("subject 17 is out of range 1 to 16") to out.
+void bank_check_record_number(long long record, std::vector<std::string> &out);
+void bank_check_subject(long long subject, std::vector<std::string> &out);
+void bank_check_answer(long long answer, std::vector<std::string> &out);
+// Length and line breaks of one text given in code page 437.
+void bank_check_text(BankText which, std::string_view cp437, std::vector<std::string> &out);
+// The question must say something, and the choice the answer names must not be empty.
+void bank_check_content(const BankQuestion &q, std::vector<std::string> &out);
+
+// ---- text conversion (bank_text.cpp)
+// UTF-8 to code page 437. Returns false, with its messages in out, when the text is not
+// UTF-8, holds a line break, or holds a character the code page cannot show or would
+// store as a line break byte.
+bool bank_text_from_utf8(BankText which, std::string_view utf8, std::string &cp437, std::vector<std::string> &out);
+std::string bank_text_to_utf8(std::string_view cp437);
+
+// ---- CSV and JSON (bank_csv.cpp, bank_json.cpp)
+struct BankCsvResult {
+    std::vector<BankQuestion> questions;  // valid rows, in file order
+    std::vector<std::string> errors;      // "NAME:LINE: message", in line order
+};
+// Reads a CSV bank; name is the file name the messages start with.
+BankCsvResult bank_read_csv(std::string_view csv, const std::string &name);
+std::string bank_write_csv(const std::vector<BankQuestion> &questions);
+std::string bank_write_json(const std::vector<BankQuestion> &questions);
+
+// ---- the kovdata image (bank_file.cpp)
+// The file bytes for a set of valid questions: each at its record number, texts zero-filled
+// after their NUL, gaps as zero records, padded to kBankPadRecords records when pad is set.
+std::string bank_image(const std::vector<BankQuestion> &questions, bool pad);
+
+struct BankDecoded {
+    size_t records = 0;                    // whole records in the file
+    size_t trailing_bytes = 0;             // bytes of a cut-short last record
+    std::vector<BankQuestion> questions;   // every record that is not empty, by number
+    std::vector<std::string> problems;     // "record 12: message", by record number
+};
+// An empty record has answer and subject 0 and six empty texts (the all-zero padding is
+// one); it is neither a question nor a problem. A text with no NUL is taken whole.
+BankDecoded bank_decode(std::string_view image);
+
+struct BankStats {
+    size_t records = 0;
+    std::array<int, QSUBJECTS> per_subject{};  // as the main page counts: records 0 to 375
+    int counted = 0;                           // their sum
+    bool record0_counted = false;              // record 0 counts but is never shown
+    bool last_shown_uncounted = false;         // record 376 is shown but not counted
+    int beyond_navigation = 0;                 // questions in records 377 and above
+};
+BankStats bank_stats(const BankDecoded &decoded);
+std::string bank_format_stats(const BankStats &stats, const std::string &name);
+
+// ---- files (bank_io.cpp); "-" names standard input or output
+bool bank_load(const std::string &path, std::string &bytes, std::string &error);
+// Writes to a temporary file beside path and renames it over path, so an existing file is
+// either left alone or wholly replaced.
+bool bank_save(const std::string &path, std::string_view bytes, std::string &error);
