@@ -201,7 +201,8 @@ int hl_wait(int timeout_ms) {
     if (!S.script.empty()) return PC_WAIT_INPUT;
     if (timeout_ms >= 0) {
         // 18.2 ticks a second: a timeout advances the virtual clock instead of sleeping.
-        hlAdvance(static_cast<uint32_t>((timeout_ms * 182 + 9999) / 10000));
+        uint32_t ticks = static_cast<uint32_t>((timeout_ms * 182 + 5000) / 10000);
+        hlAdvance(ticks ? ticks : 1);
         return PC_WAIT_TIMEOUT;
     }
     std::fprintf(stderr, "headless: the program waits for input and the script is over\n");

@@ -1,0 +1,294 @@
+// Tests of start-up, shutdown and the screen image: display detection from the environment
+// and the BIOS, the changed box and its flush, the cursor styles and hide count, the bell.
+#include "twtest.h"
+
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+
+// Start-up on a display described by TW_VID_SYS, ended in the test body.
+class VidSysTest : public ::testing::Test {
+  protected:
+    void TearDown() override { unsetenv("TW_VID_SYS"); }
+    void start(const char *vidsys, const HLCONFIG &cfg = HLCONFIG()) {
+        hlReset(cfg);
+        pcUse(hlServices());
+        setenv("TW_VID_SYS", vidsys, 1);
+        twStart(0);
+    }
+};
+
+TEST_F(VidSysTest, MonochromeAdapterTakesMonochromeSchemesAndSegment) {
+    start("7 5 25 80 1 B000 3BA");
+    EXPECT_EQ(0, twColorMon());
+    EXPECT_EQ(5, twvideo.adapter);
+    EXPECT_EQ(0x70, twColorFromID(2)->a5) << "monochrome scheme 2";
+    EXPECT_EQ(0, twvideo.snow);
+    EXPECT_EQ(24, twvideo.saverow);
+    twRedrawCRT();
+    EXPECT_EQ(0xB000, hlLastSegment());
+    twEnd();
+}
+
+TEST_F(VidSysTest, CgaWaitsForRetraceBeforeEveryCell) {
+    start("3 4 25 80 2 B800 3DA");
+    EXPECT_EQ(1, twvideo.snow);
+    EXPECT_EQ(0x31, twColorFromID(2)->a1) << "colour scheme 2";
+    long before = hlStatusReads();
+    twWinPutCAX(twcrt->root, 0, 0, 'A', 7, TWOF_FLUSH);
+    EXPECT_EQ(2, hlStatusReads() - before) << "one cell: wait for display, then for retrace";
+    before = hlStatusReads();
+    twRedrawCRT();
+    EXPECT_EQ(2L * 80 * 25, hlStatusReads() - before);
+    twEnd();
+}
+
+void start_with(const char *vidsys) {
+    dup2(2, 1); // the message goes to standard output; let the death test read it
+    hlReset();
+    pcUse(hlServices());
+    setenv("TW_VID_SYS", vidsys, 1);
+    twStart(0);
+}
+
+TEST(VidSysDeath, MalformedVariableEndsWithTerminalError) {
+    const char *bad[] = {"3 4 25", "", "3 2 25 80 2 B800", "3 2 0 80 2 B800 3DA", "3 2 25 x 2 B800 3DA",
+                         "3 2 300 300 2 B800 3DA"};
+    for (const char *v : bad)
+        EXPECT_EXIT(start_with(v), ::testing::ExitedWithCode(1), "\nTERMINAL ERROR: Invalid environment variable\n")
+            << "TW_VID_SYS=\"" << v << "\"";
+}
+
+void start_on(const HLCONFIG &cfg) {
+    dup2(2, 1);
+    unsetenv("TW_VID_SYS");
+    hlReset(cfg);
+    pcUse(hlServices());
+    twStart(0);
+}
+
+TEST(StartDeath, NoScreenRecordIsStartupError72) {
+    HLCONFIG cfg;
+    cfg.cols = 0;
+    EXPECT_EXIT(start_on(cfg), ::testing::ExitedWithCode(911 & 0xFF), "\nStartup error 72 in twscreen\a\n");
+}
+
+// Adapter detection from the display combination code and the BIOS mode.
+TEST(InitVio, AdapterTestsInOrder) {
+    struct Case {
+        uint8_t al, bl, mode;
+        uint16_t port;
+        int adapter, color, rows;
+    } cases[] = {
+        {0x1A, 9, 3, 0x3D4, 1, 1, 30},  // display code 9 counts as MCGA
+        {0x1A, 8, 3, 0x3D4, 2, 1, 30},  // VGA with colour display
+        {0x1A, 7, 7, 0x3B4, 2, 0, 30},  // VGA with monochrome display
+        {0x00, 4, 3, 0x3D4, 3, 1, 30},  // EGA
+        {0x00, 0, 3, 0x3D4, 4, 1, 25},  // CGA: 25 rows whatever the BIOS says
+        {0x00, 0, 7, 0x3B4, 5, 0, 25},  // MDA
+    };
+    for (const Case &c : cases) {
+        HLCONFIG cfg;
+        cfg.rows = 30;
+        cfg.dccAL = c.al;
+        cfg.dccBL = c.bl;
+        cfg.mode = c.mode;
+        cfg.crtport = c.port;
+        hlReset(cfg);
+        pcUse(hlServices());
+        twvideo = TWVIDEO();
+        EXPECT_EQ(0, twInitVIO(0));
+        EXPECT_EQ(c.adapter, twvideo.adapter) << "BL " << int(c.bl);
+        EXPECT_EQ(c.color, twvideo.color);
+        EXPECT_EQ(c.rows, twvideo.rows);
+        EXPECT_EQ(c.color ? 0xB800 : 0xB000, static_cast<uint16_t>(twvideo.vidseg));
+    }
+    HLCONFIG none;
+    none.dccAL = 0;
+    none.dccBL = 0;
+    none.mode = 2;
+    hlReset(none);
+    twvideo = TWVIDEO();
+    EXPECT_EQ(-1, twInitVIO(1));
+    EXPECT_EQ(nullptr, twvideo.savebuf) << "nothing saved without a recognised adapter";
+}
+
+TEST(StartEnd, SavedScreenAndCursorComeBack) {
+    unsetenv("TW_VID_SYS");
+    HLCONFIG cfg;
+    cfg.cursor = (7 << 8) | 12;
+    hlReset(cfg);
+    pcUse(hlServices());
+    const uint8_t dos[] = {'C', 0x1E, ':', 0x1E, '>', 0x1E};
+    hlServices()->vidPut(0xB800, 3, 0, dos, 3);
+    uint16_t tw0 = twalocnt;
+    twStart(1);
+    ASSERT_NE(nullptr, twvideo.savebuf);
+    twRedrawCRT();
+    EXPECT_EQ(' ', hlChar(3, 0)) << "the toolkit's blank screen is up";
+    twEnd();
+    EXPECT_EQ('C', hlChar(3, 0));
+    EXPECT_EQ(0x1E, hlAttr(3, 2));
+    int row, col;
+    bool visible;
+    hlCursor(&row, &col, &visible);
+    EXPECT_EQ(7, row);
+    EXPECT_EQ(12, col);
+    EXPECT_EQ(tw0, twalocnt);
+}
+
+struct TallScreen : TwTest {
+    HLCONFIG config() override {
+        HLCONFIG c;
+        c.rows = 50;
+        return c;
+    }
+};
+
+TEST_F(TallScreen, EndWithoutSavePutsCursorAtRow24) {
+    EXPECT_EQ(nullptr, twvideo.savebuf);
+    EXPECT_EQ(50, twcrt->rows);
+    end();
+    int row, col;
+    bool visible;
+    hlCursor(&row, &col, &visible);
+    EXPECT_EQ(24, row);
+    EXPECT_EQ(0, col);
+}
+
+using ScreenTest = TwTest;
+
+TEST_F(ScreenTest, StartPaintsABlankScreenAndMakesTheRootCurrent) {
+    EXPECT_EQ(twcrt->root, wcurrent);
+    // Selecting the root flushes the wholly changed image once.
+    EXPECT_EQ(TWBOX_EMPTYLO, twcrt->chgbox.up);
+    EXPECT_TRUE(hlTouched(0, 0));
+    EXPECT_TRUE(hlTouched(24, 79));
+    EXPECT_EQ(0x20, twcrt->image[0]);
+    EXPECT_EQ(7, twcrt->image[1]);
+    EXPECT_EQ(4000, twcrt->imagesize);
+    EXPECT_NE(nullptr, twStdBorder());
+    EXPECT_EQ(nullptr, twColorFromID(0));
+}
+
+TEST_F(ScreenTest, FlushCopiesExactlyTheChangedBox) {
+    twUpdateVIO();
+    hlClearTouched();
+    int cursor_row, cursor_col;
+    bool visible;
+    hlCursor(&cursor_row, &cursor_col, &visible);
+    int shown = hlMouseShown();
+    twUpdateVIO();
+    EXPECT_EQ(0, hlTouchedCells()) << "an empty box touches nothing";
+    EXPECT_EQ(shown, hlMouseShown());
+
+    TWWIN *root = twcrt->root;
+    twWinPutCAX(root, 3, 5, 'x', 0x1E, TWOF_SCREEN);
+    EXPECT_EQ(0, hlTouchedCells()) << "no flush without TWOF_FLUSH";
+    twUpdateVIO();
+    EXPECT_EQ(1, hlTouchedCells());
+    EXPECT_TRUE(hlTouched(3, 5));
+    EXPECT_EQ('x', hlChar(3, 5));
+    EXPECT_EQ(0x1E, hlAttr(3, 5));
+
+    hlClearTouched();
+    twWinPutCAX(root, 3, 5, 'y', 7, TWOF_SCREEN);
+    twWinPutCAX(root, 10, 70, 'z', 7, TWOF_SCREEN);
+    twUpdateVIO();
+    int up, lf, lo, rt;
+    hlTouchedBox(&up, &lf, &lo, &rt);
+    EXPECT_EQ(3, up);
+    EXPECT_EQ(5, lf);
+    EXPECT_EQ(10, lo);
+    EXPECT_EQ(70, rt);
+    EXPECT_EQ(8L * 66, hlTouchedCells());
+    EXPECT_EQ(TWBOX_EMPTYLO, twcrt->chgbox.up);
+}
+
+TEST_F(ScreenTest, OutputToAnInvisibleWindowChangesOnlyItsBuffer) {
+    TWWIN *w = twCreateWin(nullptr, 2, 2, 8, 30, nullptr, 0, 0, 0, nullptr, nullptr, 0, nullptr);
+    ASSERT_NE(nullptr, w);
+    twUpdateVIO();
+    auto try_put = [&](const char *what) {
+        hlClearTouched();
+        twWinPutCAX(w, 1, 1, 'Q', 0x4F, TWOF_FLUSH);
+        EXPECT_EQ('Q', w->tbuf[(1 * w->nc + 1) * 2]) << what;
+        EXPECT_EQ(0, hlTouchedCells()) << what;
+        EXPECT_NE('Q', twcrt->image[(3 * 80 + 3) * 2]) << what;
+    };
+    w->offcnt = 1;
+    try_put("offcnt");
+    w->offcnt = 0;
+    w->hidecnt = 1;
+    try_put("hidecnt");
+    w->hidecnt = 0;
+    w->flags |= TWW_NODISPLAY;
+    try_put("TWW_NODISPLAY");
+    twWinPutCAX(w, 99, 99, 'Q', 7, TWOF_WINDOW); // outside the buffer: nothing happens
+}
+
+TEST_F(ScreenTest, SoftCursorLeavesNoInvertedCellAndHideCountNests) {
+    TWWIN *w = twCreateWin(nullptr, 5, 10, 9, 40, nullptr, TWW_CURSOR, 0, 0, nullptr, nullptr, 0, nullptr);
+    ASSERT_NE(nullptr, w);
+    tw_CurSoft(twcrt, 0, 0, TWCUR_INSTALL);
+    twcrt->curvis = 1;
+    twWinAt(w, 1, 2);
+    twCurUpdate(twcrt, w);
+    uint8_t a = twcrt->image[((6 * 80) + 12) * 2 + 1];
+    EXPECT_EQ(((~a) & 0x7F) | (a & 0x80), hlAttr(6, 12)) << "the cursor cell is inverted";
+    twWinAt(w, 2, 5);
+    twCurUpdate(twcrt, w);
+    EXPECT_EQ(a, hlAttr(6, 12)) << "the old cell is restored";
+    EXPECT_NE(a, hlAttr(7, 15));
+
+    twCurHide(twcrt);
+    twCurHide(twcrt);
+    EXPECT_EQ(a, hlAttr(7, 15)) << "hidden";
+    twCurShow(twcrt);
+    EXPECT_EQ(a, hlAttr(7, 15)) << "still hidden after one show";
+    twCurShow(twcrt);
+    EXPECT_NE(a, hlAttr(7, 15)) << "shown after the second";
+}
+
+TEST_F(ScreenTest, HardCursorFollowsTheCurrentWindowAndHides) {
+    TWWIN *w = twCreateWin(nullptr, 5, 10, 9, 40, nullptr, TWW_CURSOR, 0, 0, nullptr, nullptr, 0, nullptr);
+    ASSERT_NE(nullptr, w);
+    twWinAt(w, 2, 3);
+    twCurUpdate(twcrt, wcurrent);
+    int row, col;
+    bool visible;
+    hlCursor(&row, &col, &visible);
+    EXPECT_TRUE(visible);
+    EXPECT_EQ(7, row);
+    EXPECT_EQ(13, col);
+    twCurHide(twcrt);
+    hlCursor(&row, &col, &visible);
+    EXPECT_EQ(TWCUR_OFFROW, row) << "hidden below the screen";
+    twCurShow(twcrt);
+    hlCursor(&row, &col, &visible);
+    EXPECT_EQ(7, row);
+    int r, c;
+    EXPECT_EQ(0, twWinCursPos(w, &r, &c));
+    EXPECT_EQ(2, r);
+    EXPECT_EQ(-1, twWinCursPos(nullptr, &r, &c));
+}
+
+TEST_F(ScreenTest, BellSwitch) {
+    int bells = hlBellCount();
+    twBell();
+    EXPECT_EQ(bells + 1, hlBellCount());
+    int16_t first = bellstat;
+    EXPECT_EQ(0, twSetBell(2));
+    twBell();
+    EXPECT_EQ(bells + 1, hlBellCount()) << "toggled off";
+    EXPECT_EQ(0, twSetBell(2));
+    EXPECT_EQ(first, bellstat);
+    EXPECT_EQ(-1, twSetBell(3));
+    EXPECT_EQ(first, bellstat);
+    EXPECT_EQ(0, twSetBell(0));
+    EXPECT_EQ(0, bellstat);
+    EXPECT_EQ(0, twSetBell(1));
+}
+
+} // namespace
