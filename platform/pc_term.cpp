@@ -1,0 +1,664 @@
+// Terminal PC: BIOS data area, video memory, cursor, keyboard and mouse driver emulated on a
+// terminal (ncursesw for output, raw reads decoded by termkeys for input), and its restoration.
+#include "pc_term.h"
+
+#include "cp437.h"
+#include "termattr.h"
+#include "termkeys.h"
+
+#ifndef NCURSES_WIDECHAR
+#define NCURSES_WIDECHAR 1
+#endif
+#include <curses.h>
+
+#include <cerrno>
+#include <climits>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <deque>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+#include <vector>
+
+// term.h would bring the terminfo capability names in as macros (bell, lines, columns...),
+// which collide with ordinary names; this one declaration is all the backend needs from it.
+extern "C" char *tigetstr(const char *capname);
+
+namespace {
+
+// The toolkit's hardware cursor driver parks the cursor at this row to hide it (below any PC
+// text screen); on a terminal taller than that it must still read as hidden.
+constexpr int kCursorOffRow = 51;
+constexpr int kDefaultEscDelay = 25; // ms
+constexpr size_t kMaxKeys = 1024;    // typed ahead and not yet read
+
+// ---- State the signal handlers touch: plain data, prepared before any handler is installed.
+
+volatile sig_atomic_t g_active = 0;  // the terminal is in program mode
+volatile sig_atomic_t g_repaint = 0; // a resume or a resize asks for a full repaint
+volatile sig_atomic_t g_resize = 0;
+int g_pipe[2] = {-1, -1};            // self-pipe: a handler wakes the wait
+struct termios g_saved, g_raw;
+char g_leave[256];
+size_t g_leavelen = 0;
+char g_enter[256];
+size_t g_enterlen = 0;
+
+const char kMouseOn[] = "\033[?1000h\033[?1002h\033[?1006h";
+const char kMouseOff[] = "\033[?1006l\033[?1002l\033[?1000l";
+
+void write_all(const char *s, size_t n) {
+    while (n > 0) {
+        ssize_t w = write(STDOUT_FILENO, s, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return;
+        s += w;
+        n -= static_cast<size_t>(w);
+    }
+}
+
+void wake(void) {
+    if (g_pipe[1] >= 0) {
+        char c = 1;
+        ssize_t r = write(g_pipe[1], &c, 1);
+        (void)r; // a full pipe already wakes the wait
+    }
+}
+
+// Leaving and entering program mode with prepared bytes and the saved modes only, so that
+// the same code serves the normal end, the fatal paths and every signal handler.
+void term_leave(void) {
+    if (!g_active) return;
+    g_active = 0;
+    write_all(g_leave, g_leavelen);
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &g_saved);
+}
+
+void term_enter(void) {
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &g_raw);
+    write_all(g_enter, g_enterlen);
+    g_active = 1;
+}
+
+void on_fatal(int sig) {
+    term_leave();
+    _exit(128 + sig);
+}
+
+void on_crash(int sig) {
+    // Installed with SA_RESETHAND: the raise dies by the signal's default action.
+    term_leave();
+    raise(sig);
+}
+
+void on_tstp(int) {
+    int saved = errno;
+    bool was = g_active;
+    term_leave();
+    struct sigaction dfl {}, ours {};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    sigaction(SIGTSTP, &dfl, &ours);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    raise(SIGTSTP);
+    // Continued (fg): back into program mode and a full repaint on the next turn.
+    sigaction(SIGTSTP, &ours, nullptr);
+    if (was) term_enter();
+    g_repaint = 1;
+    wake();
+    errno = saved;
+}
+
+void on_cont(int) {
+    int saved = errno;
+    // A stop by SIGSTOP leaves no chance to restore; the shell may have reset the modes.
+    if (g_active) term_enter();
+    g_repaint = 1;
+    wake();
+    errno = saved;
+}
+
+void on_winch(int) {
+    int saved = errno;
+    g_resize = 1;
+    wake();
+    errno = saved;
+}
+
+// ---- The backend's own state, touched only from the program's thread of control.
+
+struct Glyph {
+    wchar_t wc;  // character to draw (an ACS letter when acs is set)
+    bool acs;
+};
+
+struct Term {
+    bool open = false;
+    bool utf8 = false;
+    int mode = TA_MONO;
+    int rows = 25, cols = 80;   // the emulated screen
+    int trows = 25, tcols = 80; // the terminal
+    std::vector<uint8_t> vid;   // rows x cols x 2
+    std::vector<uint8_t> dirty; // rows x cols
+    long ndirty = 0;
+    int currow = 0, curcol = 0;
+    bool curdirty = true;
+    int curshown = -1; // what the terminal shows: -1 unknown
+    Glyph glyph[256];
+    TKDECODER dec;
+    std::deque<uint16_t> keys;
+    long long lastbyte = 0;
+    int escdelay = kDefaultEscDelay;
+    PCMOUSEROUTINE routine = nullptr;
+    uint16_t routinemask = 0;
+    long mousereports = 0;
+    uint8_t crtstatus = 0;
+    SCREEN *screen = nullptr;
+};
+
+Term T;
+
+long long now_ms(void) {
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+void append(char *buf, size_t cap, size_t *len, const char *s) {
+    if (!s || s == reinterpret_cast<const char *>(-1)) return;
+    size_t n = std::strlen(s);
+    if (*len + n >= cap) return;
+    std::memcpy(buf + *len, s, n);
+    *len += n;
+}
+
+const char *cap(const char *name) {
+    char *s = tigetstr(name);
+    return s == reinterpret_cast<char *>(-1) ? nullptr : s;
+}
+
+void prepare_strings(void) {
+    g_leavelen = g_enterlen = 0;
+    append(g_leave, sizeof g_leave, &g_leavelen, kMouseOff);
+    append(g_leave, sizeof g_leave, &g_leavelen, cap("sgr0"));
+    append(g_leave, sizeof g_leave, &g_leavelen, cap("cnorm"));
+    append(g_leave, sizeof g_leave, &g_leavelen, cap("rmcup"));
+    append(g_enter, sizeof g_enter, &g_enterlen, cap("smcup"));
+    append(g_enter, sizeof g_enter, &g_enterlen, kMouseOn);
+}
+
+void prepare_glyphs(void) {
+    for (int b = 0; b < 256; b++) {
+        char32_t u = cp437_to_unicode(static_cast<uint8_t>(b));
+        wchar_t wc = static_cast<wchar_t>(u);
+        bool shown = wcwidth(wc) == 1;
+        if (shown && !T.utf8 && u >= 0x80) {
+            // Another locale shows the character only when its code set has it.
+            char mb[MB_LEN_MAX];
+            std::mbstate_t st{};
+            shown = std::wcrtomb(mb, wc, &st) != static_cast<size_t>(-1);
+        }
+        if (shown) {
+            T.glyph[b] = Glyph{wc, false};
+            continue;
+        }
+        TAGLYPH f = taFallback(static_cast<uint8_t>(b));
+        T.glyph[b] = f.acs ? Glyph{static_cast<wchar_t>(f.acs), true} : Glyph{static_cast<wchar_t>(f.ascii), false};
+    }
+}
+
+void prepare_colors(void) {
+    T.mode = TA_MONO;
+    if (!has_colors() || start_color() == ERR) return;
+    T.mode = taModeFor(COLORS, COLOR_PAIRS);
+    for (int p = 1; p <= taPairCount(T.mode); p++) {
+        int fg, bg;
+        taPairColors(T.mode, p, &fg, &bg);
+        init_pair(static_cast<short>(p), static_cast<short>(fg), static_cast<short>(bg));
+    }
+}
+
+void terminal_size(int *rows, int *cols) {
+    struct winsize ws {};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+        *rows = ws.ws_row;
+        *cols = ws.ws_col;
+    } else {
+        *rows = LINES > 0 ? LINES : 25;
+        *cols = COLS > 0 ? COLS : 80;
+    }
+}
+
+// The emulated screen: at most 255 columns (a BIOS byte), 256 rows (rows - 1 is a byte) and
+// 32767 cells (the toolkit's screen image size is 16-bit).
+void emulated_size(int trows, int tcols, int *rows, int *cols) {
+    int c = tcols > 255 ? 255 : tcols;
+    int r = trows > 256 ? 256 : trows;
+    if (r * c > 32767) r = 32767 / c;
+    *rows = r;
+    *cols = c;
+}
+
+void mark_all_dirty(void) {
+    std::fill(T.dirty.begin(), T.dirty.end(), 1);
+    T.ndirty = static_cast<long>(T.dirty.size());
+    T.curdirty = true;
+}
+
+bool on_screen(int row, int col) { return row >= 0 && col >= 0 && row < T.rows && col < T.cols; }
+
+void put_cell(int row, int col, uint8_t ch, uint8_t attr) {
+    size_t i = static_cast<size_t>(row) * T.cols + col;
+    if (T.vid[2 * i] == ch && T.vid[2 * i + 1] == attr) return;
+    T.vid[2 * i] = ch;
+    T.vid[2 * i + 1] = attr;
+    if (!T.dirty[i]) {
+        T.dirty[i] = 1;
+        T.ndirty++;
+    }
+}
+
+void draw_cell(int row, int col) {
+    size_t i = static_cast<size_t>(row) * T.cols + col;
+    uint8_t ch = T.vid[2 * i], attr = T.vid[2 * i + 1];
+    TAREND r = taMap(attr, T.mode);
+    attr_t a = A_NORMAL;
+    if (r.bold) a |= A_BOLD;
+    if (r.blink) a |= A_BLINK;
+    if (r.reverse) a |= A_REVERSE;
+    if (r.underline) a |= A_UNDERLINE;
+    if (r.dim) a |= A_DIM;
+    if (r.invisible) a |= A_INVIS;
+    Glyph g = r.blank ? Glyph{L' ', false} : T.glyph[ch];
+    if (g.acs) a |= A_ALTCHARSET;
+    wchar_t wc[2] = {g.wc, L'\0'};
+    cchar_t cc;
+    setcchar(&cc, wc, a, static_cast<short>(r.pair), nullptr);
+    mvwadd_wchnstr(stdscr, row, col, &cc, 1);
+}
+
+// Output runs with the signals that write to the terminal held back, so that a restore never
+// lands in the middle of an escape sequence.
+struct SignalHold {
+    sigset_t old;
+    SignalHold() {
+        sigset_t set;
+        sigemptyset(&set);
+        for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH}) sigaddset(&set, s);
+        sigprocmask(SIG_BLOCK, &set, &old);
+    }
+    ~SignalHold() { sigprocmask(SIG_SETMASK, &old, nullptr); }
+};
+
+void present(void) {
+    if (!g_active) return;
+    if (T.ndirty == 0 && !T.curdirty) return;
+    SignalHold hold;
+    if (T.ndirty) {
+        int r1 = T.rows < T.trows ? T.rows : T.trows;
+        int c1 = T.cols < T.tcols ? T.cols : T.tcols;
+        for (int r = 0; r < T.rows; r++)
+            for (int c = 0; c < T.cols; c++) {
+                size_t i = static_cast<size_t>(r) * T.cols + c;
+                if (!T.dirty[i]) continue;
+                T.dirty[i] = 0;
+                if (r < r1 && c < c1) draw_cell(r, c);
+            }
+        T.ndirty = 0;
+    }
+    bool visible = on_screen(T.currow, T.curcol) && T.currow < T.trows && T.curcol < T.tcols &&
+                   !(T.currow == kCursorOffRow && T.curcol == 0);
+    if (visible) wmove(stdscr, T.currow, T.curcol);
+    int want = visible ? 1 : 0;
+    if (T.curshown != want) {
+        // After a suspend the terminal's cursor state is not what curses remembers: toggling
+        // through the other state makes curses send the wanted one whatever it believed.
+        if (T.curshown < 0) curs_set(1 - want);
+        curs_set(want);
+        T.curshown = want;
+    }
+    T.curdirty = false;
+    wrefresh(stdscr);
+}
+
+void repaint(void) {
+    if (!g_active) return;
+    clearok(curscr, TRUE);
+    T.curshown = -1;
+    mark_all_dirty();
+}
+
+void resize(void) {
+    int r, c;
+    terminal_size(&r, &c);
+    {
+        SignalHold hold;
+        resizeterm(r, c);
+    }
+    T.trows = r;
+    T.tcols = c;
+    repaint();
+}
+
+void check_signals(void) {
+    if (g_pipe[0] >= 0) {
+        char buf[64];
+        while (read(g_pipe[0], buf, sizeof buf) > 0) {
+        }
+    }
+    if (g_resize) {
+        g_resize = 0;
+        resize();
+    }
+    if (g_repaint) {
+        g_repaint = 0;
+        repaint();
+    }
+}
+
+[[noreturn]] void hang_up(void) {
+    term_leave();
+    std::fprintf(stderr, "The terminal has gone away (end of input); ending.\n");
+    std::exit(129);
+}
+
+void deliver(const TKEVENT &ev) {
+    if (ev.kind == TK_KEY) {
+        if (T.keys.size() < kMaxKeys) T.keys.push_back(ev.key);
+        return;
+    }
+    if (ev.kind != TK_MOUSE) return;
+    T.mousereports++;
+    if (!T.routine || !(ev.cond & T.routinemask)) return;
+    int row = ev.row < T.rows ? ev.row : T.rows - 1;
+    int col = ev.col < T.cols ? ev.col : T.cols - 1;
+    T.routine(ev.cond, ev.buttons, static_cast<uint16_t>(col * 8), static_cast<uint16_t>(row * 8));
+}
+
+void decode(bool flush) {
+    TKEVENT ev;
+    int r;
+    while ((r = tkNext(&T.dec, &ev, flush)) != TK_MORE)
+        if (r == TK_DONE) deliver(ev);
+}
+
+// Reads whatever the terminal has ready, without blocking (poll before each read), and
+// decodes it; a lone ESC (or another unfinished sequence) waits out the Esc delay.
+void pump(void) {
+    if (!g_active) return;
+    check_signals();
+    for (;;) {
+        struct pollfd pfd {STDIN_FILENO, POLLIN, 0};
+        int pr = poll(&pfd, 1, 0);
+        if (pr < 0 && errno == EINTR) continue;
+        if (pr <= 0) break;
+        if (pfd.revents & POLLNVAL) hang_up();
+        uint8_t buf[TK_BUFSIZE];
+        size_t room = tkSpace(&T.dec);
+        ssize_t n = read(STDIN_FILENO, buf, room < sizeof buf ? room : sizeof buf);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n <= 0) hang_up();
+        tkFeed(&T.dec, buf, static_cast<size_t>(n));
+        T.lastbyte = now_ms();
+        decode(false);
+    }
+    if (tkPending(&T.dec) && now_ms() - T.lastbyte >= T.escdelay) decode(true);
+}
+
+// ---- The services.
+
+uint8_t term_bios_byte(uint16_t off) {
+    switch (off) {
+    case PC_BDA_MODE: return T.mode == TA_MONO ? 7 : 3;
+    case PC_BDA_COLS: return static_cast<uint8_t>(T.cols);
+    case PC_BDA_ROWS: return static_cast<uint8_t>(T.rows - 1);
+    default: return 0;
+    }
+}
+
+uint32_t ticks(void) { return static_cast<uint32_t>(static_cast<unsigned long long>(now_ms()) * 182 / 10000); }
+
+uint16_t term_bios_word(uint16_t off) {
+    switch (off) {
+    case PC_BDA_CURSOR: return static_cast<uint16_t>((T.currow & 0xFF) << 8 | (T.curcol & 0xFF));
+    case PC_BDA_CRTPORT: return T.mode == TA_MONO ? 0x3B4 : 0x3D4;
+    case PC_BDA_TICKS: return static_cast<uint16_t>(ticks());
+    default: return 0;
+    }
+}
+
+uint32_t term_bios_dword(uint16_t off) { return off == PC_BDA_TICKS ? ticks() : term_bios_word(off); }
+
+uint8_t term_display_code(uint8_t *bl) {
+    *bl = T.mode == TA_MONO ? 7 : 8;
+    return 0x1A;
+}
+
+void term_vid_put(uint16_t, int row, int col, const uint8_t *cells, int count) {
+    for (int i = 0; i < count; i++)
+        if (on_screen(row, col + i)) put_cell(row, col + i, cells[2 * i], cells[2 * i + 1]);
+}
+
+void term_vid_read(uint16_t, int row, int col, uint8_t *cells, int count) {
+    for (int i = 0; i < count; i++) {
+        if (on_screen(row, col + i)) {
+            size_t at = (static_cast<size_t>(row) * T.cols + col + i) * 2;
+            cells[2 * i] = T.vid[at];
+            cells[2 * i + 1] = T.vid[at + 1];
+        } else {
+            cells[2 * i] = 0x20;
+            cells[2 * i + 1] = 0x07;
+        }
+    }
+}
+
+void term_vid_set_attr(uint16_t, int row, int col, uint8_t attr) {
+    if (on_screen(row, col)) put_cell(row, col, T.vid[(static_cast<size_t>(row) * T.cols + col) * 2], attr);
+}
+
+void term_vid_present(void) { present(); }
+
+// No retrace to wait for: the status bit flips at every read so that a retrace wait ends.
+uint8_t term_port_in(uint16_t) {
+    T.crtstatus ^= 1;
+    return T.crtstatus;
+}
+
+void term_cursor_at(int row, int col) {
+    T.currow = row;
+    T.curcol = col;
+    T.curdirty = true;
+}
+
+int term_key_ready(void) {
+    pump();
+    return T.keys.empty() ? 0 : 1;
+}
+
+uint16_t term_key_read(void) {
+    if (T.keys.empty()) return 0;
+    uint16_t w = T.keys.front();
+    T.keys.pop_front();
+    return w;
+}
+
+// The terminal draws its own pointer and cannot be told where to put it; the driver's
+// remaining job is the event routine.
+int term_mou_reset(void) {
+    T.routine = nullptr;
+    T.routinemask = 0;
+    return 1;
+}
+void term_mou_show(void) {}
+void term_mou_hide(void) {}
+void term_mou_set_pos(int, int) {}
+void term_mou_text_pointer(int, uint16_t, uint16_t) {}
+void term_mou_set_routine(uint16_t mask, PCMOUSEROUTINE routine) {
+    T.routinemask = mask;
+    T.routine = routine;
+}
+
+void term_bell(void) {
+    if (g_active) beep();
+}
+
+int term_wait(int timeout_ms) {
+    if (!g_active) return PC_WAIT_TIMEOUT;
+    present();
+    long reports = T.mousereports;
+    pump();
+    if (!T.keys.empty() || T.mousereports != reports) return PC_WAIT_INPUT;
+    long long deadline = timeout_ms >= 0 ? now_ms() + timeout_ms : -1;
+    for (;;) {
+        long long now = now_ms();
+        long long t = deadline >= 0 ? (deadline > now ? deadline - now : 0) : -1;
+        if (tkPending(&T.dec)) {
+            long long esc = T.lastbyte + T.escdelay - now;
+            if (esc < 0) esc = 0;
+            if (t < 0 || esc < t) t = esc;
+        }
+        struct pollfd pfd[2] = {{STDIN_FILENO, POLLIN, 0}, {g_pipe[0], POLLIN, 0}};
+        int pr = poll(pfd, 2, t < 0 ? -1 : static_cast<int>(t));
+        if (pr < 0 && errno != EINTR) hang_up();
+        bool signalled = pr > 0 && (pfd[1].revents & POLLIN);
+        pump();
+        if (!g_active) return PC_WAIT_TIMEOUT;
+        if (signalled || !T.keys.empty() || T.mousereports != reports) {
+            present();
+            return PC_WAIT_INPUT;
+        }
+        if (deadline >= 0 && now_ms() >= deadline) return PC_WAIT_TIMEOUT;
+    }
+}
+
+void term_restore(void) { term_leave(); }
+
+const PCSERVICES kTerminal = {
+    "terminal",
+    term_bios_byte,
+    term_bios_word,
+    term_bios_dword,
+    term_display_code,
+    term_vid_put,
+    term_vid_read,
+    term_vid_set_attr,
+    term_vid_present,
+    term_port_in,
+    term_cursor_at,
+    term_key_ready,
+    term_key_read,
+    term_mou_reset,
+    term_mou_show,
+    term_mou_hide,
+    term_mou_set_pos,
+    term_mou_text_pointer,
+    term_mou_set_routine,
+    term_bell,
+    term_wait,
+    term_restore,
+};
+
+void install(int sig, void (*handler)(int), int flags) {
+    struct sigaction sa {};
+    sa.sa_handler = handler;
+    sa.sa_flags = flags;
+    sigemptyset(&sa.sa_mask);
+    sigaction(sig, &sa, nullptr);
+}
+
+void at_exit(void) { term_leave(); }
+
+int esc_delay_from_env(void) {
+    const char *s = std::getenv("ESCDELAY");
+    if (!s || !*s) return kDefaultEscDelay;
+    char *end = nullptr;
+    long v = std::strtol(s, &end, 10);
+    if (*end || v < 0) return kDefaultEscDelay;
+    return v > 10000 ? 10000 : static_cast<int>(v);
+}
+
+bool fail(const char *what) {
+    std::fprintf(stderr, "Cannot use the terminal: %s.\n", what);
+    return false;
+}
+
+bool open_terminal(void) {
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
+        return fail("standard input and output must be a terminal");
+    const char *term = std::getenv("TERM");
+    if (!term || !*term || std::strcmp(term, "dumb") == 0) return fail("TERM names no usable terminal type");
+    if (tcgetattr(STDIN_FILENO, &g_saved) != 0) return fail("its modes cannot be read");
+    std::setlocale(LC_ALL, "");
+    const char *cs = nl_langinfo(CODESET);
+    T.utf8 = cs && std::strcmp(cs, "UTF-8") == 0;
+
+    if (pipe(g_pipe) != 0) return fail("no pipe for signals");
+    for (int fd : g_pipe) {
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+        fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+    T.screen = newterm(nullptr, stdout, stdin);
+    if (!T.screen) return fail("curses cannot set it up (is TERM right?)");
+    set_term(T.screen);
+    typeahead(-1); // input is read here, never by curses
+    prepare_strings();
+    prepare_glyphs();
+    prepare_colors();
+
+    // Raw enough for every key, with the signal keys kept: no echo, no line editing, no
+    // CR to NL (Enter is 13, Ctrl+J 10), no XON/XOFF (Ctrl+S and Ctrl+Q reach the program).
+    g_raw = g_saved;
+    g_raw.c_iflag &= static_cast<tcflag_t>(~(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP | INPCK));
+    g_raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ECHONL | IEXTEN));
+    g_raw.c_lflag |= ISIG;
+    g_raw.c_cc[VMIN] = 1;
+    g_raw.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &g_raw);
+    def_prog_mode();
+    write_all(kMouseOn, sizeof kMouseOn - 1);
+    g_active = 1;
+
+    terminal_size(&T.trows, &T.tcols);
+    if (T.trows != LINES || T.tcols != COLS) resizeterm(T.trows, T.tcols);
+    emulated_size(T.trows, T.tcols, &T.rows, &T.cols);
+    size_t cells = static_cast<size_t>(T.rows) * T.cols;
+    T.vid.assign(cells * 2, 0);
+    for (size_t i = 0; i < cells; i++) {
+        T.vid[2 * i] = 0x20;
+        T.vid[2 * i + 1] = 0x07;
+    }
+    T.dirty.assign(cells, 0);
+    mark_all_dirty();
+    tkInit(&T.dec, T.utf8);
+    T.escdelay = esc_delay_from_env();
+
+    std::atexit(at_exit);
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) install(s, on_fatal, 0);
+    for (int s : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) install(s, on_crash, SA_RESETHAND | SA_NODEFER);
+    install(SIGTSTP, on_tstp, SA_RESTART);
+    install(SIGCONT, on_cont, SA_RESTART);
+    install(SIGWINCH, on_winch, SA_RESTART);
+    T.open = true;
+    return true;
+}
+
+} // namespace
+
+const PCSERVICES *pcTerminal(void) {
+    if (T.open) return &kTerminal;
+    return open_terminal() ? &kTerminal : nullptr;
+}
+
+void pcTerminalClose(void) { term_leave(); }
