@@ -142,14 +142,15 @@ TWPROKEY *twSearchProKey(int key, LLVISITFN visitor) {
 
 int twAddProKey(int key, TWPROKEYFN func, TWPARAM arg) {
     if (twSearchProKey(key, tw_searchprokey)) return -1;
-    TWPROKEY *pk = static_cast<TWPROKEY *>(twAlloc(1, sizeof(TWPROKEY)));
+    // A list node from LLAlloc: the list manager frees the list with its records.
+    TWPROKEY *pk = static_cast<TWPROKEY *>(LLAlloc(1, sizeof(TWPROKEY)));
     if (!pk) return -1;
     pk->key = static_cast<int16_t>(key);
     pk->func = func;
     pk->arg = arg;
     if (!ProKeyList) ProKeyList = LLCreate();
     if (LLPutTail(ProKeyList, &pk->link) < 0) {
-        twFree(pk);
+        LLFree(pk);
         return -1;
     }
     return 0;
@@ -169,7 +170,7 @@ int twDelProKey(int key) {
     TWPROKEY *pk = twSearchProKey(key, tw_searchprokey);
     if (!pk) return -1;
     LLDelSpec(ProKeyList, &pk->link);
-    twFree(pk);
+    LLFree(pk);
     if (ProKeyList->nlinks == 0) {
         LLFree(ProKeyList);
         ProKeyList = nullptr;

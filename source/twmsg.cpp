@@ -11,9 +11,6 @@
 
 namespace {
 
-// The queue header is static: the queue exists from program start and needs no block.
-LLIST msgq_header = {};
-
 // One clock tick (1/18.2 s): how long the loop sleeps between calls of an idle hook that
 // found nothing to do.
 constexpr int IDLE_WAIT_MS = 55;
@@ -127,14 +124,17 @@ int16_t sys_control(int16_t msg, TWOBJ *obj, TWPARAM p1) {
     }
 }
 
+// Queue records are list nodes from LLAlloc, so that the list manager can free a queue
+// with its records in one go (LLDeleteList) when the toolkit ends.
 void drain_queue(void) {
-    for (LLINK *n = LLDelHead(twMsgQ); n; n = LLDelHead(twMsgQ)) twFree(n);
+    if (twMsgQ)
+        for (LLINK *n = LLDelHead(twMsgQ); n; n = LLDelHead(twMsgQ)) LLFree(n);
     lastdrag = lastmove = nullptr;
 }
 
 } // namespace
 
-LLIST *twMsgQ = &msgq_header;
+LLIST *twMsgQ = nullptr;
 TWMSG *lastdrag = nullptr;
 TWMSG *lastmove = nullptr;
 TWPFI twGlobMsgFilter = nullptr;
@@ -143,6 +143,7 @@ TWPFI twGlobMsgFilter = nullptr;
 // same process ended with messages still queued for windows that no longer exist.
 int twLoadMsg(void) {
     drain_queue();
+    if (!twMsgQ) twMsgQ = LLCreate();
     twFuncTable.postmsg = tw_PostMsg;
     twFuncTable.sendmsg = tw_SendMsg;
     return 0;
@@ -166,7 +167,8 @@ int16_t tw_PostMsg(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
         pending->p3 = p3;
         return 0;
     }
-    TWMSG *m = static_cast<TWMSG *>(twAlloc(1, sizeof(TWMSG)));
+    if (!twMsgQ) twMsgQ = LLCreate();
+    TWMSG *m = twMsgQ ? static_cast<TWMSG *>(LLAlloc(1, sizeof(TWMSG))) : nullptr;
     if (!m) {
         // The terminal goes back to normal first, so that the message can be read.
         if (pc && pc->restore) pc->restore();
@@ -209,7 +211,7 @@ int twGetMsg(TWMSG *rec) {
             }
             if (m == lastdrag) lastdrag = nullptr;
             if (m == lastmove) lastmove = nullptr;
-            twFree(m);
+            LLFree(m);
             return 1;
         }
         if (twKeybPoll(nullptr)) continue;
