@@ -115,12 +115,14 @@ void read_row(const CsvRow &row, std::map<int, int> &first_line, std::vector<std
     BankQuestion q;
     long long number[3] = {};
     bool number_ok[3];
-    for (int c = 0; c < 3; c++) read_number(c, row.fields[c], number[c], number_ok[c], msgs);
-    if (number_ok[0]) {
-        auto [it, fresh] = first_line.emplace(static_cast<int>(number[0]), row.line);
-        if (!fresh)
-            msgs.push_back("record " + std::to_string(number[0]) + " appears twice (first at line " +
-                           std::to_string(it->second) + ")");
+    for (int c = 0; c < 3; c++) {
+        read_number(c, row.fields[c], number[c], number_ok[c], msgs);
+        if (c == 0 && number_ok[0]) {
+            auto [it, fresh] = first_line.emplace(static_cast<int>(number[0]), row.line);
+            if (!fresh)
+                msgs.push_back("record " + std::to_string(number[0]) + " appears twice (first at line " +
+                               std::to_string(it->second) + ")");
+        }
     }
     q.record = static_cast<int>(number[0]);
     q.subject = number_ok[1] ? static_cast<int>(number[1]) : 0;
