@@ -177,7 +177,7 @@ uint16_t codepoint_key(unsigned cp, unsigned mods) {
     }
     int ch = cp437_from_unicode(static_cast<char32_t>(cp));
     if (ch < 0) return 0;
-    return ch < 0x80 ? byte_key(static_cast<uint8_t>(ch)) : static_cast<uint16_t>(ch);
+    return ch >= 0x20 && ch < 0x7F ? byte_key(static_cast<uint8_t>(ch)) : static_cast<uint16_t>(ch);
 }
 
 int key_event(TKEVENT *ev, uint16_t word, size_t n, size_t *used) {
@@ -193,11 +193,12 @@ int drop(size_t n, size_t *used) {
 }
 
 // A typed character as a code point: its code page 437 byte, scan code 0 for those outside
-// ASCII (the BIOS gives none for characters typed as Alt+number either).
+// printable ASCII (the BIOS gives none for characters typed as Alt+number either), so that a
+// typed symbol of the control range never reads as Backspace or Enter.
 int char_event(char32_t cp, TKEVENT *ev, size_t n, size_t *used) {
     int ch = cp437_from_unicode(cp);
     if (ch < 0) return drop(n, used);
-    uint16_t w = ch < 0x80 ? byte_key(static_cast<uint8_t>(ch)) : static_cast<uint16_t>(ch);
+    uint16_t w = ch >= 0x20 && ch < 0x7F ? byte_key(static_cast<uint8_t>(ch)) : static_cast<uint16_t>(ch);
     return key_event(ev, w, n, used);
 }
 
