@@ -50,6 +50,8 @@ std::vector<BadRow> bad_rows() {
         {"SeveralCharactersListedOnce", "7,1,1,\xE4\xB8\xAD\xE2\x80\x94\xE4\xB8\xAD,a,b,c,d,e",
          {"question has characters code page 437 cannot show: U+4E2D, U+2014 (write - instead)"}},
         {"Tab", "7,1,1,Q\tR,a,b,c,d,e", {"question has a character code page 437 cannot show: U+0009"}},
+        // A NUL would end the stored text early.
+        {"Nul", std::string("7,1,1,Q\0R,a,b,c,d,e", 19), {"question has a character code page 437 cannot show: U+0000"}},
         {"LineFeedInQuotedField", "7,1,1,\"two\nlines\",a,b,c,d,e", {"line breaks are not allowed in question"}},
         {"CarriageReturnInQuotedField", "7,1,1,Q,\"a\rb\",b,c,d,e", {"line breaks are not allowed in choice1"}},
         {"GlyphStoredAsLineFeed", "7,1,1,Q,a,b,c,\xE2\x97\x99,e",
