@@ -786,6 +786,98 @@ int16_t twFormKeys(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
 // Push buttons, radio buttons, list box
 // ---------------------------------------------------------------------------------------
 // [section: buttons]
+// The functions run by executing a push button, a radio button or a list box receive
+// TWM_EXECUTE with the control as addressee and the execute message's parameters.
+
+// Push buttons (type 10): style bits in the high word of the control flags.
+constexpr TWFLAG TWPB_SHADOW = 0x00010000;
+constexpr TWFLAG TWPB_BOX = 0x00100000;
+constexpr TWFLAG TWPB_FOCUSSHADOW = 0x00200000;
+
+constexpr int16_t TWPB_DEFAULTID = 11;
+constexpr int16_t TWRB_DEFAULTID = 12;
+
+TWOBJ *twPushBtnX(TWWIN *win, int row, int col, const char *label, TWPFI func, TWFLAG flags, void *user,
+                  const char *stat, const char *help, TWCOLOR *colr);
+TWOBJ *twPushBtn(int row, int col, const char *label, TWPFI func, TWFLAG flags, void *user);
+TWOBJ *twCreatePBtn(TWWIN *win, int row, int col, const char *label, TWPFI func, TWFLAG flags, void *user,
+                    const char *stat, const char *help, TWCOLOR *colr, int id, TWPFI filter);
+int16_t tw_FormPBtn(TWWIN *win, int row, int col, TWOBJ *obj);
+int16_t ExecPbtn(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
+int16_t DrawPbtn(TWOBJ *obj);
+int16_t twPushBox(TWOBJ *obj);
+
+// Radio buttons (type 11): the mark lives in the application's 16-bit variable; bit 1
+// (value 2) is also set while the button is disabled through TWM_DISABLE.
+TWOBJ *twRadioBtnX(TWWIN *win, int row, int col, const char *label, TWPFI func, TWFLAG flags, int16_t *var,
+                   const char *stat, const char *help, TWCOLOR *colr);
+TWOBJ *twRadioBtn(int row, int col, const char *label, TWPFI func, TWFLAG flags, int16_t *var);
+TWOBJ *twCreateRBtn(TWWIN *win, int row, int col, const char *label, TWPFI func, TWFLAG flags, int16_t *var,
+                    const char *stat, const char *help, TWCOLOR *colr, int id, TWPFI filter);
+int16_t tw_FormRBtn(TWWIN *win, int row, int col, TWOBJ *obj);
+int16_t ExecRbtn(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
+int16_t StdRbtnFunc(TWOBJ *obj);
+TWOBJ *GetMarkedRbtn(TWOBJ *obj);
+int16_t DrawRbtn(TWOBJ *obj);
+
+// List box (type 18): an item array ended by an entry whose str is null.
+struct TWLBOXITEM {
+    const char *str;
+    void *data;
+};
+
+// State block of a list box, in the control's extra area (`sys`).
+struct TWLBOX {
+    int16_t top;
+    int16_t cur;
+    int16_t prev;
+    int16_t cols;
+    int16_t rows;
+    int16_t nrows;
+    int16_t width;
+    int16_t last;
+    int16_t slider;
+    TWFLAG lbflags;
+    TWBORDER *border;
+    TWLBOXITEM *items;
+    int16_t unused;
+};
+
+constexpr TWFLAG TWLB_SCROLLBAR = 0x00100000;
+constexpr TWFLAG TWLB_DRAWALL = 0x00200000;
+constexpr TWFLAG TWLB_DRAWITEMS = 0x00400000;
+constexpr TWFLAG TWLB_DRAWFRAME = 0x00800000;
+
+TWOBJ *twListBox(int row, int col, int width, int rows, TWLBOXITEM *items, TWFLAG flags, int16_t *var);
+TWOBJ *twListBoxX(TWWIN *win, int row, int col, int width, int rows, TWLBOXITEM *items, TWFLAG flags,
+                  int16_t *var, TWPFI func, const char *stat, const char *help, TWCOLOR *colr, TWBORDER *border);
+TWOBJ *twCreateLBox(TWWIN *win, int row, int col, int width, int cols, int rows, TWLBOXITEM *items, int16_t *var,
+                    TWFLAG flags, TWPFI func, const char *stat, const char *help, TWCOLOR *colr, TWBORDER *border,
+                    int id, TWPFI filter);
+int16_t tw_FormLBox(TWWIN *win, int row, int col, TWOBJ *obj);
+int16_t ExecLBox(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
+int16_t twListMou(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
+int16_t DrawLBox(TWOBJ *obj);
+int16_t twlb_init(TWOBJ *obj);
+int twlb_itemcnt(const TWLBOXITEM *items);
+int16_t twAdjPortForObj(TWOBJ *obj);
+void twlb_synch(TWLBOX *lb);
+int twlb_rc_ndx(const TWLBOX *lb, int row, int col);
+void twlb_ndx_rc(const TWLBOX *lb, int ndx, int *row, int *col);
+int twlb_onitem(TWOBJ *obj, int row, int col);
+int16_t twlb_nextitem(TWLBOX *lb);
+int16_t twlb_previtem(TWLBOX *lb);
+int16_t twlb_nextpage(TWLBOX *lb);
+int16_t twlb_prevpage(TWLBOX *lb);
+int16_t twlb_itemright(TWLBOX *lb);
+int16_t twlb_itemleft(TWLBOX *lb);
+int16_t twlb_scrlitemdown(TWLBOX *lb);
+int16_t twlb_scrlitemup(TWLBOX *lb);
+int16_t twlb_scrlpagedown(TWLBOX *lb);
+int16_t twlb_scrlpageup(TWLBOX *lb);
+int tw_sbar_calc(int low, int pos, int range, int track);
+void tw_sbar_draw(TWWIN *win, int row, int col, int len, int pos, int horizontal, TWBORDER *border, int attr1,
+                  int attr2);
 
 // ---------------------------------------------------------------------------------------
 // Entry fields, input masks, numeric fields and number formatting
