@@ -889,6 +889,103 @@ void tw_sbar_draw(TWWIN *win, int row, int col, int len, int pos, int horizontal
 // ---------------------------------------------------------------------------------------
 // [section: texted]
 
+// Line end marks, shown as the code page 437 glyphs pilcrow, left-right arrow and diamond.
+constexpr uint8_t TWTED_HARDEND = 0x14;
+constexpr uint8_t TWTED_SOFTEND = 0x1D;
+constexpr uint8_t TWTED_EOT = 0x04;
+
+// Bits of TWTED::dispflags: a region is marked, redraw every visible row, redraw the frame.
+constexpr uint8_t TWTED_DISPREGION = 0x01;
+constexpr uint8_t TWTED_DISPALL = 0x02;
+constexpr uint8_t TWTED_DISPFRAME = 0x04;
+
+// An editor line holds 1 to 127 characters (its length is an 8-bit signed count); a
+// width below 2 would leave no room for a word beside the line end.
+constexpr int TWTED_MINCOLS = 2;
+constexpr int TWTED_MAXCOLS = 127;
+
+// One display line; allocated with cols + 1 bytes of text, every byte past len kept 0.
+struct TWTEDLINE {
+    LLINK link;
+    int8_t len;
+    uint8_t end;
+    char text[1];
+};
+
+struct TWTED {
+    uint16_t top;
+    uint16_t newtop;
+    int16_t rows;
+    TWBORDER *border;
+    int16_t lastkey;
+    int16_t keycount;
+    uint8_t insert;
+    uint8_t showmarks;
+    int8_t cols;
+    LLIST lines;
+    LLIST freelines;
+    uint16_t row;
+    uint16_t col;
+    uint8_t dispflags;
+    uint16_t dbegrow, dbegcol, dendrow, dendcol;
+    int16_t nchars;
+    int16_t maxchars;
+    TWOBJ *obj;
+};
+
+// The control: creation, loading, writing back and the message handlers (twtexted, twtedmou).
+TWOBJ *twTextEdX(TWWIN *win, int row, int col, int width, int depth, char *buf, int size, TWFLAG flags,
+                 TWPFI func, const char *stat, const char *help, TWCOLOR *colr, TWBORDER *border);
+TWOBJ *twTextEd(int row, int col, int width, int depth, char *buf, int size, TWFLAG flags);
+TWOBJ *twCreateTed(TWWIN *win, int row, int col, int width, int depth, char *buf, int size, TWFLAG flags,
+                   TWPFI func, const char *stat, const char *help, TWCOLOR *colr, TWBORDER *border, int id,
+                   TWPFI filter);
+int tw_FormTed(TWWIN *win, int row, int col, TWOBJ *obj);
+int16_t ExecTed(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
+int16_t twTedMou(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
+int isTedChOk(int key);
+int twTedLoadFromBuf(TWTED *ted, const char *text, int size);
+int twTedWordFromBuf(char *word, int *wlen, const char *text, int *pos, int size, int cols);
+int twTedWriteToBuf(TWTED *ted, char *dst, int max);
+TWTEDLINE *twTedAllocLine(TWOBJ *obj);
+TWTEDLINE *twTedAddLine(TWOBJ *obj);
+int twTedFreeLine(TWTED *ted, TWTEDLINE *line);
+int twTedFree(TWOBJ *obj);
+int twTedZap(TWOBJ *obj);
+TWTED *twTedAlloc(int rows, int cols);
+TWTED *twTedFromObj(TWOBJ *obj);
+
+// Editing, word wrap, reflow and cursor movement (twtedit).
+int twTedPutCh(TWTED *ted, int ch, int insert);
+int twTedDelCh(TWOBJ *obj);
+int twTedEnterKey(TWOBJ *obj);
+int twTedDelLine(TWTED *ted, TWTEDLINE *line, int row);
+int twTedWrapWord(TWTED *ted, TWTEDLINE *line, int row);
+int tw_ted_find_wrap_col(TWTED *ted, TWTEDLINE *line);
+int twTedSplitLine(TWTED *ted, TWTEDLINE *line, int at, int mark);
+int twTedFmtPara(TWOBJ *obj);
+int twTedPullWords(TWTED *ted, TWTEDLINE *upper, TWTEDLINE *lower, int *freed);
+int twTedParaInfo(TWTED *ted, int *first, int *last);
+int twTedCurRight(TWOBJ *obj);
+int twTedCurLeft(TWOBJ *obj);
+int twTedCurUp(TWOBJ *obj);
+int twTedCurDown(TWOBJ *obj);
+int twTedCurBOL(TWOBJ *obj);
+int twTedCurEOL(TWOBJ *obj);
+int twTedCurBOP(TWOBJ *obj);
+int twTedCurEOP(TWOBJ *obj);
+int twTedCurBOF(TWOBJ *obj);
+int twTedCurEOF(TWOBJ *obj);
+
+// Display: the redisplay region, drawing and the cursor (twtedisp).
+void twTedMarkDispBeg(TWTED *ted, unsigned line, unsigned col);
+void twTedMarkDispEnd(TWTED *ted, unsigned line, unsigned col);
+void twTedMarkForDisp(TWTED *ted, unsigned line1, unsigned col1, unsigned line2, unsigned col2);
+TWTEDLINE *twTedVisRows(TWTED *ted, unsigned *first, unsigned *last);
+int16_t display(TWOBJ *obj);
+int16_t display_all(TWOBJ *obj);
+int16_t twTedPutCursor(TWOBJ *obj);
+
 // ---------------------------------------------------------------------------------------
 // Help windows
 // ---------------------------------------------------------------------------------------
