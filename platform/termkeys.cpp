@@ -354,12 +354,16 @@ int decode_csi(const uint8_t *p, size_t n, bool flush, uint16_t *buttons, TKEVEN
         return mouse_event(static_cast<unsigned>(p[3] - 32) & 0xFF, false, p[4] - 33, p[5] - 33, buttons, ev, 6,
                            used);
     }
+    // The scan stops at the longest sequence whether or not more bytes are there, so that a
+    // run decodes the same however it was split into reads.
+    size_t lim = n < TK_MAXSEQ ? n : TK_MAXSEQ;
     size_t i = 2;
-    while (i < n && p[i] >= 0x30 && p[i] <= 0x3F) i++;
+    while (i < lim && p[i] >= 0x30 && p[i] <= 0x3F) i++;
     size_t parlen = i - 2;
     // Intermediates; rxvt ends its Shift forms with '$', which is taken as the final here.
-    while (i < n && p[i] >= 0x20 && p[i] <= 0x2F && p[i] != '$') i++;
-    if (i == n) return flush || n >= TK_MAXSEQ ? drop(n, used) : TK_MORE;
+    while (i < lim && p[i] >= 0x20 && p[i] <= 0x2F && p[i] != '$') i++;
+    if (i == TK_MAXSEQ) return drop(i, used);
+    if (i == n) return flush ? drop(n, used) : TK_MORE;
     uint8_t f = p[i];
     if (f < 0x40 && f != '$') return drop(i, used); // broken sequence: the odd byte decodes anew
     if (f > 0x7E) return drop(i, used);
