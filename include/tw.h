@@ -226,8 +226,8 @@ struct TWCRT {
 constexpr int TWOF_WINDOW = 0x01;
 constexpr int TWOF_SCREEN = 0x02;
 constexpr int TWOF_FLUSH = 0x04;
-constexpr int TWOF_ESCAPES = 0x10;
-constexpr int TWOF_CTRLCODES = 0x20;
+constexpr int TWOF_ESCAPES = 0x40;
+constexpr int TWOF_CTRLCODES = 0x80;
 constexpr int TWOF_DEFAULT = 0x8000;
 
 constexpr uint8_t TWCUR_HIDE = 0;
@@ -771,16 +771,84 @@ int16_t twFormKeys(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
 // Form manager and focus (the operations beyond the records above)
 // ---------------------------------------------------------------------------------------
 // [section: forms]
+// The menu control opened by the menu key; null unless a program registers one.
+extern TWOBJ *twmctl;
+
+// Installs the form hooks of twFuncTable: control hit test, border controls, form start,
+// end and abort, group and item moves, focus gain and loss.
+int twLoadForms(void);
+
+int16_t twStartForm(TWWIN *win, TWOBJ *obj);
+int16_t twEndForm(TWWIN *win);
+int16_t twAbortForm(TWWIN *win);
+int16_t tw_end_form(TWWIN *win);
+int16_t tw_abort_form(TWWIN *win);
+
+// Visits the controls of a window's ordinary form from first to last; the first nonzero
+// result of fn ends the visit and is returned (-1: no window, form or control).
+typedef int16_t (*TWFORMVISITFN)(TWOBJ *obj, TWPARAM arg);
+int16_t twForAllInForm(TWWIN *win, TWFORMVISITFN fn, TWPARAM arg);
+int16_t tw_check_required_fields(TWOBJ *obj, TWPARAM arg);
+int16_t tw_save_all_edits(TWOBJ *obj, TWPARAM arg);
+int16_t tw_form_clear_visited_flag(TWOBJ *obj, TWPARAM arg);
+
+int16_t NextGroup(TWOBJ *obj);
+int16_t PrevGroup(TWOBJ *obj);
+int16_t NextGroupItem(TWOBJ *obj);
+int16_t PrevGroupItem(TWOBJ *obj);
+TWOBJ *twStdObjGetFocus(TWOBJ *obj, int forced);
+int16_t twStdObjLooseFocus(TWOBJ *obj, int forced);
+TWOBJ *FindGroupDefault(TWOBJ *obj);
+
+TWOBJ *FindObjHit(TWWIN *win, int row, int col, int border);
+
+// Lookup by ID: the wanted ID and the control found (the last one met in the walk).
+struct TWOBJSEARCH {
+    int16_t id;
+    TWOBJ *found;
+};
+TWOBJ *twObjFromID(int id);
+int16_t twSearchCWinForObj(LLINK *win, TWPARAM search);
+int16_t twSearchObjs(LLINK *obj, TWPARAM search);
+
+// An entry field's edit text (dest/src: a string), or a numeric field's value (dest/src:
+// a variable of the field's type).
+int twGetFldBuf(TWOBJ *obj, void *dest);
+int twPutFldBuf(TWOBJ *obj, const void *src);
 
 // ---------------------------------------------------------------------------------------
 // Text output at a position
 // ---------------------------------------------------------------------------------------
 // [section: say]
+extern int16_t twstrtabsize;
+
+int16_t twWinPutSASX(TWWIN *win, int row, int col, int first, int last, const char *text, int attr, int options);
+int16_t twAtSay(int row, int col, const char *text);
+int16_t twAtSayX(int row, int col, const char *text, int attr, int options);
+int16_t twWinAtSay(TWWIN *win, int row, int col, const char *text);
+int16_t twWinAtSayX(TWWIN *win, int row, int col, const char *text, int attr, int options);
+int twVstrlen(const char *text);
+// Skips the escapes at text (updating *attr; ^n goes back to startattr) and delivers the
+// next visible character in *ch, 0 at the end; returns the position after it.
+const char *twStrIntEscSeq(const char *text, uint8_t *ch, uint8_t *attr, uint8_t startattr);
+// 1 when ch is a control character acted on; bit 0 of *state is set when the buffer scrolled.
+int twIntCtrlCodes(TWWIN *win, int ch, int *state);
+// Advances the window's cursor one cell: 0, +1 when the buffer scrolled, +1 when the view
+// port moved.
+int twWinCurAdvance(TWWIN *win);
+uint16_t twHexStrToInt(const char *text);
 
 // ---------------------------------------------------------------------------------------
 // Status line
 // ---------------------------------------------------------------------------------------
 // [section: status]
+extern TWWIN *statwin;
+extern int16_t statrow, statcol, statattr, statlen;
+
+int twStatOpen(int up, int lf, int lo, int rt, const char *title, int row, int col, TWCOLOR *colr);
+int twStatInfo(TWWIN *win, int row, int col, int attr);
+TWWIN *twStatWin(TWWIN *win);
+int twStatSay(const char *text, int attr);
 
 // ---------------------------------------------------------------------------------------
 // Push buttons, radio buttons, list box
