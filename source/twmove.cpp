@@ -52,11 +52,12 @@ TWBOX box_to_screen(const TWBOX &box, const TWWIN *space) {
 
 bool in_box(const TWBOX &b, int row, int col) { return row >= b.up && row <= b.lo && col >= b.lf && col <= b.rt; }
 
+// Moving or sizing uncovers cells of any window below, so the whole tree is repainted into
+// the screen image; only the changed box then reaches video memory.
 void repaint_all(void) {
     if (!twcrt || !twcrt->root) return;
     tw_WinPut(twcrt->root);
     tw_WinPutBranch(twcrt->root);
-    twUpdateVIO();
 }
 
 void port_step(TWBOX &vp, int drow, int dcol) {
@@ -149,7 +150,9 @@ int16_t twStdPortShift = 8;
 void twWinMove(TWWIN *win, int drow, int dcol) {
     if (!win || !(win->flags & TWW_MOVE)) return;
     for (TWBOX *b : {&win->ob, &win->ib}) port_step(*b, drow, dcol);
-    if (displayed(win)) repaint_all();
+    if (!displayed(win)) return;
+    repaint_all();
+    twUpdateVIO();
 }
 
 void twWinSize(TWWIN *win, int drow, int dcol) {

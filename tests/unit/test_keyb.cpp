@@ -36,7 +36,16 @@ TEST_F(KeybTest, KeystrokeWordsBecomeKeyCodes) {
     EXPECT_EQ(0x348 & 0xFDFF, twkey.menuup);
 }
 
-TEST_F(KeybTest, BindingTableDefaults) {
+TEST_F(KeybTest, KeyboardRecordAndBindingDefaults) {
+    ASSERT_NE(twkeyb, nullptr);
+    TWKEYB *first = twkeyb;
+    EXPECT_EQ(twkeyb->readfn, 0);
+    EXPECT_EQ(twkeyb->readyfn, 1);
+    EXPECT_EQ(twkeyb->shiftfn, 2);
+    EXPECT_EQ(twFuncTable.keybpoll, tw_KeybPoll);
+    EXPECT_EQ(twLoadKeyb(), -1) << "a second load is refused";
+    EXPECT_EQ(twkeyb, first);
+
     const int16_t expected[] = {
         0x10F, 0x009, 0x10F, 0x009,                      // fldup flddown fldleft fldright
         0x148, 0x150, 0x14B, 0x14D,                      // menu up down left right
