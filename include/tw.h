@@ -951,6 +951,157 @@ void tw_sbar_draw(TWWIN *win, int row, int col, int len, int pos, int horizontal
 // Entry fields, input masks, numeric fields and number formatting
 // ---------------------------------------------------------------------------------------
 // [section: fields]
+// Field flags (high word of the control flags of entry and numeric fields, and the flags
+// of positioned number output). 0x00020000 .. 0x00080000 share their values with the mouse
+// activation bits; the numeric field's mouse handler reads them as such.
+constexpr TWFLAG TWEF_RESTORE = 0x00020000;
+constexpr TWFLAG TWEF_BRACKETS = 0x00040000;
+constexpr TWFLAG TWEF_AUTOCLEAR = 0x00080000;
+constexpr TWFLAG TWEF_COMMAS = 0x00100000;
+constexpr TWFLAG TWEF_CURRENCY = 0x00200000;
+constexpr TWFLAG TWEF_NEGPARENS = 0x00400000;
+constexpr TWFLAG TWEF_FIXEDPOINT = 0x00800000;
+constexpr TWFLAG TWEF_FLOATDEC = 0x01000000;
+constexpr TWFLAG TWEF_STRING = 0x0C000000; // either bit selects a string field
+constexpr TWFLAG TWEF_INT = 0x10000000;    // int16_t variable
+constexpr TWFLAG TWEF_LONG = 0x20000000;   // int32_t variable
+constexpr TWFLAG TWEF_FLOAT = 0x40000000;  // float variable
+constexpr TWFLAG TWEF_DOUBLE = 0x80000000; // double variable
+
+// The longest mask or string field, and the widest numeric field or number picture: the
+// display and reshaping scratch texts are sized by them.
+constexpr int TWMAXMASK = 255;
+constexpr int TWMAXNUMWIDTH = 63;
+
+// Mask characters: a test takes the typed character and returns the one to store, 0 to
+// refuse it.
+typedef int (*TWMASKTEST)(int ch);
+
+struct TWMASKCH {
+    LLINK link;
+    uint8_t ch;
+    uint8_t flag;
+    TWMASKTEST test;
+};
+
+// A table of mask characters, ended by an entry whose ch is 0.
+struct TWMASKDATA {
+    uint8_t ch;
+    uint8_t flag;
+    TWMASKTEST test;
+};
+
+extern const TWMASKDATA twMaskData[];
+extern LLIST *twMaskList;
+extern int16_t twinsertmode;
+
+int twTest_x(int ch);
+int twTest_X(int ch);
+int twTest_9(int ch);
+int twTest_Pound(int ch);
+int twTest_a(int ch);
+int twTest_A(int ch);
+
+// Private state of a string field (type 13), in the control's extra area (`obj`).
+struct TWEFLD {
+    int16_t vbeg;
+    int16_t vend;
+    int16_t cur;
+    int16_t maxpos;
+    int16_t width;
+    TWFLAG flags; // TWEFLD_CLEARPENDING
+    char *buf;
+    char *mask;
+};
+
+constexpr TWFLAG TWEFLD_CLEARPENDING = 0x1;
+
+// Creation of entry fields: a string field with TWEF_STRING, else a numeric field.
+// flags 0xFFFFFFFF stands for TWEF_STRING | TWEF_RESTORE | TWOBJ_GROUP (0x08020002).
+TWOBJ *twEntryFld(int row, int col, void *var, const char *mask, TWFLAG flags);
+TWOBJ *twEntryFldX(TWWIN *win, int row, int col, void *var, const char *mask, TWFLAG flags, TWPFI func,
+                   const char *stat, const char *help, TWCOLOR *colr);
+TWOBJ *twCreateEFld(TWWIN *win, int row, int col, int len, int width, char *var, const char *mask, TWFLAG flags,
+                    TWPFI func, const char *stat, const char *help, TWCOLOR *colr, int id, TWPFI filter);
+int16_t tw_FormEFld(TWWIN *win, int row, int col, TWOBJ *obj);
+int16_t ExecStr2(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
+int16_t twStringMou(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
+int16_t DrawStr2(TWOBJ *obj);
+int16_t twEditPutCurs(TWOBJ *obj);
+int twUpdateField(const char *buf, const char *mask, char *dst);
+
+// Masks and edit buffers.
+int twMaskNextPos(const char *mask, int pos);
+int twMaskPrevPos(const char *mask, int pos);
+int twMaskFirstPos(const char *mask);
+int twMaskLastPos(const char *mask);
+int twStrBegRun(const char *str, int pos);
+int twStrEndRun(const char *str, int pos);
+int twTestMask(int ch, int maskch);
+TWMASKCH *twFindMaskCh(LLIST *list, int ch);
+TWMASKCH *twAddMaskCh(LLIST *list, int ch, int flag, TWMASKTEST test);
+LLIST *twBuildMaskList(const TWMASKDATA *table);
+int twMaskMix(const char *text, const char *mask, char *out); // out: strlen(mask) + 1 bytes
+int tw_fix_mask(char *buf, const char *mask);
+int StrDeleteCh(char *str, int ch, int pos, int beg, int end, int dir);
+int StrInsertCh(char *str, int ch, int pos, int beg, int end, int dir);
+int twEditClearBuf(TWEFLD *fld, int ch);
+int twEditLoadBuf(TWEFLD *fld, const char *text);
+int twEditSynchView(TWEFLD *fld);
+int twEditViewMove(TWEFLD *fld, int delta);
+
+// Numbers. Locale settings: thousands separator, decimal point, currency symbol.
+struct TWILS {
+    char thousep;
+    char decpt;
+    char currency[6];
+};
+
+extern TWILS twils;
+extern char twnegparens[3];
+extern char twstrfillch;
+constexpr int TWFMTBUFSIZE = 142;
+extern char fmtbuf[TWFMTBUFSIZE];
+
+// Private state of a numeric field (type 14), in the control's extra area (`obj`), also
+// built on the stack for positioned output. isize and fsize are the byte sizes of the
+// digit buffers, so that no load or keystroke writes past them.
+struct TWNUM {
+    char *ibuf;
+    char *fbuf;
+    uint8_t point;
+    uint8_t neg;
+    int16_t width;
+    int16_t decimals; // negative with TWEF_FLOATDEC
+    int16_t infrac;
+    TWFLAG flags; // TWNUM_CLEARPENDING
+    int16_t isize;
+    int16_t fsize;
+};
+
+constexpr TWFLAG TWNUM_CLEARPENDING = 0x1;
+
+TWOBJ *twCreateENum(TWWIN *win, int row, int col, int width, int decimals, void *var, const char *mask,
+                    TWFLAG flags, TWPFI func, const char *stat, const char *help, TWCOLOR *colr, int id,
+                    TWPFI filter);
+int16_t tw_FormENum(TWWIN *win, int row, int col, TWOBJ *obj);
+int16_t ExecNum(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
+int twNumLoad(TWNUM *num, const void *value, TWFLAG flags);
+int twNumFmt(char *dst, TWNUM *num, TWFLAG flags); // dst: TWFMTBUFSIZE bytes
+int twNumSave(char *dst, const TWNUM *num, TWFLAG flags); // dst: TWFMTBUFSIZE bytes
+int twDrawNum(TWOBJ *obj, TWNUM *num);
+int twNumClear(TWNUM *num);
+int twNumBkspLOD(TWNUM *num);
+int twNumBkspROD(TWNUM *num);
+int twAddThouSep(char *str);
+int twCharCat(char *str, int ch);
+int twCharCut(char *str);
+int twStrJustR(char *dst, const char *src, int width); // dst: width + 1 bytes
+
+// Positioned output of a number through twWinAtSayX (options = mode | extra).
+int twAtSayNumX(TWWIN *win, int row, int col, const void *value, const char *mask, TWFLAG flags, int attr,
+                int mode, int extra);
+int twAtSayNum(int row, int col, const void *value, const char *mask, TWFLAG flags);
 
 // ---------------------------------------------------------------------------------------
 // Text editor
