@@ -532,13 +532,13 @@ int term_wait(int timeout_ms) {
         struct pollfd pfd[2] = {{STDIN_FILENO, POLLIN, 0}, {g_pipe[0], POLLIN, 0}};
         int pr = poll(pfd, 2, t < 0 ? -1 : static_cast<int>(t));
         if (pr < 0 && errno != EINTR) hang_up();
-        bool signalled = pr > 0 && (pfd[1].revents & POLLIN);
+        // A signal (poll interrupted, or the self-pipe written) may have asked for a repaint:
+        // it is drawn before the caller hears of it.
+        bool signalled = pr < 0 || (pfd[1].revents & POLLIN);
         pump();
         if (!g_active) return PC_WAIT_TIMEOUT;
-        if (signalled || !T.keys.empty() || T.mousereports != reports) {
-            present();
-            return PC_WAIT_INPUT;
-        }
+        present();
+        if (signalled || !T.keys.empty() || T.mousereports != reports) return PC_WAIT_INPUT;
         if (deadline >= 0 && now_ms() >= deadline) return PC_WAIT_TIMEOUT;
     }
 }
