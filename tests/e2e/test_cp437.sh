@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# End-to-end run of the code page 437 demo in tmux: the glyphs and colours a user sees, then
+# after a key the shell's screen back and the terminal in its normal modes.
+# Usage: test_cp437.sh BUILD_DIR SOURCE_DIR (exit 77 = skipped when tmux is missing).
+set -u
+
+build=$(cd "${1:?build directory}" && pwd)
+demo="$build/cp437demo"
+
+if ! command -v tmux >/dev/null 2>&1; then
+    echo "SKIP: tmux is not installed"
+    exit 77
+fi
+if [ ! -x "$demo" ]; then
+    echo "FAIL: $demo was not built"
+    exit 1
+fi
+
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+sock="kovtest$$"
+tmp=$(mktemp -d)
+tm() { tmux -L "$sock" -f /dev/null "$@"; }
+sockpath=""
+cleanup() {
+    tm kill-server >/dev/null 2>&1
+    [ -n "$sockpath" ] && rm -f "$sockpath"
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+screen() { tm capture-pane -p -t kov; }
+fail() {
+    echo "FAIL: $*"
+    echo "---- screen ----"
+    screen
+    echo "----------------"
+    exit 1
+}
+
+# Polls the pane until the fixed text shows (or a line equals it, with -x), for at most 10 s.
+wait_for() {
+    local how=-F
+    if [ "$1" = "-x" ]; then how=-xF; shift; fi
+    for _ in $(seq 100); do
+        if screen | grep -q $how -- "$1"; then return 0; fi
+        sleep 0.1
+    done
+    fail "timed out waiting for '$1'"
+}
+
+tm new-session -d -s kov -x 80 -y 25 \
+    "env TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 PS1='kov\$ ' bash --norc --noprofile -i" ||
+    fail "tmux did not start"
+sockpath=$(tm display -p '#{socket_path}')
+wait_for 'kov$'
+
+marker="MARKER-$$"
+tm send-keys -t kov "echo $marker" Enter
+wait_for -x "$marker"
+
+tm send-keys -t kov "$demo; echo EXIT=\$?" Enter
+wait_for '╔ ╩ ╦'
+[ "$(tm display -p -t kov '#{alternate_on}')" = 1 ] || fail "the demo does not use the alternate screen"
+
+# Glyphs of every part of the code page: control-range symbols, Latin, shades and lines, Greek.
+for glyph in '☺ ☻ ♥ ♦ ♣ ♠' '¶ § ▬ ↨ ↑ ↓ → ← ∟ ↔' 'Ç ü é â ä' '░ ▒ ▓ │ ┤ ╡ ╢' \
+    '└ ┴ ┬ ├ ─ ┼ ╞ ╟ ╚ ╔ ╩ ╦ ╠ ═ ╬ ╧' '┘ ┌ █ ▄ ▌ ▐ ▀' 'α ß Γ π Σ' '≡ ± ≥ ≤ ⌠ ⌡'; do
+    screen | grep -qF -- "$glyph" || fail "glyphs '$glyph' not shown"
+done
+screen | grep -q '^Code page 437 in 16 colours' || fail "title not on the top row"
+
+# Colours: pane line 2 + r holds row r in PC colour r. PC blue (1) is the terminal's blue (34),
+# PC red (4) its red (31), PC brown (6) its yellow (33), bright blue (9) colour 12 (94),
+# bright white (15) colour 15 (97); row 0 is black on white (30, 47).
+tm capture-pane -e -p -t kov >"$tmp/colour.txt"
+colour_row() { # pc-row sgr-number
+    sed -n "$((3 + $1))p" "$tmp/colour.txt" | grep -qE $'\e\\[([0-9;]*;)?'"$2"'(;[0-9;]*)?m' ||
+        fail "row $1 lacks colour $2"
+}
+colour_row 0 30
+colour_row 0 47
+colour_row 1 34
+colour_row 2 32
+colour_row 4 31
+colour_row 6 33
+colour_row 9 94
+colour_row 12 91
+colour_row 15 97
+
+tm send-keys -t kov x
+wait_for -x 'EXIT=0'
+wait_for -x "$marker"
+[ "$(tm display -p -t kov '#{alternate_on}')" = 0 ] || fail "the alternate screen was not left"
+[ "$(tm display -p -t kov '#{cursor_flag}')" = 1 ] || fail "the cursor is still hidden"
+[ "$(tm display -p -t kov '#{mouse_any_flag}')" = 0 ] || fail "mouse reporting is still on"
+
+# Terminal modes as the shell had them: line editing, echo, CR to NL, XON/XOFF.
+tm send-keys -t kov "stty -a >$tmp/stty.txt; echo STTY-DONE" Enter
+wait_for -x 'STTY-DONE'
+for mode in icanon echo icrnl ixon isig; do
+    tr ' ' '\n' <"$tmp/stty.txt" | grep -qx -- "$mode" || fail "terminal mode $mode not restored: $(cat "$tmp/stty.txt")"
+done
+
+# The terminal echoes what is typed to a program that does not (cat reads whole lines).
+tm send-keys -t kov "cat" Enter
+tm send-keys -t kov "typed-back" Enter
+for _ in $(seq 100); do
+    [ "$(screen | grep -cx 'typed-back')" -ge 2 ] && break
+    sleep 0.1
+done
+[ "$(screen | grep -cx 'typed-back')" -ge 2 ] || fail "typed text is not echoed (or cat did not read a line)"
+tm send-keys -t kov C-d
+
+echo "PASS: code page 437 shown in colour; terminal restored"
