@@ -1,17 +1,107 @@
-// Forms of controls: the form and control records, the handler table by control type, the
-// freeing of a window's forms, and the translation of navigation keys into form messages.
+// Forms of controls: the form and control records, the handler table by control type, form
+// start, end and abort, the focus and group rules, form keys, control lookup, field buffers.
 #include "tw.h"
+
+#include <cstdlib>
+#include <cstring>
 
 TWINPFUNC InpFuncTbl[TWINPFUNCS];
 
-// The menu control that the menu key opens; none exists unless a program registers one.
 TWOBJ *twmctl = nullptr;
 
 namespace {
 
+constexpr const char *MODULE = "twobjget";
+constexpr const char *OBJ_CHECK = "obj->magic == TWMAGICOBJ";
+
+// Lines reported by the control checks, one for each operation.
+enum CheckLine : int {
+    LINE_GETFOCUS = 412,
+    LINE_LOOSEFOCUS = 447,
+    LINE_NEXTGROUP = 486,
+    LINE_PREVGROUP = 521,
+    LINE_NEXTITEM = 559,
+    LINE_PREVITEM = 596,
+    LINE_GROUPDEFAULT = 633,
+};
+
+void check_obj(const TWOBJ *obj, int line) { TWASSERT(obj && obj->magic == TWMAGICOBJ, OBJ_CHECK, MODULE, line); }
+
 bool key_is(int k, int16_t binding, bool either) {
     if (binding == 0) return false;
     return k == binding || (either && (k & 0xFDFF) == binding);
+}
+
+TWOBJ *as_obj(LLINK *l) { return reinterpret_cast<TWOBJ *>(l); }
+TWOBJ *next_of(const TWOBJ *obj) { return as_obj(obj->link.next); }
+TWOBJ *prev_of(const TWOBJ *obj) { return as_obj(obj->link.prev); }
+bool leader(const TWOBJ *obj) { return obj->flags & TWOBJ_GROUP; }
+bool skipped(const TWOBJ *obj) { return obj->flags & TWOBJ_SKIP; }
+
+// The walks of the group moves go round the form: after the last control comes the first.
+TWOBJ *next_round(const TWOBJ *obj) {
+    return obj->link.next ? next_of(obj) : as_obj(obj->link.list ? obj->link.list->head : nullptr);
+}
+TWOBJ *prev_round(const TWOBJ *obj) {
+    return obj->link.prev ? prev_of(obj) : as_obj(obj->link.list ? obj->link.list->tail : nullptr);
+}
+
+TWOBJ *group_leader(TWOBJ *p) {
+    while (!leader(p) && p->link.prev) p = prev_of(p);
+    return p;
+}
+
+TWOBJ *group_last(TWOBJ *p) {
+    while (p->link.next && !leader(next_of(p))) p = next_of(p);
+    return p;
+}
+
+bool form_running(const TWWIN *win) { return win && win->form && (win->form->flags & TWFORM_RUNNING); }
+
+bool has_controls(const TWWIN *win) { return win && win->form && win->form->objs.head; }
+
+int16_t focus_to(TWOBJ *obj) { return twSendMsg(TWM_SETFOCUS, obj, 0, 0, 0) ? -1 : 0; }
+
+// The group moves leave the focus where it is when no other group can take it, and
+// the item moves when no other member of the group can: the walks end at their start.
+int16_t group_move(TWOBJ *obj, bool forward) {
+    if (!obj->link.list) return 0;
+    bool pass_own_leader = !forward && !leader(obj);
+    TWOBJ *target = nullptr;
+    for (TWOBJ *p = forward ? next_round(obj) : prev_round(obj); p && p != obj;
+         p = forward ? next_round(p) : prev_round(p)) {
+        if (!leader(p)) continue;
+        if (pass_own_leader) {
+            pass_own_leader = false;
+            continue;
+        }
+        if (!skipped(p)) {
+            target = p;
+            break;
+        }
+    }
+    if (!target) return 0;
+    if (!leader(obj)) obj->flags |= TWOBJ_GROUPMARK;
+    TWOBJ *dest = FindGroupDefault(target);
+    return dest == obj ? 0 : focus_to(dest);
+}
+
+int16_t item_move(TWOBJ *obj, bool forward) {
+    TWOBJ *p = obj;
+    do {
+        if (forward)
+            p = !p->link.next || leader(next_of(p)) ? group_leader(p) : next_of(p);
+        else
+            p = !p->link.prev || leader(p) ? group_last(p) : prev_of(p);
+        if (p == obj) return 0;
+    } while (skipped(p));
+    return focus_to(p);
+}
+
+int16_t search_id(TWOBJ *obj, TWOBJSEARCH *s) {
+    if (obj->id != s->id) return 0;
+    s->found = obj;
+    return 1;
 }
 
 } // namespace
@@ -108,5 +198,234 @@ int16_t twFormKeys(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
                       0, size ? 2 : 3);
         return 1;
     }
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Loading, form start, end and abort
+// ---------------------------------------------------------------------------------------
+
+// Controls and windows of an earlier run of the toolkit are gone: no menu control and no
+// status line are known until the program names them again.
+int twLoadForms(void) {
+    twmctl = nullptr;
+    twStatWin(nullptr);
+    statrow = statcol = statattr = statlen = 0;
+    TWFUNCTABLE &ft = twFuncTable;
+    ft.objhit = FindObjHit;
+    ft.adjborder = twAdjBorderObjs;
+    ft.startform = twStartForm;
+    ft.endform = tw_end_form;
+    ft.abortform = tw_abort_form;
+    ft.prevgroup = PrevGroup;
+    ft.prevgroupitem = PrevGroupItem;
+    ft.nextgroup = NextGroup;
+    ft.nextgroupitem = NextGroupItem;
+    ft.getfocus = twStdObjGetFocus;
+    ft.loosefocus = twStdObjLooseFocus;
+    return 0;
+}
+
+int16_t twStartForm(TWWIN *win, TWOBJ *obj) {
+    if (!has_controls(win)) return -1;
+    if (win->form->flags & TWFORM_RUNNING) return 0;
+    if (!obj) {
+        obj = as_obj(win->form->objs.head);
+        while (obj && skipped(obj)) obj = next_of(obj);
+        if (!obj) twTerror("No valid object to focus on in form");
+    }
+    twForAllInForm(win, tw_form_clear_visited_flag, 0);
+    win->form->flags |= TWFORM_RUNNING;
+    twSendMsg(TWM_SETFOCUS, obj, 0, 0, 0);
+    return 0;
+}
+
+int16_t twEndForm(TWWIN *win) {
+    twPostMsg(TWM_ENDFORM, win, 0, 0, 0);
+    return 0;
+}
+
+int16_t twAbortForm(TWWIN *win) {
+    twPostMsg(TWM_ABORTFORM, win, 0, 0, 0);
+    return 0;
+}
+
+int16_t tw_end_form(TWWIN *win) {
+    if (!has_controls(win)) return -1;
+    if (twForAllInForm(win, tw_check_required_fields, 0)) return -1;
+    int16_t r = twForAllInForm(win, tw_save_all_edits, 0);
+    win->form->flags &= ~TWFORM_RUNNING;
+    return r;
+}
+
+int16_t tw_abort_form(TWWIN *win) {
+    if (!win || !win->form) return -1;
+    win->form->flags &= ~TWFORM_RUNNING;
+    return 0;
+}
+
+int16_t twForAllInForm(TWWIN *win, TWFORMVISITFN fn, TWPARAM arg) {
+    if (!has_controls(win) || !fn) return -1;
+    for (LLINK *l = win->form->objs.head; l;) {
+        LLINK *next = l->next;
+        if (int16_t r = fn(as_obj(l), arg)) return r;
+        l = next;
+    }
+    return 0;
+}
+
+int16_t tw_check_required_fields(TWOBJ *obj, TWPARAM) {
+    return (obj->flags & TWOBJ_REQUIRED) && !(obj->flags & TWOBJ_VISITED) ? 1 : 0;
+}
+
+int16_t tw_save_all_edits(TWOBJ *obj, TWPARAM) { return twSendMsg(TWM_SAVE, obj, 0, 0, 0); }
+
+int16_t tw_form_clear_visited_flag(TWOBJ *obj, TWPARAM) {
+    obj->flags &= ~TWOBJ_VISITED;
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Focus and groups
+// ---------------------------------------------------------------------------------------
+
+TWOBJ *twStdObjGetFocus(TWOBJ *obj, int forced) {
+    check_obj(obj, LINE_GETFOCUS);
+    TWWIN *w = obj->win;
+    if (!form_running(w)) return nullptr;
+    if (w != wcurrent) {
+        // Selecting the window hands the focus on to its objfocus.
+        w->objfocus = obj;
+        return twSendMsg(TWM_WINSELECT, w, 0, 0, 0) ? nullptr : obj;
+    }
+    if (w->objfocus && twSendMsg(TWM_KILLFOCUS, w->objfocus, static_cast<TWPARAM>(forced), 0, 0)) return nullptr;
+    w->objfocus = obj;
+    obj->flags |= TWOBJ_FOCUS;
+    LLSetCurNode(&w->form->objs, &obj->link);
+    FindGroupDefault(obj);
+    obj->flags |= TWOBJ_VISITED;
+    return obj;
+}
+
+// The focus bit is cleared rather than flipped: a control asked to let go of a focus it
+// does not hold must not come out of it marked as focused.
+int16_t twStdObjLooseFocus(TWOBJ *obj, int forced) {
+    check_obj(obj, LINE_LOOSEFOCUS);
+    TWWIN *w = obj->win;
+    if (w && w->objfocus && !forced && twSendMsg(TWM_VALIDATE, w->objfocus, 0, 0, 0)) return -1;
+    if (!leader(obj)) obj->flags |= TWOBJ_GROUPMARK;
+    obj->flags &= ~TWOBJ_FOCUS;
+    if (w) w->objfocus = nullptr;
+    return 0;
+}
+
+int16_t NextGroup(TWOBJ *obj) {
+    check_obj(obj, LINE_NEXTGROUP);
+    return group_move(obj, true);
+}
+
+int16_t PrevGroup(TWOBJ *obj) {
+    check_obj(obj, LINE_PREVGROUP);
+    return group_move(obj, false);
+}
+
+int16_t NextGroupItem(TWOBJ *obj) {
+    check_obj(obj, LINE_NEXTITEM);
+    return item_move(obj, true);
+}
+
+int16_t PrevGroupItem(TWOBJ *obj) {
+    check_obj(obj, LINE_PREVITEM);
+    return item_move(obj, false);
+}
+
+TWOBJ *FindGroupDefault(TWOBJ *obj) {
+    check_obj(obj, LINE_GROUPDEFAULT);
+    TWOBJ *p = group_leader(obj);
+    if (!p->link.next || leader(next_of(p)) || (p->flags & TWOBJ_GROUPMARK)) return p;
+    TWOBJ *q = next_of(p);
+    while (!(q->flags & TWOBJ_GROUPMARK) && q->link.next && !leader(next_of(q))) q = next_of(q);
+    if (!(q->flags & TWOBJ_GROUPMARK)) return obj;
+    q->flags &= ~TWOBJ_GROUPMARK;
+    return q;
+}
+
+// ---------------------------------------------------------------------------------------
+// Lookup
+// ---------------------------------------------------------------------------------------
+
+TWOBJ *FindObjHit(TWWIN *win, int row, int col, int border) {
+    if (!win) return nullptr;
+    TWFORM *form = border ? win->bol : win->form;
+    if (!form) return nullptr;
+    for (LLINK *l = form->objs.head; l; l = l->next) {
+        const TWBOX &a = as_obj(l)->area;
+        if (a.up <= row && row <= a.lo && a.lf <= col && col <= a.rt) return as_obj(l);
+    }
+    return nullptr;
+}
+
+int16_t twSearchObjs(LLINK *obj, TWPARAM search) {
+    return search_id(as_obj(obj), reinterpret_cast<TWOBJSEARCH *>(search));
+}
+
+int16_t twSearchCWinForObj(LLINK *win, TWPARAM search) {
+    TWWIN *w = reinterpret_cast<TWWIN *>(win);
+    LLVisitAll(&w->children, twSearchCWinForObj, search);
+    if (w->form) LLVisitAll(&w->form->objs, twSearchObjs, search);
+    return 0;
+}
+
+TWOBJ *twObjFromID(int id) {
+    if (!twcrt || !twcrt->root) return nullptr;
+    TWOBJSEARCH s = {static_cast<int16_t>(id), nullptr};
+    LLVisitAll(&twcrt->root->children, twSearchCWinForObj, reinterpret_cast<TWPARAM>(&s));
+    return s.found;
+}
+
+// ---------------------------------------------------------------------------------------
+// Field buffers
+// ---------------------------------------------------------------------------------------
+
+int twGetFldBuf(TWOBJ *obj, void *dest) {
+    if (!obj || !obj->obj || !dest) return -1;
+    if (obj->typenbr == TWT_ENTRYFLD) {
+        const TWEFLD *fld = static_cast<const TWEFLD *>(obj->obj);
+        std::strcpy(static_cast<char *>(dest), fld->buf);
+        return 0;
+    }
+    if (obj->typenbr != TWT_NUMFLD) return -1;
+    char text[TWFMTBUFSIZE] = {};
+    twNumSave(text, static_cast<const TWNUM *>(obj->obj), obj->flags);
+    // One type bit is expected; with several the narrowest wins.
+    if (obj->flags & TWEF_INT) {
+        int16_t v = static_cast<int16_t>(std::strtol(text, nullptr, 10));
+        std::memcpy(dest, &v, sizeof v);
+    } else if (obj->flags & TWEF_LONG) {
+        int32_t v = static_cast<int32_t>(std::strtol(text, nullptr, 10));
+        std::memcpy(dest, &v, sizeof v);
+    } else if (obj->flags & TWEF_FLOAT) {
+        float v = static_cast<float>(std::strtod(text, nullptr));
+        std::memcpy(dest, &v, sizeof v);
+    } else if (obj->flags & TWEF_DOUBLE) {
+        double v = std::strtod(text, nullptr);
+        std::memcpy(dest, &v, sizeof v);
+    }
+    return 0;
+}
+
+int twPutFldBuf(TWOBJ *obj, const void *src) {
+    if (!obj || !obj->obj || !src) return -1;
+    if (obj->typenbr == TWT_ENTRYFLD) {
+        TWEFLD *fld = static_cast<TWEFLD *>(obj->obj);
+        const char *text = static_cast<const char *>(src);
+        size_t len = std::strlen(text);
+        if (len > static_cast<size_t>(fld->maxpos) + 1) return -1;
+        std::memcpy(fld->buf, text, len + 1);
+        tw_fix_mask(fld->buf, fld->mask);
+        return 0;
+    }
+    if (obj->typenbr != TWT_NUMFLD) return -1;
+    twNumLoad(static_cast<TWNUM *>(obj->obj), src, obj->flags);
     return 0;
 }

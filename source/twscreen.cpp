@@ -198,6 +198,7 @@ int twStart(int save) {
     twLoadMsg();
     twLoadKeyb();
     twLoadMou();
+    twLoadForms();
 
     if (!twBorderList) twBorderList = twBuildBorderList(twBorderData);
     if (!twColorSchemeList) twColorSchemeList = twBuildColorSchemeList(twColorMon() ? twColorData : twMonoData);
