@@ -302,6 +302,13 @@ struct SignalHold {
     ~SignalHold() { sigprocmask(SIG_SETMASK, &old, nullptr); }
 };
 
+// From the program's side the restore runs with the terminal-writing signals held, so that
+// a Ctrl+C in the middle cannot end the program before the bytes are out.
+void term_restore(void) {
+    SignalHold hold;
+    term_leave();
+}
+
 void present(void) {
     if (!g_active) return;
     if (T.ndirty == 0 && !T.curdirty) return;
@@ -369,7 +376,7 @@ void check_signals(void) {
 }
 
 [[noreturn]] void hang_up(void) {
-    term_leave();
+    term_restore();
     std::fprintf(stderr, "The terminal has gone away (end of input); ending.\n");
     std::exit(129);
 }
@@ -543,8 +550,6 @@ int term_wait(int timeout_ms) {
     }
 }
 
-void term_restore(void) { term_leave(); }
-
 const PCSERVICES kTerminal = {
     "terminal",
     term_bios_byte,
@@ -578,7 +583,7 @@ void install(int sig, void (*handler)(int), int flags) {
     sigaction(sig, &sa, nullptr);
 }
 
-void at_exit(void) { term_leave(); }
+void at_exit(void) { term_restore(); }
 
 int esc_delay_from_env(void) {
     const char *s = std::getenv("ESCDELAY");
@@ -604,13 +609,16 @@ bool open_terminal(void) {
     const char *cs = nl_langinfo(CODESET);
     T.utf8 = cs && std::strcmp(cs, "UTF-8") == 0;
 
-    if (pipe(g_pipe) != 0) return fail("no pipe for signals");
+    T.screen = newterm(nullptr, stdout, stdin);
+    if (!T.screen) return fail("curses cannot set it up (is TERM right?)");
+    if (pipe(g_pipe) != 0) {
+        endwin();
+        return fail("no pipe for signals");
+    }
     for (int fd : g_pipe) {
         fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
         fcntl(fd, F_SETFD, FD_CLOEXEC);
     }
-    T.screen = newterm(nullptr, stdout, stdin);
-    if (!T.screen) return fail("curses cannot set it up (is TERM right?)");
     set_term(T.screen);
     typeahead(-1); // input is read here, never by curses
     prepare_strings();
@@ -661,4 +669,4 @@ const PCSERVICES *pcTerminal(void) {
     return open_terminal() ? &kTerminal : nullptr;
 }
 
-void pcTerminalClose(void) { term_leave(); }
+void pcTerminalClose(void) { term_restore(); }
