@@ -87,22 +87,30 @@ colour_row 9 94
 colour_row 12 91
 colour_row 15 97
 
+# After the program: the shell's screen, a visible cursor, no mouse reporting, and the
+# terminal modes as the shell had them (line editing, echo, CR to NL, XON/XOFF, signals).
+restored() { # what: the step just done
+    [ "$(tm display -p -t kov '#{alternate_on}')" = 0 ] || fail "$1: the alternate screen was not left"
+    [ "$(tm display -p -t kov '#{cursor_flag}')" = 1 ] || fail "$1: the cursor is still hidden"
+    [ "$(tm display -p -t kov '#{mouse_any_flag}')" = 0 ] || fail "$1: mouse reporting is still on"
+    rm -f "$tmp/stty.txt"
+    tm send-keys -t kov "stty -a >$tmp/stty.txt; echo STTY-DONE" Enter
+    for _ in $(seq 100); do [ -s "$tmp/stty.txt" ] && break; sleep 0.1; done
+    for mode in icanon echo icrnl ixon isig; do
+        tr ' ;' '\n\n' <"$tmp/stty.txt" | grep -qx -- "$mode" ||
+            fail "$1: terminal mode $mode not restored: $(cat "$tmp/stty.txt")"
+    done
+}
+
+demo_pid() { pgrep -P "$(tm display -p -t kov '#{pane_pid}')" -x cp437demo; }
+
 tm send-keys -t kov x
 wait_for -x 'EXIT=0'
 wait_for -x "$marker"
-[ "$(tm display -p -t kov '#{alternate_on}')" = 0 ] || fail "the alternate screen was not left"
-[ "$(tm display -p -t kov '#{cursor_flag}')" = 1 ] || fail "the cursor is still hidden"
-[ "$(tm display -p -t kov '#{mouse_any_flag}')" = 0 ] || fail "mouse reporting is still on"
-
-# Terminal modes as the shell had them: line editing, echo, CR to NL, XON/XOFF.
-tm send-keys -t kov "stty -a >$tmp/stty.txt; echo STTY-DONE" Enter
-wait_for -x 'STTY-DONE'
-for mode in icanon echo icrnl ixon isig; do
-    tr ' ' '\n' <"$tmp/stty.txt" | grep -qx -- "$mode" || fail "terminal mode $mode not restored: $(cat "$tmp/stty.txt")"
-done
+restored "a key"
 
 # The terminal echoes what is typed to a program that does not (cat reads whole lines).
-tm send-keys -t kov "cat" Enter
+tm send-keys -t kov "clear; cat" Enter
 tm send-keys -t kov "typed-back" Enter
 for _ in $(seq 100); do
     [ "$(screen | grep -cx 'typed-back')" -ge 2 ] && break
@@ -111,4 +119,43 @@ done
 [ "$(screen | grep -cx 'typed-back')" -ge 2 ] || fail "typed text is not echoed (or cat did not read a line)"
 tm send-keys -t kov C-d
 
-echo "PASS: code page 437 shown in colour; terminal restored"
+# Ctrl+Z gives the shell a normal terminal; fg brings the screen back whole, also after a
+# resize; the key then ends the program normally.
+tm send-keys -t kov "clear; $demo" Enter
+wait_for '╔ ╩ ╦'
+tm send-keys -t kov C-z
+wait_for 'Stopped'
+restored "Ctrl+Z"
+tm send-keys -t kov "clear; fg" Enter
+wait_for '╔ ╩ ╦'
+[ "$(tm display -p -t kov '#{alternate_on}')" = 1 ] || fail "fg did not re-enter the alternate screen"
+wait_for '≡ ± ≥ ≤ ⌠ ⌡'
+# The pane is wiped behind the program's back; only its repaint on the resize brings the
+# screen back.
+printf '\033[2J' >"$(tm display -p -t kov '#{pane_tty}')"
+for _ in $(seq 100); do screen | grep -qF '┘ ┌ █ ▄' || break; sleep 0.1; done
+screen | grep -qF '┘ ┌ █ ▄' && fail "could not wipe the pane"
+tm resize-window -t kov -x 100 -y 30
+wait_for '┘ ┌ █ ▄'
+[ "$(tm display -p -t kov '#{pane_width}')" = 100 ] || fail "the pane was not resized"
+tm resize-window -t kov -x 80 -y 25
+tm send-keys -t kov x
+wait_for 'kov$'
+tm send-keys -t kov "clear; echo EXIT=\$?" Enter
+wait_for -x 'EXIT=0'
+restored "fg and a key"
+
+# Ctrl+C, SIGTERM and SIGHUP restore the terminal and end with 128 + the signal number.
+for how in C-c TERM HUP; do
+    tm send-keys -t kov "clear; $demo; echo EXIT=\$?" Enter
+    wait_for '╔ ╩ ╦'
+    case $how in
+    C-c) tm send-keys -t kov C-c; code=130 ;;
+    TERM) kill -TERM "$(demo_pid)"; code=143 ;;
+    HUP) kill -HUP "$(demo_pid)"; code=129 ;;
+    esac
+    wait_for -x "EXIT=$code"
+    restored "$how"
+done
+
+echo "PASS: code page 437 shown in colour; terminal restored after a key, Ctrl+Z/fg, Ctrl+C, SIGTERM, SIGHUP"
