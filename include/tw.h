@@ -1209,3 +1209,54 @@ int16_t twTedPutCursor(TWOBJ *obj);
 // Help windows
 // ---------------------------------------------------------------------------------------
 // [section: help]
+// The index key: asking for it gives the topic list instead of a topic.
+extern const char twHelpIndexText[]; // "TWHELPTEXTINDEX"
+
+// The help index in memory: entry 0 is the header (its offset holds the topic count N),
+// entries 1 .. N the topics. A name holds at most 39 characters and its terminator.
+constexpr int TWHELPNAMESIZE = 40;
+constexpr int TWHELPNDXSIZE = 101;
+constexpr int TWHELPMAXTOPICS = TWHELPNDXSIZE - 1;
+// A help text line keeps at most this many characters (the rest of a longer line is dropped).
+constexpr int TWHELPLINELEN = 78;
+
+struct TWHELPNDX {
+    char name[TWHELPNAMESIZE];
+    int32_t offset;
+};
+
+// The help window settings: its outer box on the screen, a scheme that replaces the three
+// default ones when set, the open help text file, and the help list's variable.
+struct TWHELPWIN {
+    int16_t up, lf, lo, rt;
+    TWCOLOR *colr;
+    FILE *file;
+    uint8_t unused[4];
+    int16_t var;
+};
+
+extern TWHELPNDX twHelpNdx[TWHELPNDXSIZE];
+extern TWHELPWIN twHelpWin;
+extern int16_t xhkey;
+
+int16_t twHelpOpen(const char *textfile, const char *indexfile);
+int16_t twHelpClose(void);
+int16_t twHelpLoad(FILE *file, TWHELPNDX *table);
+// Help for p, a window (the topic list) or a control (the topic of its help key).
+int16_t twHelpWindow(void *p);
+int16_t twHelpWord(const char *key);
+// A help line list: TWLBOXITEM entries whose str are separately allocated, ended by a null str.
+TWLBOXITEM *twHelpTextLoad(const char *key);
+int16_t twHelpTextUnload(TWLBOXITEM *list);
+// Keys are compared without regard to case; the caller's text is not changed.
+int16_t twHelpFind(const char *key);
+int16_t twHelpIndexWord(const char *key, TWLBOXITEM *list);
+int16_t twBuildNewHelp(TWOBJ *lb, const char *key);
+int16_t twHelpPGDN(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
+int16_t twHelpPGUP(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
+int16_t twHelpIndexFunc(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
+int16_t twHelpExit(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
+int16_t NewHelpFunc(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
+int16_t twHelpWinProc(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
+int16_t twHelpKey(int key);
+int16_t twHelpExitKey(int key);
