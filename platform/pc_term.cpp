@@ -55,6 +55,12 @@ size_t g_enterlen = 0;
 
 const char kMouseOn[] = "\033[?1000h\033[?1002h\033[?1006h";
 const char kMouseOff[] = "\033[?1006l\033[?1002l\033[?1000l";
+// xterm sends Ctrl+Enter as plain CR unless modifyOtherKeys is on; level 1 keeps every other
+// key as it was. Only xterm-like terminals get it: others may read the sequence as colours.
+const char kKeysOn[] = "\033[>4;1m";
+const char kKeysOff[] = "\033[>4m";
+char g_progmode[96];
+size_t g_progmodelen = 0;
 
 void write_all(const char *s, size_t n) {
     while (n > 0) {
@@ -189,14 +195,18 @@ const char *cap(const char *name) {
     return s == reinterpret_cast<char *>(-1) ? nullptr : s;
 }
 
-void prepare_strings(void) {
-    g_leavelen = g_enterlen = 0;
+void prepare_strings(const char *term) {
+    bool xterm = std::strncmp(term, "xterm", 5) == 0;
+    g_leavelen = g_enterlen = g_progmodelen = 0;
+    append(g_progmode, sizeof g_progmode, &g_progmodelen, kMouseOn);
+    if (xterm) append(g_progmode, sizeof g_progmode, &g_progmodelen, kKeysOn);
     append(g_leave, sizeof g_leave, &g_leavelen, kMouseOff);
+    if (xterm) append(g_leave, sizeof g_leave, &g_leavelen, kKeysOff);
     append(g_leave, sizeof g_leave, &g_leavelen, cap("sgr0"));
     append(g_leave, sizeof g_leave, &g_leavelen, cap("cnorm"));
     append(g_leave, sizeof g_leave, &g_leavelen, cap("rmcup"));
     append(g_enter, sizeof g_enter, &g_enterlen, cap("smcup"));
-    append(g_enter, sizeof g_enter, &g_enterlen, kMouseOn);
+    append(g_enter, sizeof g_enter, &g_enterlen, g_progmode);
 }
 
 void prepare_glyphs(void) {
@@ -621,7 +631,7 @@ bool open_terminal(void) {
     }
     set_term(T.screen);
     typeahead(-1); // input is read here, never by curses
-    prepare_strings();
+    prepare_strings(term);
     prepare_glyphs();
     prepare_colors();
 
@@ -635,7 +645,7 @@ bool open_terminal(void) {
     g_raw.c_cc[VTIME] = 0;
     tcsetattr(STDIN_FILENO, TCSADRAIN, &g_raw);
     def_prog_mode();
-    write_all(kMouseOn, sizeof kMouseOn - 1);
+    write_all(g_progmode, g_progmodelen);
     g_active = 1;
 
     terminal_size(&T.trows, &T.tcols);
