@@ -1,0 +1,191 @@
+// Radio buttons: creation and placing on a window's form, the message handler, the marking of
+// one button of a group (unmarking the group's marked one) and the "( ) label" look.
+#include "tw.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr const char *kModule = "twrdobtn";
+
+// A label longer than this could not be measured in the 16-bit area of the record.
+constexpr size_t kMaxLabel = 32000;
+
+// The disabled bit kept in the variable next to the mark.
+constexpr int16_t kVarDisabled = 2;
+
+void check_control(const TWOBJ *obj, int line) {
+    if (!obj || obj->magic != TWMAGICOBJ) twAssertFail("obj->magic == TWMAGICOBJ", kModule, line);
+}
+
+bool stopped(const TWOBJ *obj) { return (obj->flags & (TWOBJ_DISABLED | TWOBJ_LOCKED)) != 0; }
+
+bool form_running(const TWOBJ *obj) {
+    return obj->win && obj->win->form && (obj->win->form->flags & TWFORM_RUNNING);
+}
+
+int16_t *var_of(const TWOBJ *obj) { return static_cast<int16_t *>(obj->UserVar); }
+
+bool is_leader(const TWOBJ *obj) { return (obj->flags & TWOBJ_GROUP) != 0; }
+
+// Only a radio button's datum is a mark; other controls of the group carry other data.
+bool marked_radio(const TWOBJ *obj) {
+    return obj->typenbr == TWT_RADIOBTN && var_of(obj) && *var_of(obj) != 0;
+}
+
+TWOBJ *next_of(const TWOBJ *obj) { return reinterpret_cast<TWOBJ *>(obj->link.next); }
+TWOBJ *prev_of(const TWOBJ *obj) { return reinterpret_cast<TWOBJ *>(obj->link.prev); }
+
+int slot(const TWOBJ *obj, int n) {
+    const TWCOLOR *c = obj->colr;
+    if (!c) return 0x07;
+    const int16_t a[] = {c->a1, c->a2, c->a3, c->a4, c->a5, c->a6, c->a7, c->a8};
+    return a[n - 1];
+}
+
+} // namespace
+
+TWOBJ *twCreateRBtn(TWWIN *win, int row, int col, const char *label, TWPFI func, TWFLAG flags, int16_t *var,
+                    const char *stat, const char *help, TWCOLOR *colr, int id, TWPFI filter) {
+    size_t len = label ? std::strlen(label) : 0;
+    if (len > kMaxLabel) return nullptr;
+    int width = static_cast<int>(len) + 4;
+    TWOBJ t = {};
+    t.magic = TWMAGICOBJ;
+    t.win = win ? win : wcurrent;
+    t.typenbr = TWT_RADIOBTN;
+    t.area.up = t.area.lo = static_cast<int16_t>(row);
+    t.area.lf = static_cast<int16_t>(col);
+    t.area.width = static_cast<int16_t>(width);
+    t.area.rt = static_cast<int16_t>(col + width - 1);
+    t.area.depth = 1;
+    t.flags = flags;
+    t.filter = filter;
+    t.colr = colr ? colr : twDefaultAttr(TWT_RADIOBTN);
+    t.id = static_cast<int16_t>(id);
+    t.func = func;
+    t.help = const_cast<char *>(help);
+    t.stat = const_cast<char *>(stat);
+    t.UserVar = var;
+    TWOBJ *obj = twObjCreate(&t, static_cast<int>(len + 5));
+    if (!obj) return nullptr;
+    obj->tag = reinterpret_cast<char *>(obj + 1);
+    if (len) std::memcpy(obj->tag, label, len);
+    return obj;
+}
+
+int16_t tw_FormRBtn(TWWIN *win, int row, int col, TWOBJ *obj) {
+    if (!obj) return -1;
+    if (row != -1) obj->area.up = obj->area.lo = static_cast<int16_t>(row);
+    if (col != -1) {
+        obj->area.lf = static_cast<int16_t>(col);
+        obj->area.rt = static_cast<int16_t>(col + obj->area.width - 1);
+    }
+    if (win && !obj->win) obj->win = win;
+    int r = AddInpObj(win, 2, obj);
+    if (r == -1) return -1;
+    TWINPFUNC &entry = InpFuncTbl[TWT_RADIOBTN];
+    if (!entry.handler) entry.handler = ExecRbtn;
+    if (!entry.mouse) entry.mouse = twDefaultMou;
+    twSendMsg(TWM_REDRAW, obj, 0, 0, 0);
+    return static_cast<int16_t>(r);
+}
+
+TWOBJ *twRadioBtnX(TWWIN *win, int row, int col, const char *label, TWPFI func, TWFLAG flags, int16_t *var,
+                   const char *stat, const char *help, TWCOLOR *colr) {
+    TWOBJ *obj = twCreateRBtn(win, row, col, label, func, flags, var, stat, help, colr, TWRB_DEFAULTID, nullptr);
+    if (!obj) return nullptr;
+    if (tw_FormRBtn(obj->win, row, col, obj) == -1) {
+        twFree(obj);
+        return nullptr;
+    }
+    return obj;
+}
+
+TWOBJ *twRadioBtn(int row, int col, const char *label, TWPFI func, TWFLAG flags, int16_t *var) {
+    return twRadioBtnX(nullptr, row, col, label, func, flags, var, nullptr, nullptr, nullptr);
+}
+
+int16_t ExecRbtn(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
+    TWOBJ *obj = static_cast<TWOBJ *>(to);
+    check_control(obj, __LINE__);
+    int16_t *var = var_of(obj);
+    switch (msg) {
+    case TWM_KEY:
+        if (twParamKey(p1) == 0x20) {
+            if (!stopped(obj)) twPostMsg(TWM_EXECUTE, obj, 0, 0, 0);
+            return 0;
+        }
+        if (twFormKeys(msg, to, p1, p2, p3) == 1) return 0;
+        return twDefaultSysFilter(msg, to, p1, p2, p3);
+    case TWM_EXECUTE:
+        if (!form_running(obj)) return -1;
+        if (stopped(obj)) return 0;
+        if (obj->func) {
+            int16_t r = obj->func(TWM_EXECUTE, obj, p1, p2, p3);
+            if (r) return r;
+        }
+        StdRbtnFunc(obj);
+        return 0;
+    case TWM_REDRAW: return DrawRbtn(obj);
+    // The disabled state is kept in the variable too, so the application sees it; the
+    // redraw is left to whoever disabled the button.
+    case TWM_ENABLE:
+        if (var) *var = static_cast<int16_t>(*var & ~kVarDisabled);
+        obj->flags &= ~TWOBJ_DISABLED;
+        return 0;
+    case TWM_DISABLE:
+        if (var) *var = static_cast<int16_t>(*var | kVarDisabled);
+        obj->flags |= TWOBJ_DISABLED;
+        return 0;
+    case TWM_LOCK: obj->flags |= TWOBJ_LOCKED; return 0;
+    case TWM_UNLOCK: obj->flags &= ~TWOBJ_LOCKED; return 0;
+    case TWM_MOUSEDOWN:
+    case TWM_MOUSEUP:
+    case TWM_DBLCLICK: {
+        TWPFI mouse = InpFuncTbl[TWT_RADIOBTN].mouse;
+        return mouse ? mouse(msg, to, p1, p2, p3) : 0;
+    }
+    default: return twDefaultSysFilter(msg, to, p1, p2, p3);
+    }
+}
+
+TWOBJ *GetMarkedRbtn(TWOBJ *obj) {
+    check_control(obj, __LINE__);
+    for (TWOBJ *p = next_of(obj); p && !is_leader(p); p = next_of(p))
+        if (marked_radio(p)) return p;
+    TWOBJ *p = obj;
+    for (; p && !is_leader(p); p = prev_of(p))
+        if (marked_radio(p)) return p;
+    if (p && marked_radio(p)) return p;
+    return nullptr;
+}
+
+int16_t StdRbtnFunc(TWOBJ *obj) {
+    check_control(obj, __LINE__);
+    if (stopped(obj)) return 0;
+    if (TWOBJ *m = GetMarkedRbtn(obj)) {
+        *var_of(m) = 0;
+        twSendMsg(TWM_REDRAW, m, 0, 0, 0);
+    }
+    if (int16_t *var = var_of(obj)) *var = 1;
+    twSendMsg(TWM_REDRAW, obj, 0, 0, 0);
+    return 0;
+}
+
+int16_t DrawRbtn(TWOBJ *obj) {
+    check_control(obj, __LINE__);
+    const int16_t *var = var_of(obj);
+    if (!var) return 0;
+    TWWIN *win = obj->win;
+    bool focused = (obj->flags & TWOBJ_FOCUS) != 0;
+    int attr = focused ? slot(obj, 1) : (obj->flags & TWOBJ_DISABLED) ? slot(obj, 3) : slot(obj, 2);
+    int row = obj->area.up, col = obj->area.lf;
+    if (!focused) {
+        twWinPutSASX(win, row, col, -1, -1, "( ) ", attr, TWOF_DEFAULT);
+        if (obj->tag && *obj->tag) twWinPutSASX(win, row, col + 4, -1, -1, obj->tag, attr, TWOF_DEFAULT);
+    }
+    twWinPutSASX(win, row, col + 1, -1, -1, *var ? "*" : " ", attr, TWOF_DEFAULT);
+    twWinAt(win, row, col + 1);
+    return 0;
+}
