@@ -106,6 +106,7 @@ int16_t sys_control(int16_t msg, TWOBJ *obj, TWPARAM p1) {
     case TWM_SETFOCUS:
         // Without the form module nothing can take the focus.
         if (!ft.getfocus || !ft.getfocus(obj, forced)) return -1;
+        if (statwin) twStatSay(obj->stat, 0);
         return redraw(obj);
     case TWM_KILLFOCUS: {
         if (ft.loosefocus && ft.loosefocus(obj, forced)) return -1;
