@@ -643,6 +643,13 @@ bool open_terminal(void) {
     g_raw.c_lflag |= ISIG;
     g_raw.c_cc[VMIN] = 1;
     g_raw.c_cc[VTIME] = 0;
+    // The way back is in place before the terminal leaves the user's modes.
+    std::atexit(at_exit);
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) install(s, on_fatal, 0);
+    for (int s : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) install(s, on_crash, SA_RESETHAND | SA_NODEFER);
+    install(SIGTSTP, on_tstp, SA_RESTART);
+    install(SIGCONT, on_cont, SA_RESTART);
+    install(SIGWINCH, on_winch, SA_RESTART);
     tcsetattr(STDIN_FILENO, TCSADRAIN, &g_raw);
     def_prog_mode();
     write_all(g_progmode, g_progmodelen);
@@ -662,12 +669,6 @@ bool open_terminal(void) {
     tkInit(&T.dec, T.utf8);
     T.escdelay = esc_delay_from_env();
 
-    std::atexit(at_exit);
-    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) install(s, on_fatal, 0);
-    for (int s : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) install(s, on_crash, SA_RESETHAND | SA_NODEFER);
-    install(SIGTSTP, on_tstp, SA_RESTART);
-    install(SIGCONT, on_cont, SA_RESTART);
-    install(SIGWINCH, on_winch, SA_RESTART);
     T.open = true;
     return true;
 }

@@ -111,6 +111,7 @@ restored "a key"
 
 # The terminal echoes what is typed to a program that does not (cat reads whole lines).
 tm send-keys -t kov "clear; cat" Enter
+for _ in $(seq 100); do [ "$(tm display -p -t kov '#{pane_current_command}')" = cat ] && break; sleep 0.1; done
 tm send-keys -t kov "typed-back" Enter
 for _ in $(seq 100); do
     [ "$(screen | grep -cx 'typed-back')" -ge 2 ] && break
