@@ -200,6 +200,7 @@ int twStart(int save) {
     twLoadMou();
     twLoadForms();
 
+    if (!twMaskList) twMaskList = twBuildMaskList(twMaskData);
     if (!twBorderList) twBorderList = twBuildBorderList(twBorderData);
     if (!twColorSchemeList) twColorSchemeList = twBuildColorSchemeList(twColorMon() ? twColorData : twMonoData);
     return 0;
@@ -218,6 +219,7 @@ void twEnd(void) {
     }
     free_list(twBorderList);
     free_list(twColorSchemeList);
+    free_list(twMaskList);
     if (twmou) twFree(twmou);
     if (twkeyb) twFree(twkeyb);
     twmou = nullptr;
