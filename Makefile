@@ -40,11 +40,16 @@ test: test-normal test-asan
 bench: build
 	@for b in build/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
+# Each fuzzer starts from the seeds in fuzz/corpus/NAME, grows its corpus in build-fuzz/ (the
+# repository's seeds stay as they are) and uses fuzz/NAME.dict when there is one.
 fuzz:
 	@scripts/bootstrap --fuzz
 	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DKOV_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build build-fuzz -j $(JOBS) --target fuzzers
-	@for f in build-fuzz/fuzz/fuzz_*; do echo "== $$f"; "$$f" -max_total_time=$${FUZZ_SECONDS:-60} fuzz/corpus/$$(basename $$f) || exit 1; done
+	@for f in build-fuzz/fuzz/fuzz_*; do \
+	  name=$$(basename $$f); corpus=build-fuzz/corpus/$$name; mkdir -p $$corpus; \
+	  dict=fuzz/$${name#fuzz_}.dict; [ -f $$dict ] && dictarg=-dict=$$dict || dictarg=; \
+	  echo "== $$name"; "$$f" -max_total_time=$${FUZZ_SECONDS:-60} $$dictarg $$corpus fuzz/corpus/$$name || exit 1; done
 
 clean:
 	rm -rf build build-asan build-fuzz
