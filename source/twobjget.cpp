@@ -307,15 +307,16 @@ TWOBJ *twStdObjGetFocus(TWOBJ *obj, int forced) {
     return obj;
 }
 
-// The focus bit is cleared rather than flipped: a control asked to let go of a focus it
-// does not hold must not come out of it marked as focused.
+// The focus bit is cleared rather than flipped, and the window's focus is dropped only when
+// it is this control's: a control asked to let go of a focus it does not hold must neither
+// come out of it marked as focused nor take the focus away from the control that has it.
 int16_t twStdObjLooseFocus(TWOBJ *obj, int forced) {
     check_obj(obj, LINE_LOOSEFOCUS);
     TWWIN *w = obj->win;
     if (w && w->objfocus && !forced && twSendMsg(TWM_VALIDATE, w->objfocus, 0, 0, 0)) return -1;
     if (!leader(obj)) obj->flags |= TWOBJ_GROUPMARK;
     obj->flags &= ~TWOBJ_FOCUS;
-    if (w) w->objfocus = nullptr;
+    if (w && w->objfocus == obj) w->objfocus = nullptr;
     return 0;
 }
 
