@@ -515,6 +515,82 @@ TEST_F(FormTest, LookupByIdSearchesEveryWindowAndKeepsTheLastFound) {
     EXPECT_EQ(top7, twObjFromID(7));
 }
 
+TEST_F(FormTest, EntryFieldBuffersKeepTheShapeOfTheMask) {
+    TWWIN *w = window();
+    char var[6] = "12-34";
+    TWOBJ *f = twEntryFldX(w, 1, 1, var, "99-99", TWEF_STRING | TWOBJ_GROUP, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, f);
+    char text[16] = {};
+    EXPECT_EQ(0, twGetFldBuf(f, text));
+    EXPECT_STREQ("12-34", text);
+
+    EXPECT_EQ(0, twPutFldBuf(f, "567"));
+    EXPECT_EQ(0, twGetFldBuf(f, text));
+    EXPECT_STREQ("56-7 ", text) << "the mask's literal put back in place";
+    EXPECT_STREQ("12-34", var) << "the variable waits for the form's end";
+
+    EXPECT_EQ(-1, twPutFldBuf(f, "123456")) << "longer than the field";
+    EXPECT_EQ(0, twPutFldBuf(f, "98-76"));
+    EXPECT_EQ(0, twGetFldBuf(f, text));
+    EXPECT_STREQ("98-76", text);
+    EXPECT_EQ(0, twPutFldBuf(f, ""));
+    EXPECT_EQ(0, twGetFldBuf(f, text));
+    EXPECT_STREQ("  -  ", text);
+}
+
+TEST_F(FormTest, NumericFieldBuffersCarryValuesOfTheFieldsType) {
+    TWWIN *w = window();
+    int16_t i = 42, i2 = 123;
+    int32_t l = 123456;
+    float fl = 12.5f;
+    double d = 3.25;
+    TWOBJ *fi = twEntryFldX(w, 0, 0, &i, "999", TWEF_INT, nullptr, nullptr, nullptr, nullptr);
+    TWOBJ *fi2 = twEntryFldX(w, 1, 0, &i2, "9.99", TWEF_INT, nullptr, nullptr, nullptr, nullptr);
+    TWOBJ *fl32 = twEntryFldX(w, 2, 0, &l, "9999999", TWEF_LONG, nullptr, nullptr, nullptr, nullptr);
+    TWOBJ *ff = twEntryFldX(w, 3, 0, &fl, "999.9", TWEF_FLOAT, nullptr, nullptr, nullptr, nullptr);
+    TWOBJ *fd = twEntryFldX(w, 4, 0, &d, "99.99", TWEF_DOUBLE, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(fi && fi2 && fl32 && ff && fd);
+
+    int16_t gi = 0;
+    int32_t gl = 0;
+    float gf = 0;
+    double gd = 0;
+    EXPECT_EQ(0, twGetFldBuf(fi, &gi));
+    EXPECT_EQ(42, gi);
+    EXPECT_EQ(0, twGetFldBuf(fi2, &gi));
+    EXPECT_EQ(123, gi) << "implied decimals come back as the integer they were";
+    EXPECT_EQ(0, twGetFldBuf(fl32, &gl));
+    EXPECT_EQ(123456, gl);
+    EXPECT_EQ(0, twGetFldBuf(ff, &gf));
+    EXPECT_FLOAT_EQ(12.5f, gf);
+    EXPECT_EQ(0, twGetFldBuf(fd, &gd));
+    EXPECT_DOUBLE_EQ(3.25, gd);
+
+    const int16_t pi = -7;
+    const int32_t pl = 98765;
+    const float pf = 7.5f;
+    const double pd = 0.75;
+    EXPECT_EQ(0, twPutFldBuf(fi, &pi));
+    EXPECT_EQ(0, twPutFldBuf(fl32, &pl));
+    EXPECT_EQ(0, twPutFldBuf(ff, &pf));
+    EXPECT_EQ(0, twPutFldBuf(fd, &pd));
+    twGetFldBuf(fi, &gi);
+    twGetFldBuf(fl32, &gl);
+    twGetFldBuf(ff, &gf);
+    twGetFldBuf(fd, &gd);
+    EXPECT_EQ(-7, gi);
+    EXPECT_EQ(98765, gl);
+    EXPECT_FLOAT_EQ(7.5f, gf);
+    EXPECT_DOUBLE_EQ(0.75, gd);
+    EXPECT_EQ(42, i) << "the variables wait for the form's end";
+
+    // Without a type bit there is no value to give.
+    fi->flags &= ~TWEF_INT;
+    int16_t untouched = 99;
+    EXPECT_EQ(0, twGetFldBuf(fi, &untouched));
+    EXPECT_EQ(99, untouched);
+}
+
 TEST_F(FormTest, FieldBuffersOfOtherControlTypesAreRefused) {
     TWWIN *w = window();
     TWOBJ *ted = add(w, 1, G);

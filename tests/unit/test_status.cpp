@@ -138,6 +138,55 @@ TEST_F(StatusTest, WithoutALiveStatusWindowTextsGoNowhere) {
     (void)w;
 }
 
+int16_t plain_control(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
+    return msg == TWM_REDRAW ? 0 : twDefaultSysFilter(msg, to, p1, p2, p3);
+}
+
+TWOBJ *control(TWWIN *win, const char *stat) {
+    TWOBJ t = {};
+    t.magic = TWMAGICOBJ;
+    t.win = win;
+    t.typenbr = 31;
+    t.flags = TWOBJ_GROUP;
+    t.filter = plain_control;
+    t.stat = const_cast<char *>(stat);
+    TWOBJ *obj = twObjCreate(&t, 0);
+    EXPECT_EQ(0, AddInpObj(win, 2, obj));
+    return obj;
+}
+
+TEST_F(StatusTest, TheFocusedControlsTextIsShown) {
+    ASSERT_EQ(0, twStatOpen(24, 0, 24, 79, nullptr, 0, 1, nullptr));
+    TWWIN *w = twCreateWin(nullptr, 2, 2, 10, 40, nullptr, 0, 0, 0, nullptr, nullptr, 0, nullptr);
+    control(w, "Pick the ^F4subject^n to study");
+    control(w, "Next question");
+    control(w, nullptr);
+    twStartForm(w, nullptr);
+    twUpdateVIO();
+    EXPECT_EQ(" Pick the subject to study ", hlRowText(24).substr(0, 27));
+    EXPECT_EQ((statattr & 0xF0) | 4, hlAttr(24, 10));
+
+    twSendMsg(TWM_NEXTGROUP, w->objfocus, 0, 0, 0);
+    twUpdateVIO();
+    EXPECT_EQ(" Next question             ", hlRowText(24).substr(0, 27)) << "no remains of the longer text";
+    twSendMsg(TWM_NEXTGROUP, w->objfocus, 0, 0, 0);
+    twUpdateVIO();
+    EXPECT_EQ(std::string(80, ' '), hlRowText(24)) << "a control without a text clears the line";
+}
+
+TEST_F(StatusTest, WithNoStatusLineFocusChangesShowNothing) {
+    TWWIN *w = twCreateWin(nullptr, 2, 2, 10, 40, nullptr, 0, 0, 0, nullptr, nullptr, 0, nullptr);
+    control(w, "a status text");
+    control(w, "another one");
+    statlen = 5; // a status text call would reset it
+    twStartForm(w, nullptr);
+    twSendMsg(TWM_NEXTGROUP, w->objfocus, 0, 0, 0);
+    twUpdateVIO();
+    EXPECT_EQ(5, statlen);
+    for (int r = 0; r < 25; r++) EXPECT_EQ(std::string::npos, hlRowText(r).find("status")) << r;
+    statlen = 0;
+}
+
 TEST_F(StatusTest, ARestartForgetsTheStatusLine) {
     ASSERT_EQ(0, twStatOpen(24, 0, 24, 79, nullptr, 0, 3, nullptr));
     twStatSay("text", 0x1E);
