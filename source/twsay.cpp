@@ -158,6 +158,7 @@ int twWinCurAdvance(TWWIN *win) {
 }
 
 int twIntCtrlCodes(TWWIN *win, int ch, int *state) {
+    if (!win) return 0;
     switch (ch) {
     case 7:
         if (pc && pc->bell) pc->bell();
