@@ -252,6 +252,12 @@ TEST_F(NumFldTest, CreationFromThePicture) {
     EXPECT_EQ(twCreateENum(win, 0, 0, 3, 0, nullptr, "999", TWEF_INT, nullptr, nullptr, nullptr, nullptr, 0,
                            nullptr),
               nullptr);
+    uint16_t blocks = twalocnt;
+    TWWIN *saved = wcurrent;
+    wcurrent = nullptr;
+    EXPECT_EQ(twEntryFld(0, 0, &record, "99", TWEF_INT), nullptr) << "no window to place it on";
+    wcurrent = saved;
+    EXPECT_EQ(twalocnt, blocks) << "the unplaced control is freed";
 }
 
 TEST_F(NumFldTest, DigitsAreTypedLikeOnACalculator) {

@@ -249,6 +249,12 @@ TEST_F(StrFldTest, CreationShapesTheVariableAndPlacesTheField) {
     EXPECT_STREQ(fld(free_text)->mask, "xx") << "without a mask every position takes any printable character";
 
     EXPECT_EQ(twEntryFld(0, 0, nullptr, "999", TWEF_STRING), nullptr) << "no variable";
+    uint16_t blocks = twalocnt;
+    TWWIN *saved = wcurrent;
+    wcurrent = nullptr;
+    EXPECT_EQ(twEntryFld(0, 0, none, "99", TWEF_STRING), nullptr) << "no window to place it on";
+    wcurrent = saved;
+    EXPECT_EQ(twalocnt, blocks) << "the unplaced control is freed";
     char d[8] = "";
     TWOBJ *dflt = twEntryFld(3, 0, d, "XXX", 0xFFFFFFFF);
     ASSERT_NE(dflt, nullptr);
