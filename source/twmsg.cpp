@@ -273,3 +273,40 @@ int16_t twDefaultSysFilter(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARA
     default: return 0;
     }
 }
+
+// ---------------------------------------------------------------------------------------
+// The modal message box
+// ---------------------------------------------------------------------------------------
+
+int16_t twUrgentFunc(int16_t, void *to, TWPARAM, TWPARAM, TWPARAM) {
+    twPostMsg(TWM_QUIT, to, 0, 0, 0);
+    return 0;
+}
+
+// Every mouse message for another window is swallowed, not only presses and releases: the
+// second press of a double click, or a drag, would otherwise work the controls behind the box.
+int16_t twUrgentFilter(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
+    if (is_mouse_message(msg) && twWinFromVoid(to) != wcurrent) return -1;
+    if (msg == TWM_KEY && twkey.mainmenu >= 0 && twParamKey(p1) == twkey.mainmenu) return -1;
+    return twMsgDispatch(msg, to, p1, p2, p3);
+}
+
+int twUrgentMsg(const char *text) {
+    TWWIN *win = twWinOpenX(7, 22, 16, 54, "[ Message ]", TWW_SHADOW, 0, 0, twBorderFromID(1), nullptr);
+    if (!win) return -1;
+    const TWCOLOR *scheme = twColorFromID(2);
+    int attr = ((scheme ? scheme->a5 : 0x30) & 0xF0) | tw.white | tw.bold;
+    twWinAtSayX(win, 1, 1, text, attr, TWOF_DEFAULT);
+    if (!twPushBtnX(win, 5, 13, " OK ", twUrgentFunc, TWOBJ_GROUP | TWPB_SHADOW | TWOBJ_MOUSEPRESS | TWPB_BOX,
+                    nullptr, nullptr, nullptr, nullptr)) {
+        twWinClose(win);
+        return -1;
+    }
+    twStartForm(win, nullptr);
+    TWPFI saved = twGlobMsgFilter;
+    twGlobMsgFilter = twUrgentFilter;
+    twProcessEvents();
+    twGlobMsgFilter = saved;
+    twWinClose(win);
+    return 0;
+}

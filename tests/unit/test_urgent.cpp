@@ -1,0 +1,192 @@
+// Tests of the modal message box: its look, the OK button by key and mouse, the mouse and the
+// menu key kept from the windows behind it, nested loops and the restored global filter.
+#include "twtest.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint16_t kEnter = 0x1C0D, kF10 = 0x4400;
+
+void pump() {
+    TWMSG m = {};
+    while (twGetMsg(&m)) twMsgDispatch(m.msg, m.to, m.p1, m.p2, m.p3);
+}
+
+// The script of a nested loop: each wait for input with an empty script runs the next step,
+// which must push input (or post a quit and push something to wake the loop).
+std::vector<std::function<void()>> steps;
+size_t next_step = 0;
+void run_step(void *) {
+    if (next_step < steps.size()) steps[next_step++]();
+}
+
+std::vector<int16_t> behind; // messages that reached the controls behind the box
+int16_t behind_filter(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
+    if (msg != TWM_REDRAW && msg != TWM_SETFOCUS && msg != TWM_KILLFOCUS) behind.push_back(msg);
+    if (msg == TWM_QUIT) return 42;
+    return ExecPbtn(msg, to, p1, p2, p3);
+}
+
+std::vector<int16_t> menu_seen;
+int16_t menu_filter(int16_t msg, void *, TWPARAM, TWPARAM, TWPARAM) {
+    menu_seen.push_back(msg);
+    return 0;
+}
+
+std::vector<int16_t> outer_seen;
+int16_t outer_filter(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
+    outer_seen.push_back(msg);
+    return twMsgDispatch(msg, to, p1, p2, p3);
+}
+
+std::vector<std::string> screen_rows() {
+    std::vector<std::string> rows;
+    for (int r = 0; r < 25; r++) rows.push_back(hlRowText(r));
+    return rows;
+}
+
+// A mouse report that only wakes the loop: the pointer moves in the top-left corner.
+void wake() { hlPushMouse(0x01, 0, 0, 0, hlTicks()); }
+
+class UrgentTest : public TwTest {
+  protected:
+    void SetUp() override {
+        TwTest::SetUp();
+        steps.clear();
+        next_step = 0;
+        behind.clear();
+        outer_seen.clear();
+        hlSetIdleHook(run_step, nullptr);
+        // A page behind the box with a button that runs on a press or a double click.
+        page = twWinOpenX(1, 2, 22, 77, " Page ", 0, 0, 0, twBorderFromID(2), nullptr);
+        ASSERT_NE(page, nullptr);
+        button = twPushBtnX(page, 18, 2, " Behind ", nullptr, TWOBJ_GROUP | TWOBJ_MOUSEPRESS | TWOBJ_MOUSEDBLCLICK,
+                            nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(button, nullptr);
+        button->filter = behind_filter;
+        twStartForm(page, nullptr);
+        pump();
+    }
+    void TearDown() override {
+        hlSetIdleHook(nullptr, nullptr);
+        twmctl = nullptr;
+        TwTest::TearDown();
+    }
+    TWWIN *page = nullptr;
+    TWOBJ *button = nullptr;
+};
+
+TEST_F(UrgentTest, ShowsTheTextAndEndsOnEnter) {
+    std::vector<std::string> before = screen_rows();
+    steps = {[] {
+        twtExpectGolden("urgent_colour", "message box over a page");
+        EXPECT_EQ(twGlobMsgFilter, twUrgentFilter);
+        hlPushKey(kEnter);
+    }};
+    EXPECT_EQ(twUrgentMsg("Question 12 saved."), 0);
+    EXPECT_EQ(next_step, 1u);
+    EXPECT_EQ(twGlobMsgFilter, nullptr) << "the global filter is restored";
+    EXPECT_EQ(screen_rows(), before) << "the box is gone";
+    EXPECT_EQ(wcurrent, page);
+    EXPECT_TRUE(behind.empty());
+}
+
+TEST_F(UrgentTest, TheMouseWorksOnlyTheBox) {
+    steps = {
+        [] {
+            uint32_t t = hlTicks() + 100;
+            // A press, then a double click, on the button behind the box.
+            hlPushMouse(0x02, 1, 20, 6, t);
+            hlPushMouse(0x04, 0, 20, 6, t + 1);
+            hlPushMouse(0x02, 1, 20, 6, t + 2);
+            hlPushMouse(0x04, 0, 20, 6, t + 3);
+            hlPushMouse(0x01, 1, 20, 8, t + 4);
+            hlPushMouse(0x04, 0, 20, 8, t + 5);
+        },
+        [] {
+            EXPECT_TRUE(behind.empty()) << "nothing reached the page behind";
+            // A press on " OK " (buffer row 5, column 13 of the box) runs it at once.
+            hlPushMouse(0x02, 1, 13, 37, hlTicks() + 20);
+        },
+    };
+    EXPECT_EQ(twUrgentMsg("Press OK"), 0);
+    EXPECT_EQ(next_step, 2u);
+    EXPECT_TRUE(behind.empty());
+}
+
+TEST_F(UrgentTest, TheMenuKeyIsSwallowed) {
+    TWOBJ menu = {};
+    menu.magic = TWMAGICOBJ;
+    menu.win = page;
+    menu.filter = menu_filter;
+    twmctl = &menu;
+    menu_seen.clear();
+    hlPushKey(kF10);
+    pump();
+    ASSERT_EQ(menu_seen, (std::vector<int16_t>{TWM_MENUOPEN, TWM_SETFOCUS})) << "on the page the menu key opens the menu";
+    menu_seen.clear();
+    steps = {[] {
+        hlPushKey(kF10);
+        hlPushKey(kEnter);
+    }};
+    EXPECT_EQ(twUrgentMsg("No menu now"), 0);
+    EXPECT_EQ(next_step, 1u);
+    EXPECT_TRUE(menu_seen.empty());
+}
+
+// The box runs inside the page's own loop; a quit posted while it is up ends only the box.
+TEST_F(UrgentTest, AQuitEndsOnlyTheInnermostLoop) {
+    bool returned = false;
+    twGlobMsgFilter = outer_filter;
+    steps = {
+        [&] {
+            EXPECT_EQ(twUrgentMsg("Nested"), 0);
+            returned = true;
+            EXPECT_EQ(twGlobMsgFilter, outer_filter) << "the page's global filter is back";
+            outer_seen.clear();
+            twPostMsg(TWM_QUIT, button, 0, 0, 0);
+            wake();
+        },
+        [] {
+            twPostMsg(TWM_QUIT, nullptr, 0, 0, 0);
+            wake();
+        },
+    };
+    EXPECT_EQ(twProcessEvents(), 42) << "the page's loop ends on its own quit";
+    EXPECT_TRUE(returned);
+    EXPECT_EQ(outer_seen, std::vector<int16_t>{TWM_QUIT});
+    twGlobMsgFilter = nullptr;
+    pump();
+}
+
+TEST_F(UrgentTest, ALongTextStaysInsideTheBox) {
+    std::vector<uint16_t> before;
+    for (int r = 0; r < 25; r++)
+        for (int c = 0; c < 80; c++) before.push_back(static_cast<uint16_t>(hlChar(r, c) << 8 | hlAttr(r, c)));
+    std::string text(600, 'W');
+    steps = {[&] {
+        // The box covers rows 7 .. 16 and columns 22 .. 54, its shadow two more columns and a
+        // row; the page's button behind it is redrawn without the focus.
+        int changed_outside = 0;
+        for (int r = 0; r < 25; r++)
+            for (int c = 0; c < 80; c++) {
+                bool box = r >= 7 && r <= 17 && c >= 22 && c <= 56;
+                bool behind_button = r == 20 && c >= 5 && c <= 12;
+                if (!box && !behind_button && before[r * 80 + c] != (hlChar(r, c) << 8 | hlAttr(r, c)))
+                    changed_outside++;
+            }
+        EXPECT_EQ(changed_outside, 0) << "the text wraps inside the box";
+        for (int c = 23; c <= 53; c++) EXPECT_EQ(hlChar(8, c), 'W');
+        EXPECT_EQ(hlAttr(8, 23), 0x3F) << "bright white on the box's background";
+        EXPECT_EQ(hlChar(13, 36), ' ') << "the button is drawn over the text";
+        EXPECT_EQ(hlChar(13, 37), 'O');
+        hlPushKey(kEnter);
+    }};
+    EXPECT_EQ(twUrgentMsg(text.c_str()), 0);
+    EXPECT_EQ(next_step, 1u);
+}
+
+} // namespace
