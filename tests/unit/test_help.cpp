@@ -1,0 +1,512 @@
+// Tests of context help: the help index and help text files with their oversized and broken
+// forms, the line lists, and the modal help window driven by keys and the mouse.
+#include "twtest.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr uint16_t kEsc = 0x011B, kF1 = 0x3B00, kF2 = 0x3C00, kF10 = 0x4400, kTab = 0x0F09, kEnter = 0x1C0D,
+                   kDown = 0x5000, kPgDn = 0x5100;
+
+std::string fixture(const char *name) { return std::string(KOV_SOURCE_DIR) + "/tests/fixtures/help/" + name; }
+
+// An index record as the files hold it: the name, its zero byte, the offset and a line end.
+std::string rec(const std::string &name, long offset) {
+    return name + std::string(1, '\0') + " " + std::to_string(offset) + "\r\n";
+}
+
+std::vector<std::string> lines_of(const TWLBOXITEM *list) {
+    std::vector<std::string> v;
+    for (; list && list->str; list++) v.push_back(list->str);
+    return v;
+}
+
+std::vector<std::string> load(const char *key) {
+    TWLBOXITEM *list = twHelpTextLoad(key);
+    EXPECT_NE(list, nullptr);
+    std::vector<std::string> v = lines_of(list);
+    twHelpTextUnload(list);
+    return v;
+}
+
+const std::vector<std::string> kNoHelp = {"NO HELP FOUND"};
+const std::vector<std::string> kTopics = {"DATA_ENTRY", "SCORE", "PAGING", "WIDE", "LAST"};
+
+// The idle hook runs the next step each time the help window waits for input; a step
+// looks at the screen and scripts the next keys or mouse events.
+struct Steps {
+    std::vector<std::function<void()>> list;
+    size_t next = 0;
+};
+
+void run_step(void *arg) {
+    Steps *s = static_cast<Steps *>(arg);
+    if (s->next < s->list.size()) s->list[s->next++]();
+}
+
+class HelpTest : public TwTest {
+  protected:
+    void SetUp() override {
+        TwTest::SetUp();
+        keys = twkey;
+        settings = twHelpWin;
+        twHelpClose();
+    }
+    void TearDown() override {
+        hlSetIdleHook(nullptr, nullptr);
+        twHelpClose();
+        twkey = keys;
+        twHelpWin = settings;
+        twmctl = nullptr;
+        for (const std::string &path : temps) std::remove(path.c_str());
+        TwTest::TearDown();
+    }
+    // Writes bytes to a file of the temporary directory and returns its path; the name carries
+    // the test's name and the process, as tests run side by side. TearDown removes it.
+    std::string temp_file(const std::string &name, const std::string &bytes) {
+        std::string path = ::testing::TempDir() + "kovhelp_" +
+                           ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                           std::to_string(getpid()) + "_" + name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        temps.push_back(path);
+        return path;
+    }
+    void open_fixture() { ASSERT_EQ(twHelpOpen(fixture("help.txt").c_str(), fixture("help.ndx").c_str()), 5); }
+
+    // A page behind the help window: a framed window with two buttons on a running form.
+    void open_page() {
+        page = twWinOpenX(4, 20, 22, 75, " Page ", 0, 0, 0, twBorderFromID(1), nullptr);
+        ASSERT_NE(page, nullptr);
+        first = twPushBtnX(page, 10, 30, " NEXT> ", nullptr, 0x00020002, nullptr, nullptr, "data_entry", nullptr);
+        second = twPushBtnX(page, 12, 30, " Quit  ", nullptr, 0x00020002, nullptr, nullptr, "NOT_A_TOPIC", nullptr);
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(second, nullptr);
+        twStartForm(page, first);
+        pump();
+    }
+    void pump() {
+        TWMSG m = {};
+        while (twGetMsg(&m)) twMsgDispatch(m.msg, m.to, m.p1, m.p2, m.p3);
+    }
+    // Runs the help window opened by `open` through the steps; every step must have run.
+    void run(const std::function<void()> &open, std::vector<std::function<void()>> list) {
+        Steps s;
+        s.list = std::move(list);
+        hlSetIdleHook(run_step, &s);
+        open();
+        hlSetIdleHook(nullptr, nullptr);
+        EXPECT_EQ(s.next, s.list.size()) << "the help window closed before every step ran";
+    }
+
+    // The help window's controls while it runs: the topic list, then the four buttons.
+    static TWOBJ *help_control(int n) {
+        if (!wcurrent || !wcurrent->form) return nullptr;
+        LLINK *l = wcurrent->form->objs.head;
+        for (int i = 0; l && i < n; i++) l = l->next;
+        return reinterpret_cast<TWOBJ *>(l);
+    }
+    static TWLBOX *help_box() {
+        TWOBJ *lb = help_control(0);
+        return lb ? static_cast<TWLBOX *>(lb->sys) : nullptr;
+    }
+    // Screen text of the topic list's visible line r (screen row r + 1, columns 1 .. 48).
+    static std::string list_row(int r) {
+        std::string s;
+        for (int c = 1; c <= 48; c++) s += static_cast<char>(hlChar(r + 1, c));
+        return s;
+    }
+    static std::string trimmed(std::string s) {
+        while (!s.empty() && s.back() == ' ') s.pop_back();
+        return s;
+    }
+
+    TWKEYS keys = {};
+    TWHELPWIN settings = {};
+    std::vector<std::string> temps;
+    TWWIN *page = nullptr;
+    TWOBJ *first = nullptr, *second = nullptr;
+};
+
+// ---------------------------------------------------------------------------------------
+// Files, index and line lists
+// ---------------------------------------------------------------------------------------
+
+TEST_F(HelpTest, OpenReportsEachMissingFileAndLoadsTheIndex) {
+    std::string txt = fixture("help.txt"), ndx = fixture("help.ndx");
+    EXPECT_EQ(twHelpOpen("no/such/help.txt", ndx.c_str()), -1);
+    EXPECT_EQ(twHelpWin.file, nullptr);
+    EXPECT_EQ(twHelpOpen(txt.c_str(), "no/such/help.ndx"), -2);
+    EXPECT_NE(twHelpWin.file, nullptr) << "the text file stays open without its index";
+    EXPECT_EQ(load("DATA_ENTRY"), kNoHelp) << "no index: no topic";
+    EXPECT_EQ(twHelpOpen(txt.c_str(), ndx.c_str()), 5);
+    EXPECT_EQ(twHelpNdx[0].offset, 5);
+    EXPECT_STREQ(twHelpNdx[1].name, "DATA_ENTRY");
+    EXPECT_EQ(twHelpNdx[1].offset, 101);
+    EXPECT_STREQ(twHelpNdx[5].name, "LAST");
+    EXPECT_EQ(twHelpNdx[5].offset, 1308);
+    EXPECT_EQ(twHelpClose(), 0);
+    EXPECT_EQ(twHelpWin.file, nullptr);
+    EXPECT_EQ(load(twHelpIndexText), std::vector<std::string>{}) << "a closed help file leaves no topics";
+    EXPECT_EQ(twHelpClose(), 0);
+}
+
+TEST_F(HelpTest, TopicsReadUpToTheNextAtLineOrTheEndOfTheFile) {
+    open_fixture();
+    std::vector<std::string> paging;
+    for (int i = 1; i <= 30; i++)
+        paging.push_back("Paging line " + std::string(i < 10 ? "0" : "") + std::to_string(i) + " of thirty.");
+    struct Case {
+        const char *key;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"DATA_ENTRY",
+         {"Pick a subject in the list, then step through", "its questions with PREV and NEXT, or jump to",
+          "the first and last one with BOF and EOF.", "Mark one or more answers and press GRADE."}},
+        {"score", {"The score panel counts the choices graded, the", "choices found correct and their percentage."}},
+        {"Paging", paging},
+        // A wide line keeps 78 characters; its tail is not a line of its own.
+        {"WIDE", {std::string(60, 'W') + std::string(18, '-'), "The line after the wide one."}},
+        // The last topic ends with the file, whose last line has no line feed.
+        {"LAST", {"The last topic ends with the file.", "Final line of the help text."}},
+        {"NOT_A_TOPIC", kNoHelp},
+        {"", kNoHelp},
+        {nullptr, kNoHelp},
+        {"A_KEY_FAR_LONGER_THAN_ANY_NAME_THE_INDEX_CAN_HOLD", kNoHelp},
+        {"TWHELPTEXTINDEX", kTopics},
+    };
+    for (const Case &c : cases) EXPECT_EQ(load(c.key), c.lines) << (c.key ? c.key : "(null)");
+}
+
+TEST_F(HelpTest, FindMatchesAnyCaseWithoutWritingTheKey) {
+    open_fixture();
+    char key[] = "Score";
+    EXPECT_EQ(twHelpFind(key), 1);
+    EXPECT_STREQ(key, "Score");
+    EXPECT_EQ(std::ftell(twHelpWin.file), 282) << "the text file stands at the topic";
+    EXPECT_EQ(twHelpFind("SCORES"), 0);
+    EXPECT_EQ(twHelpFind(nullptr), 0);
+}
+
+TEST_F(HelpTest, NoHelpFileGivesNoHelpFoundAndAnEmptyTopicList) {
+    EXPECT_EQ(load("DATA_ENTRY"), kNoHelp);
+    EXPECT_EQ(load(twHelpIndexText), std::vector<std::string>{});
+}
+
+TEST_F(HelpTest, IndexRecordsBeyondTheTableAreRefused) {
+    struct Case {
+        const char *what;
+        std::string bytes;
+        int16_t result;
+        int32_t count;
+        std::vector<std::string> names; // entries 1 .. count
+        std::vector<int32_t> offsets;
+    };
+    std::string name39(39, 'N'), name40(40, 'X');
+    std::string many = rec("HEADER", 120);
+    for (int i = 1; i <= 120; i++) many += rec("T" + std::to_string(i), i);
+    const Case cases[] = {
+        {"empty file", "", -1, 0, {}, {}},
+        {"header counts more topics than follow", rec("H", 9) + rec("A", 1) + rec("B", 2), 2, 2, {"A", "B"}, {1, 2}},
+        {"a name of 40 characters is refused with its record",
+         rec("H", 3) + rec("A", 1) + rec(name40, 2) + rec("C", 3), 2, 2, {"A", "C"}, {1, 3}},
+        {"a name of 39 characters fits", rec("H", 1) + rec(name39, 7), 1, 1, {name39}, {7}},
+        {"a header name too long is cut", rec(std::string(60, 'H'), 1) + rec("A", 4), 1, 1, {"A"}, {4}},
+        {"a newline ends a name and stays in it", "H\n1\nA\n5\n", 1, 1, {"A\n"}, {5}},
+        {"a last record without its number is dropped", rec("H", 2) + rec("A", 1) + "B" + std::string(1, '\0'), 1, 1,
+         {"A"}, {1}},
+        {"text between name and number is skipped", std::string("H\0 count=1\r\nA\0offset:12\r\n", 25), 1, 1, {"A"},
+         {12}},
+    };
+    for (const Case &c : cases) {
+        std::string path = temp_file("index", c.bytes);
+        FILE *f = std::fopen(path.c_str(), "r");
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(twHelpLoad(f, twHelpNdx), c.result) << c.what;
+        std::fclose(f);
+        EXPECT_EQ(twHelpNdx[0].offset, c.count) << c.what;
+        for (size_t i = 0; i < c.names.size(); i++) {
+            EXPECT_EQ(twHelpNdx[i + 1].name, c.names[i]) << c.what;
+            EXPECT_EQ(twHelpNdx[i + 1].offset, c.offsets[i]) << c.what;
+        }
+    }
+    // The table holds the header and 100 topics; further records are not read.
+    std::string path = temp_file("index", many);
+    FILE *f = std::fopen(path.c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(twHelpLoad(f, twHelpNdx), 100);
+    std::fclose(f);
+    EXPECT_EQ(twHelpNdx[0].offset, 100);
+    EXPECT_STREQ(twHelpNdx[100].name, "T100");
+    // Offsets too large for 32 bits.
+    path = temp_file("index", rec("H", 1) + "A" + std::string(1, '\0') + " 99999999999999999999\n");
+    f = std::fopen(path.c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(twHelpLoad(f, twHelpNdx), 1);
+    std::fclose(f);
+    EXPECT_EQ(twHelpNdx[1].offset, INT32_MAX);
+}
+
+TEST_F(HelpTest, BrokenTextFilesGiveClearTopics) {
+    std::string text = "intro\n@EMPTY\n@CRLF\r\nfirst\r\nsecond\r\n@TAIL\n" + std::string(78, 'a') +
+                       "@tail of a long line, not a topic end\nafter\n@END\n";
+    auto after = [&](const char *line) { return static_cast<long>(text.find(line) + std::strlen(line)); };
+    long empty = after("@EMPTY\n"), crlf = after("@CRLF\r\n"), tail = after("@TAIL\n");
+    std::string index = rec("H", 6) + rec("EMPTY", empty) + rec("CRLF", crlf) + rec("TAIL", tail) +
+                        rec("SHORT", static_cast<long>(text.size())) + rec("HUGE", 99999999999L) +
+                        rec("NEWLINE\n", 0);
+    ASSERT_EQ(twHelpOpen(temp_file("text", text).c_str(), temp_file("index", index).c_str()), 6);
+    EXPECT_EQ(load("EMPTY"), std::vector<std::string>{}) << "a topic followed at once by an @ line has no lines";
+    EXPECT_EQ(load("CRLF"), (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(load("TAIL"), (std::vector<std::string>{std::string(78, 'a'), "after"}));
+    EXPECT_EQ(load("SHORT"), kNoHelp) << "an offset at the end of the text";
+    EXPECT_EQ(load("HUGE"), kNoHelp) << "an offset past the end of the text";
+    EXPECT_EQ(load("NEWLINE"), kNoHelp) << "a name ended by a newline matches no key";
+}
+
+TEST_F(HelpTest, LongTopicsGrowTheListUpToWhatTheListBoxCounts) {
+    // THOUSANDS: lines 30000 .. 34999 ended by an @ line; ALL: 40000 lines to the end of the file.
+    std::string thousands, all;
+    for (int i = 30000; i < 35000; i++) thousands += "line " + std::to_string(i) + "\n";
+    thousands += "@\n";
+    for (int i = 0; i < 40000; i++) all += "line " + std::to_string(i) + "\n";
+    std::string index = rec("H", 2) + rec("THOUSANDS", 0) + rec("ALL", static_cast<long>(thousands.size()));
+    ASSERT_EQ(twHelpOpen(temp_file("text", thousands + all).c_str(), temp_file("index", index).c_str()), 2);
+    std::vector<std::string> v = load("THOUSANDS");
+    ASSERT_EQ(v.size(), 5000u) << "lines 30000 .. 34999 up to the @ line";
+    EXPECT_EQ(v.front(), "line 30000");
+    EXPECT_EQ(v.back(), "line 34999");
+    v = load("ALL");
+    ASSERT_EQ(v.size(), 32000u) << "a topic longer than the list box can count ends early";
+    EXPECT_EQ(v.back(), "line 31999");
+    run([] { twHelpWord("ALL"); },
+        {[] {
+             EXPECT_EQ(help_box()->last, 31999);
+             for (int i = 0; i < 3; i++) hlPushKey(kPgDn);
+         },
+         [] {
+             EXPECT_EQ(help_box()->top, 33);
+             EXPECT_EQ(trimmed(list_row(0)), "line 33");
+             hlPushKey(kEsc);
+         }});
+}
+
+// ---------------------------------------------------------------------------------------
+// The help window
+// ---------------------------------------------------------------------------------------
+
+TEST_F(HelpTest, GoldenTopicWindowOverAPage) {
+    open_fixture();
+    open_page();
+    std::string before = twtScreen("page");
+    run([&] { twHelpWindow(first); },
+        {[&] {
+            EXPECT_NE(wcurrent, page) << "the help window is current";
+            twtExpectGolden("help_topic", "help window on DATA_ENTRY over a page");
+            hlPushKey(kEsc);
+        }});
+    EXPECT_EQ(wcurrent, page);
+    EXPECT_EQ(page->objfocus, first) << "the focus returns to the control";
+    EXPECT_EQ(twtScreen("page"), before) << "the page is restored";
+    EXPECT_EQ(twMouGetCapture(nullptr), nullptr);
+    EXPECT_EQ(twMsgQ->nlinks, 0u);
+}
+
+TEST_F(HelpTest, HelpAndHelpExitKeysCloseTheWindowAndTheMenuKeyIsSwallowed) {
+    open_fixture();
+    open_page();
+    struct Case {
+        const char *what;
+        std::vector<uint16_t> closing;
+    };
+    const Case cases[] = {
+        {"F1", {kF1}},
+        {"Esc", {kEsc}},
+        {"F10 stays, then F1", {kF10, kF1}},
+    };
+    // With a menu control the menu key would move the focus out of the help window.
+    twmctl = second;
+    for (const Case &c : cases) {
+        std::vector<std::function<void()>> steps;
+        for (size_t i = 0; i < c.closing.size(); i++) {
+            steps.push_back([&, i] {
+                EXPECT_NE(wcurrent, page) << c.what;
+                EXPECT_FALSE(second->flags & TWOBJ_FOCUS) << c.what;
+                EXPECT_EQ(trimmed(list_row(0)), "Pick a subject in the list, then step through") << c.what;
+                hlPushKey(c.closing[i]);
+            });
+        }
+        run([&] { twHelpWindow(first); }, steps);
+        EXPECT_EQ(wcurrent, page) << c.what;
+    }
+    // A new help key takes over from F1, inside the help window too.
+    EXPECT_EQ(twHelpKey(0x13C), 0x13B);
+    run([&] { twHelpWindow(first); }, {[] { hlPushKey(kF1); }, [] { hlPushKey(kF2); }});
+    EXPECT_EQ(twHelpExitKey(0x144), 0x01B);
+    EXPECT_EQ(twHelpExitKey(0x01B), 0x144);
+}
+
+TEST_F(HelpTest, MouseOutsideTheHelpWindowBeepsAndReachesNothing) {
+    open_fixture();
+    open_page();
+    // The Quit button of the page at screen (5 + 12, 21 + 30).
+    int bells = 0;
+    run([&] { twHelpWindow(first); },
+        {[&] {
+             bells = hlBellCount();
+             hlPushMouse(0x02, 1, 17, 52, 100);
+             hlPushMouse(0x04, 0, 17, 52, 101);
+         },
+         [&] {
+             EXPECT_EQ(hlBellCount(), bells + 2) << "the press and the release beep";
+             EXPECT_NE(wcurrent, page) << "the help window stays";
+             EXPECT_FALSE(second->flags & TWOBJ_FOCUS);
+             // A click on EXIT (screen row 13, columns 38 .. 46) closes the window.
+             hlPushMouse(0x02, 1, 13, 40, 200);
+             hlPushMouse(0x04, 0, 13, 40, 201);
+         }});
+    EXPECT_EQ(wcurrent, page);
+    EXPECT_EQ(page->objfocus, first);
+}
+
+TEST_F(HelpTest, PageButtonsScrollTheTopic) {
+    open_fixture();
+    run([] { twHelpWord("PAGING"); },
+        {[] {
+             EXPECT_EQ(trimmed(list_row(0)), "Paging line 01 of thirty.");
+             EXPECT_EQ(trimmed(list_row(10)), "Paging line 11 of thirty.");
+             hlPushKey(kTab); // to Page DOWN
+             hlPushKey(kEnter);
+         },
+         [] {
+             EXPECT_EQ(help_box()->top, 11);
+             EXPECT_EQ(trimmed(list_row(0)), "Paging line 12 of thirty.");
+             hlPushKey(kEnter);
+             hlPushKey(kEnter); // the last page: nothing beyond line 30
+         },
+         [] {
+             EXPECT_EQ(trimmed(list_row(10)), "Paging line 30 of thirty.");
+             // Page UP with the mouse (screen row 13, columns 15 .. 24).
+             hlPushMouse(0x02, 1, 13, 17, 100);
+             hlPushMouse(0x04, 0, 13, 17, 101);
+         },
+         [] {
+             EXPECT_EQ(trimmed(list_row(0)), "Paging line 09 of thirty.");
+             hlPushKey(kEsc);
+         }});
+}
+
+TEST_F(HelpTest, IndexButtonAndTopicListSwitchTopics) {
+    open_fixture();
+    const TWLBOXITEM *topics = nullptr;
+    run([] { twHelpWord("wide"); },
+        {[] {
+             EXPECT_EQ(list_row(0), std::string(48, 'W')) << "a wide line is cut at the list's width";
+             EXPECT_EQ(hlChar(1, 49), twBorderFromID(6)->ubtn) << "the scroll bar beside it stays";
+             EXPECT_EQ(help_control(0)->func, nullptr) << "topic lines run nothing";
+             for (int i = 0; i < 3; i++) hlPushKey(kTab); // to INDEX
+             hlPushKey(kEnter);
+         },
+         [&] {
+             EXPECT_EQ(lines_of(help_box()->items), kTopics);
+             EXPECT_EQ(help_control(0)->func, NewHelpFunc);
+             EXPECT_TRUE(help_control(0)->flags & TWOBJ_FOCUS) << "the topic list takes the focus";
+             topics = help_box()->items;
+             hlPushKey(kTab);
+             hlPushKey(kTab);
+             hlPushKey(kTab); // INDEX again
+             hlPushKey(kEnter);
+         },
+         [&] {
+             EXPECT_EQ(help_box()->items, topics) << "INDEX on the topic list only moves the focus";
+             EXPECT_TRUE(help_control(0)->flags & TWOBJ_FOCUS);
+             hlPushKey(kDown); // SCORE
+             hlPushKey(kEnter);
+         },
+         [] {
+             EXPECT_EQ(lines_of(help_box()->items),
+                       (std::vector<std::string>{"The score panel counts the choices graded, the",
+                                                 "choices found correct and their percentage."}));
+             EXPECT_EQ(help_box()->cur, 0) << "a topic starts on its first line";
+             EXPECT_EQ(help_control(0)->func, nullptr);
+             EXPECT_EQ(trimmed(list_row(2)), "") << "no line of the topic list is left";
+             hlPushKey(kEnter); // a topic line runs nothing
+             hlPushKey(kEsc);
+         }});
+}
+
+TEST_F(HelpTest, WindowHelpWithoutHelpFilesShowsAnEmptyTopicList) {
+    open_page();
+    run([&] { twHelpWindow(page); },
+        {[] {
+             EXPECT_EQ(help_box()->last, -1);
+             EXPECT_EQ(help_control(0)->func, NewHelpFunc);
+             EXPECT_EQ(trimmed(list_row(0)), "");
+             hlPushKey(kEnter); // nothing to follow
+         },
+         [] {
+             EXPECT_EQ(help_box()->last, -1);
+             hlPushKey(kEsc);
+         }});
+    run([&] { twHelpWindow(second); },
+        {[] {
+             EXPECT_EQ(trimmed(list_row(0)), "NO HELP FOUND");
+             hlPushKey(kEsc);
+         }});
+}
+
+TEST_F(HelpTest, SettingsPlaceTheWindowAndReplaceItsSchemes) {
+    open_fixture();
+    twHelpWin.up = 5;
+    twHelpWin.lf = 20;
+    twHelpWin.lo = 24;
+    twHelpWin.rt = 79;
+    twHelpWin.colr = twColorFromID(4);
+    twHelpWin.var = 7;
+    run([] { twHelpWord("PAGING"); },
+        {[] {
+            const TWBOX &ob = wcurrent->ob;
+            EXPECT_EQ((std::vector<int>{ob.up, ob.lf, ob.lo, ob.rt}), (std::vector<int>{5, 20, 24, 79}));
+            EXPECT_EQ(wcurrent->colr, twColorFromID(4));
+            for (int i = 0; i < 5; i++) EXPECT_EQ(help_control(i)->colr, twColorFromID(4)) << "control " << i;
+            EXPECT_EQ(help_box()->rows, 15) << "the list takes every row above the button area";
+            EXPECT_EQ(help_box()->width, 58);
+            EXPECT_EQ(help_box()->cur, 0) << "each help window starts on its first line";
+            EXPECT_EQ(help_control(1)->area.up, 17);
+            hlPushKey(kEsc);
+        }});
+    EXPECT_EQ(twHelpWin.var, 1);
+    // A box too low for the topic list above the button area opens nothing.
+    twHelpWin.lo = 9;
+    int waits = 0;
+    hlSetIdleHook([](void *n) { ++*static_cast<int *>(n); hlPushKey(kEsc); }, &waits);
+    EXPECT_EQ(twHelpWord("PAGING"), 0);
+    EXPECT_EQ(waits, 0);
+    EXPECT_EQ(wcurrent, twcrt->root);
+}
+
+TEST_F(HelpTest, TheHelpKeyOnAFormOpensHelpForTheFocusedControl) {
+    open_fixture();
+    open_page();
+    hlPushKey(kF1);
+    bool opened = false;
+    run([&] { pump(); },
+        {[&] {
+            opened = wcurrent != page;
+            EXPECT_EQ(trimmed(list_row(0)), "Pick a subject in the list, then step through");
+            hlPushKey(kEsc);
+        }});
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(wcurrent, page);
+    EXPECT_EQ(page->objfocus, first);
+}
+
+} // namespace
