@@ -189,6 +189,10 @@ int16_t twFormKeys(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
         twPostMsg(TWM_SETFOCUS, twmctl, 0, 0, 0);
         return 0;
     }
+    if (key_is(k, twkey.help, false)) {
+        twHelpWindow(to);
+        return 1;
+    }
     bool size = key_is(k, twkey.winsize, false), move = key_is(k, twkey.winmove, false);
     if (size || move) {
         TWWIN *w = twWinFromVoid(to);
