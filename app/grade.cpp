@@ -1,0 +1,128 @@
+// Answer grading and the session score: marked choices against the record's answer, the
+// right and wrong messages, the explanation, the score panel, and the two resets.
+#include "kovtest.h"
+
+int16_t Total_questions_answered = 0;
+int16_t Total_questions_correct = 0;
+float Total_score = 0.0f;
+
+namespace {
+
+constexpr int ATTR_RIGHT = 0x02;   // tw.bg * tw.black | tw.green
+constexpr int ATTR_WRONG = 0x04;   // tw.bg * tw.black | tw.red
+constexpr int ATTR_PROMPT = 0x09;  // (tw.bg * tw.black + tw.bold) | tw.blue
+constexpr int ATTR_EXPLAIN = 0x0B; // (tw.bg * tw.black + tw.bold) | tw.cyan
+constexpr TWFLAG NUM_INT = 0x10008000;
+constexpr TWFLAG NUM_FLOAT = 0x40008000;
+
+struct Choice {
+    int16_t *mark;
+    const char *selected, *right, *wrong;
+};
+
+const Choice kChoices[4] = {
+    {&button1, "Choice 1 selected", "Correct! Good Job!", "Sorry! Number one is incorrect."},
+    {&button2, "Choice 2 selected", "Thats it! Great going!", "No, thats not quite right."},
+    {&button3, "Choice 3 selected", "You got this one right!", "Number 3 is wrong. Try again."},
+    {&button4, "Choice 4 selected", "Very good! You're correct!", "I'm afraid number 4 is the wrong choice."},
+};
+
+void clear_marks(void) { button1 = button2 = button3 = button4 = 0; }
+
+bool any_marked(void) { return button1 || button2 || button3 || button4; }
+
+} // namespace
+
+void DrawScorePanel(void) {
+    twAtSay(1, 52, "_______________________");
+    twAtSay(2, 53, "Questions answered");
+    twAtSayNum(2, 72, &Total_questions_answered, "###", NUM_INT);
+    twAtSay(3, 65, "Points");
+    twAtSayNum(3, 72, &Total_questions_correct, "###", NUM_INT);
+    twAtSay(4, 54, "Session Score >>>");
+    twAtSayNum(4, 72, &Total_score, "###", NUM_FLOAT);
+    twAtSay(5, 52, "_______________________");
+}
+
+void RedrawButtons1(void) {
+    TWOBJ *buttons[] = {rb1_obj, rb2_obj, rb3_obj, rb4_obj};
+    for (TWOBJ *b : buttons)
+        if (b) twPostMsg(TWM_REDRAW, b, 0, 0, 0);
+    if (win) twWinRefresh(win);
+}
+
+int16_t Grade_Question(int16_t, void *to, TWPARAM, TWPARAM, TWPARAM) {
+    TWWIN *page = kovButtonWin(to);
+    twAtSay(6, 3, "                         ");
+    twSendMsg(TWM_ENDFORM, page, 0, 0, 0);
+    win = twWinFromID(ID_OUTPUT);
+    if (file_error != 0) {
+        twWinErase(win, -1);
+        clear_marks();
+        RedrawButtons1();
+    } else if (!any_marked()) {
+        PrintQuestion();
+        RedrawButtons1();
+    } else {
+        bool wrong = false;
+        for (const Choice &c : kChoices)
+            if (*c.mark) twWinAtSay(win, 1, 16, c.selected);
+        for (int n = 1; n <= 4; n++) {
+            const Choice &c = kChoices[n - 1];
+            if (*c.mark && Question.answer == n) {
+                Total_questions_answered++;
+                Total_questions_correct++;
+                twWinAtSayX(win, 1, 35, c.right, ATTR_RIGHT, TWOF_DEFAULT);
+            }
+        }
+        for (int n = 1; n <= 4; n++) {
+            const Choice &c = kChoices[n - 1];
+            if (*c.mark && Question.answer != n) {
+                wrong = true;
+                Total_questions_answered++;
+                twWinAtSayX(win, 1, 35, c.wrong, ATTR_WRONG, TWOF_DEFAULT);
+            }
+        }
+        if (Total_questions_correct != 0)
+            Total_score = static_cast<float>(static_cast<double>(Total_questions_correct) / Total_questions_answered * 100.0);
+        DrawScorePanel();
+        twWinMovePort(win, -14, 0);
+        twWinOn(win);
+        twUpdateVIO();
+        if (wrong) {
+            twWinAtSayX(win, 2, 35, "Press space bar to see explanation.", ATTR_PROMPT, TWOF_DEFAULT);
+            get_a_key();
+            twWinErase(win, -1);
+            twWinAtSayX(win, 1, 2, Question.Explanation, ATTR_EXPLAIN, TWOF_DEFAULT);
+        }
+        get_a_key();
+        twWinErase(win, -1);
+        clear_marks();
+        RedrawButtons1();
+        PrintQuestion();
+    }
+    win = twWinFromID(ID_MAINPAGE);
+    twSendMsg(TWM_STARTFORM, page, 0, 0, 0);
+    return 0;
+}
+
+int16_t ResetChoice_Main(int16_t, void *to, TWPARAM, TWPARAM, TWPARAM) {
+    twSendMsg(TWM_ENDFORM, kovButtonWin(to), 0, 0, 0);
+    clear_marks();
+    RedrawButtons1();
+    twSendMsg(TWM_STARTFORM, kovButtonWin(to), 0, 0, 0);
+    return 0;
+}
+
+int16_t ResetScore(int16_t, void *to, TWPARAM, TWPARAM, TWPARAM) {
+    twSendMsg(TWM_ENDFORM, kovButtonWin(to), 0, 0, 0);
+    Total_questions_answered = 0;
+    Total_questions_correct = 0;
+    Total_score = 0.0f;
+    DrawScorePanel();
+    clear_marks();
+    RedrawButtons1();
+    record = SavedQuestionValue;
+    twSendMsg(TWM_STARTFORM, kovButtonWin(to), 0, 0, 0);
+    return 0;
+}

@@ -1,0 +1,97 @@
+// The question file "kovdata": the one question buffer every page shares, reading and writing
+// a record by number, and the per-subject count shown on the main page.
+#include "kovtest.h"
+
+#include <cstring>
+
+QuestionStructure Question;
+int16_t record = 1;
+int16_t maximum_question_number = 376;
+uint32_t record_length = 0;
+FILE *fp = nullptr;
+FILE *qp = nullptr;
+int16_t file_error = 0;
+int16_t num1 = 1;
+TWWIN *win = nullptr;
+int TRUE = 1;
+int FALSE = 0;
+
+namespace {
+
+// A corrupt file may hold a text without its NUL; every text is cut at its last byte so
+// that nothing reads past it into the next member or past the record.
+void terminate_texts(QuestionStructure *q) {
+    char *texts[] = {q->Question_text, q->Explanation, q->Choice1, q->Choice2, q->Choice3, q->Choice4};
+    for (char *t : texts) t[QTEXTSIZE - 1] = '\0';
+}
+
+void clear_answers(void) { button1 = button2 = button3 = button4 = 0; }
+
+} // namespace
+
+int kovReadRecord(FILE *f, int n, QuestionStructure *q) {
+    record_length = static_cast<uint32_t>(n) * QRECSIZE;
+    if (n < 0 || std::fseek(f, static_cast<long>(record_length), SEEK_SET) != 0) return 0;
+    if (std::fread(q, QRECSIZE, 1, f) != 1) return 0;
+    terminate_texts(q);
+    return 1;
+}
+
+int16_t ReadData(void) {
+    twWinErase(win, 0);
+    fp = twFOpen(KOVDATA, "r+b");
+    if (!fp) {
+        twWinAtSay(win, 2, 2, "Data file corrupt or missing...or can't run from CD.");
+        twUpdateVIO();
+        clear_answers();
+        return -1;
+    }
+    if (kovReadRecord(fp, record, &Question)) {
+        twFClose(fp);
+        fp = nullptr;
+        return 0;
+    }
+    twWinErase(win, 0);
+    twWinAtSay(win, 2, 2, "Not a valid question number!");
+    twWinAtSay(win, 3, 2, "Press the appropriate PREV or NEXT pushbutton");
+    twAtSay(6, 3, "                         ");
+    twUpdateVIO();
+    clear_answers();
+    std::memset(&Question, 0, sizeof Question);
+    twFClose(fp);
+    fp = nullptr;
+    twAtSay(6, 6, "                  ");
+    return -1;
+}
+
+int16_t SaveData_B(void) {
+    record_length = static_cast<uint32_t>(record) * QRECSIZE;
+    fp = twFOpen(KOVDATA, "r+b");
+    bool saved = false;
+    if (fp) {
+        saved = record >= 0 && std::fseek(fp, static_cast<long>(record_length), SEEK_SET) == 0 &&
+                std::fwrite(&Question, QRECSIZE, 1, fp) == 1;
+        saved = twFClose(fp) == 0 && saved;
+        fp = nullptr;
+    }
+    // An author's work must not vanish without a word: a write that did not happen says so.
+    if (!saved) twUrgentMsg("The question was NOT saved: kovdata is missing or read-only.");
+    return 0;
+}
+
+int16_t Count_Questions(void) {
+    int16_t count = 0;
+    qp = twFOpen(KOVDATA, "r+b");
+    if (qp) {
+        QuestionStructure q;
+        for (int i = 0; i < maximum_question_number; i++)
+            if (kovReadRecord(qp, i, &q) && q.subject_number == num1) count++;
+        twFClose(qp);
+        qp = nullptr;
+    }
+    twWinAtSay(win, 6, 51, "This section contains");
+    twAtSayNumX(win, 6, 73, &count, "999", TWEF_INT, (tw.bg * tw.blue + tw.bold) | tw.brown, TWOF_DEFAULT, 0);
+    RedrawButtons1();
+    twWinAtSay(win, 7, 51, "questions!");
+    return 0;
+}

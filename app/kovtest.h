@@ -1,0 +1,90 @@
+// The study guide's shared state and routines: the question buffer and file, the pages, the
+// navigation, the grading and the score. One instance of everything, for the whole run.
+#pragma once
+
+#include "question.h"
+#include "tw.h"
+
+#include <cstdio>
+
+// The program's entry on whatever PC services are in use; returns after the event loop ends.
+int kovMain(void);
+
+// Question file and shared state.
+extern QuestionStructure Question;
+extern int16_t record;
+extern int16_t maximum_question_number;
+extern uint32_t record_length;
+extern FILE *fp;
+extern FILE *qp;
+extern int16_t file_error;
+extern int16_t num1;
+extern TWWIN *win;
+extern int TRUE;
+extern int FALSE;
+
+constexpr const char *KOVDATA = "kovdata";
+constexpr int OUTP_WIN_WIDTH = 80;
+constexpr int ID_MAINPAGE = 101;
+constexpr int ID_OUTPUT = 102;
+constexpr int ID_PAGE = 103;
+constexpr int ID_QUIT = 201;
+
+int16_t ReadData(void);
+int16_t SaveData_B(void);
+int16_t Count_Questions(void);
+// Reads record n into q; 1 when a whole record was read.
+int kovReadRecord(FILE *f, int n, QuestionStructure *q);
+
+// Main page.
+extern TWLBOXITEM Subjects[QSUBJECTS + 1];
+extern int16_t button1, button2, button3, button4;
+extern TWOBJ *rb1_obj, *rb2_obj, *rb3_obj, *rb4_obj;
+int16_t MainControlForm(void);
+int16_t DataInpFilter(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
+int16_t Get_a_Question(TWOBJ *obj);
+int16_t DataExit(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
+int get_a_key(void);
+
+// Navigation and display.
+extern int16_t SavedQuestionValue;
+extern int16_t Not_Completed;
+int16_t GetNextQuestion(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
+int16_t GetPrevQuestion(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
+int16_t GetFirstQuestion(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
+int16_t GetLastQuestion(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
+void SearchForward(void);
+void SearchBackward(void);
+void WriteToWindow(void);
+void PrintQuestion(void);
+void NextQuestionError(void);
+void PrevQuestionError(void);
+
+// Grading and score.
+extern int16_t Total_questions_answered;
+extern int16_t Total_questions_correct;
+extern float Total_score;
+int16_t Grade_Question(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
+int16_t ResetChoice_Main(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
+int16_t ResetScore(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
+void RedrawButtons1(void);
+void DrawScorePanel(void);
+
+// Question editor page.
+extern TWOBJ *objSUBJNUM, *objCORRECTANSWER, *objQUESTIONTEXT, *objCHOICE1, *objCHOICE2, *objCHOICE3, *objCHOICE4,
+    *objEXPLANATION;
+int16_t EditQuestion(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
+int16_t MainForm(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
+int16_t SaveData_A(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
+int16_t ClearWorkSheet(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
+void UpdateEditForm(void);
+
+// Exam creation page.
+extern int16_t button5, button6, button7, button8, button9, button10, button11, button12, button13, button14,
+    button15, button16, button17, button18, button19, button20;
+int16_t CreateTests(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
+int16_t ResetChoice_CreateExamPage(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
+void RedrawButtons_CreateExamPage(void);
+
+// The window a push button lives on (its `win`), for the form end/start bracket.
+inline TWWIN *kovButtonWin(void *to) { return static_cast<TWOBJ *>(to)->win; }

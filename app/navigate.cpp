@@ -1,0 +1,200 @@
+// Question navigation and display: PREV, NEXT, BOF and EOF, the record-by-record subject
+// searches, and writing the question and its choices into the output window.
+#include "kovtest.h"
+
+#include <cstring>
+
+int16_t SavedQuestionValue = 0;
+int16_t Not_Completed = 1;
+
+namespace {
+
+constexpr int ATTR_FOUND = 0x1E;     // (tw.bg * tw.blue + tw.bold) | tw.brown
+constexpr int ATTR_SEARCHING = 0x1F; // tw.white | tw.bold | (tw.blue * tw.bg)
+constexpr int ATTR_NUMBER = 0x07;    // tw.bg * tw.black + tw.white
+
+const char kBlank24[] = "                        ";
+const char kNoMore[] = "No more questions found!";
+
+void show_found(void) {
+    twAtSay(6, 3, "Question     found!");
+    twAtSayNumX(win, 6, 12, &record, "999", TWEF_INT, ATTR_FOUND, TWOF_DEFAULT, 0);
+    RedrawButtons1();
+    SavedQuestionValue = record;
+}
+
+// One search step: reads record `record` and tells whether it is of the chosen subject.
+bool record_matches(void) {
+    bool match = false;
+    fp = twFOpen(KOVDATA, "r+b");
+    if (fp) {
+        match = kovReadRecord(fp, record, &Question) && Question.subject_number == num1;
+        twFClose(fp);
+        fp = nullptr;
+    }
+    return match;
+}
+
+int step(const char *t) {
+    int q = static_cast<int>(std::strlen(t)) / OUTP_WIN_WIDTH;
+    return q + (q > 1 ? q : 1);
+}
+
+void first_navigation(int16_t start) {
+    if (Not_Completed == TRUE) {
+        SavedQuestionValue = start;
+        Not_Completed = FALSE;
+    }
+}
+
+void searching(void) { twStatSay("                               Searching...", ATTR_SEARCHING); }
+
+void show_error(const char *line1, const char *line2) {
+    win = twWinFromID(ID_OUTPUT);
+    twWinErase(win, 0);
+    twWinAtSay(win, 2, 2, line1);
+    twWinAtSay(win, 3, 2, line2);
+    win = twWinFromID(ID_MAINPAGE);
+}
+
+} // namespace
+
+void SearchForward(void) {
+    twAtSay(6, 3, kBlank24);
+    if (record >= maximum_question_number) {
+        record = maximum_question_number;
+        twAtSay(6, 3, kNoMore);
+        return;
+    }
+    while (record < maximum_question_number) {
+        record++;
+        if (record_matches()) {
+            show_found();
+            return;
+        }
+        if (record == maximum_question_number) {
+            twAtSay(6, 3, kNoMore);
+            SavedQuestionValue = record;
+            return;
+        }
+    }
+}
+
+void SearchBackward(void) {
+    twAtSay(6, 3, kBlank24);
+    if (record <= 1) {
+        record = 1;
+        twAtSay(6, 3, kNoMore);
+        return;
+    }
+    while (record >= 2) {
+        record--;
+        if (record_matches()) {
+            show_found();
+            return;
+        }
+        if (record == 1) {
+            twAtSay(6, 3, kNoMore);
+            SavedQuestionValue = record;
+            return;
+        }
+    }
+}
+
+void PrintQuestion(void) {
+    file_error = ReadData();
+    if (file_error == -1) return;
+    twWinOff(win);
+    twWinAtSay(win, 1, 2, "Question");
+    twAtSayNumX(win, 1, 11, &record, "999", TWEF_INT, ATTR_NUMBER, TWOF_DEFAULT, 0);
+    twWinAtSay(win, 3, 2, Question.Question_text);
+    const char *choices[] = {Question.Choice1, Question.Choice2, Question.Choice3, Question.Choice4};
+    int row = 4 + step(Question.Question_text);
+    for (const char *c : choices) {
+        twWinAtSay(win, row, 2, c);
+        row += step(c);
+    }
+    if (!button1 && !button2 && !button3 && !button4) {
+        twWinAtSay(win, row + 1, 7, "* Click on the corrosponding \"Choice\"");
+        twWinAtSay(win, row + 2, 9, "to select your answer - grade by pressing");
+        twWinAtSay(win, row + 3, 9, "the \"Get/Grade Question\" pushbutton.");
+        twWinAtSay(win, row + 4, 7, "* You can redraw the question also by selecting");
+        twWinAtSay(win, row + 5, 9, "\"Get/Grade Question\" without selecting any choices.");
+    }
+    twWinMovePort(win, -14, 0);
+    twWinOn(win);
+    twUpdateVIO();
+}
+
+void WriteToWindow(void) {
+    win = twWinFromID(ID_OUTPUT);
+    twWinErase(win, 0);
+    PrintQuestion();
+    RedrawButtons1();
+    win = twWinFromID(ID_MAINPAGE);
+    Count_Questions();
+}
+
+void NextQuestionError(void) {
+    show_error("Can't move forward any further...press the PREV key to continue.",
+               "Or you may select a different catagory to study.");
+}
+
+void PrevQuestionError(void) {
+    show_error("Can't move back any further...press any key to continue.",
+               "Returning to Question 1...Press \"Get/Grade Question\"");
+}
+
+int16_t GetNextQuestion(int16_t, void *to, TWPARAM, TWPARAM, TWPARAM) {
+    twSendMsg(TWM_ENDFORM, kovButtonWin(to), 0, 0, 0);
+    file_error = 0;
+    first_navigation(record);
+    if (record > maximum_question_number) {
+        NextQuestionError();
+        RedrawButtons1();
+    } else {
+        searching();
+        SearchForward();
+        WriteToWindow();
+    }
+    twSendMsg(TWM_STARTFORM, kovButtonWin(to), 0, 0, 0);
+    return 0;
+}
+
+int16_t GetPrevQuestion(int16_t, void *to, TWPARAM, TWPARAM, TWPARAM) {
+    twSendMsg(TWM_ENDFORM, kovButtonWin(to), 0, 0, 0);
+    file_error = 0;
+    first_navigation(record);
+    if (record <= 0) {
+        PrevQuestionError();
+        RedrawButtons1();
+    } else {
+        searching();
+        SearchBackward();
+        WriteToWindow();
+    }
+    twSendMsg(TWM_STARTFORM, kovButtonWin(to), 0, 0, 0);
+    return 0;
+}
+
+int16_t GetFirstQuestion(int16_t, void *to, TWPARAM, TWPARAM, TWPARAM) {
+    twSendMsg(TWM_ENDFORM, kovButtonWin(to), 0, 0, 0);
+    file_error = 0;
+    first_navigation(0);
+    record = 0;
+    SearchBackward();
+    WriteToWindow();
+    twSendMsg(TWM_STARTFORM, kovButtonWin(to), 0, 0, 0);
+    return 0;
+}
+
+int16_t GetLastQuestion(int16_t, void *to, TWPARAM, TWPARAM, TWPARAM) {
+    twSendMsg(TWM_ENDFORM, kovButtonWin(to), 0, 0, 0);
+    file_error = 0;
+    first_navigation(maximum_question_number);
+    record = maximum_question_number;
+    SearchForward();
+    WriteToWindow();
+    twSendMsg(TWM_STARTFORM, kovButtonWin(to), 0, 0, 0);
+    return 0;
+}

@@ -1,0 +1,64 @@
+// Whole-program test harness: a question file made to order in a scratch directory, and the
+// study guide run headless through a script of steps, each ending at a screen to compare.
+#pragma once
+
+#include "kovtest.h"
+#include "twtest.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+struct AppQuestion {
+    int record, subject, answer;
+    std::string question, c1, c2, c3, c4, explanation;
+};
+
+// One step: input pushed when the program next waits, then a check of what it shows when it
+// waits again (a golden screen name, a function, or both).
+struct AppStep {
+    std::function<void()> input;
+    std::string golden;
+    std::function<void()> check;
+};
+
+// Keystroke words for the script.
+constexpr uint16_t K_TAB = 0x0F09, K_SHTAB = 0x0F00, K_ENTER = 0x1C0D, K_ESC = 0x011B, K_SPACE = 0x3920;
+constexpr uint16_t K_UP = 0x4800, K_DOWN = 0x5000, K_LEFT = 0x4B00, K_RIGHT = 0x4D00;
+
+void keys(std::initializer_list<uint16_t> words);
+// Clicks (press and release) on a screen cell.
+void click(int row, int col);
+
+class AppTest : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Writes kovdata with these questions, padded with zero records to `records` records.
+    void writeBank(const std::vector<AppQuestion> &qs, int records = 377);
+    // Runs the program through the steps; after the last one it presses Esc, which quits.
+    void run(std::vector<AppStep> steps);
+    std::string row(int r);   // screen row as text
+    std::string dir, oldcwd;
+    uint16_t startTw = 0, startLL = 0;
+};
+
+// The sample record n: subject s, answer a, texts naming the record.
+AppQuestion sampleQuestion(int n, int s, int a);
+
+// Keyboard paths on the main page, whose form restarts with the focus on the subject list
+// after every button: the Tab count reaches a control in creation order.
+void pressMain(const char *label);   // Tabs to the button with this label, then Enter
+void markChoice(int n);              // Tabs to answer mark n (1..4), then space
+void chooseSubject(int n);           // moves the list box from subject 1 to subject n
+void resetMainFocus(void);           // the focus is on the subject list (the program's start)
+
+// Screen text as code page bytes, n cells from (row, col): columns count cells, not bytes.
+std::string cells(int row, int col, int n);
+// A row of the question output window's buffer, shown or not.
+std::string out_buffer_row(int r);
+// The editor page's controls in focus order: three numeric fields, six editors, then the
+// Finished, Save and Clear buttons. editFocus tabs to one of them from the focused one.
+enum { EDIT_NUMBER = 0, EDIT_FINISHED = 9, EDIT_SAVE = 10, EDIT_CLEAR = 11 };
+void editFocus(int to);
+void pressEdit(int button); // editFocus, then Enter

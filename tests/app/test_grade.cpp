@@ -1,0 +1,85 @@
+// Whole-program tests of grading and the session score: right and wrong marks with their
+// messages, the explanation, the score panel, and the two resets.
+#include "apptest.h"
+
+namespace {
+
+std::vector<AppQuestion> bank() {
+    return {sampleQuestion(1, 1, 2), sampleQuestion(3, 1, 2), sampleQuestion(4, 1, 3), sampleQuestion(6, 1, 1)};
+}
+
+std::string out_row(int r) { return cells(13 + r, 2, 78); }
+bool shows(const std::string &row, const std::string &text) { return row.find(text) != std::string::npos; }
+// The three numbers of the score panel, as shown.
+std::string score() { return cells(3, 73, 3) + "|" + cells(4, 73, 3) + "|" + cells(5, 73, 3); }
+
+TEST_F(AppTest, RightAndWrongMarksAreGradedWithTheExplanation) {
+    writeBank(bank());
+    run({{[] {
+              markChoice(1);
+              markChoice(2);
+              pressMain(" Get/Grade Question ");
+          },
+          "grade_two_marks", [] {
+              EXPECT_TRUE(shows(out_row(1), "Choice 2 selected")) << out_row(1);
+              EXPECT_TRUE(shows(out_row(1), "Sorry! Number one is incorrect.")) << "the wrong message comes last";
+              EXPECT_TRUE(shows(out_row(2), "Press space bar to see explanation."));
+              EXPECT_EQ("  2|  1| 50", score()) << "the panel is drawn before the explanation";
+              EXPECT_EQ(2, Total_questions_answered);
+              EXPECT_EQ(1, Total_questions_correct);
+              EXPECT_FLOAT_EQ(50.0f, Total_score);
+          }},
+         {[] { keys({K_SPACE}); }, "explanation", [] { EXPECT_TRUE(shows(out_row(1), "Explanation of question 1.")); }},
+         {[] { keys({K_SPACE}); }, "", [] {
+              EXPECT_EQ(0, button1 + button2 + button3 + button4) << "marks cleared after grading";
+              EXPECT_TRUE(shows(out_buffer_row(10), "* Click on the corrosponding \"Choice\"")) << "instructions back";
+          }}});
+}
+
+TEST_F(AppTest, ScoreAfterAResetCountsFromZero) {
+    writeBank(bank());
+    run({{[] {
+              markChoice(2);
+              pressMain(" Get/Grade Question ");
+          },
+          "", [] { EXPECT_TRUE(shows(out_row(1), "Thats it! Great going!")); }},
+         {[] { keys({K_SPACE}); }, "", [] { EXPECT_EQ("  1|  1|100", score()); }},
+         {[] { pressMain(" Reset Score "); }, "", [] { EXPECT_EQ("  0|  0|  0", score()); }},
+         {[] {
+              markChoice(4);
+              pressMain(" Get/Grade Question ");
+          },
+          "", [] { EXPECT_EQ("  1|  0|  0", score()) << "no points: the score is not recomputed"; }},
+         {[] { keys({K_SPACE, K_SPACE}); }, "", nullptr}});
+}
+
+TEST_F(AppTest, GradingWithNothingMarkedRedrawsTheQuestion) {
+    writeBank(bank());
+    run({{[] { pressMain(" Get/Grade Question "); }, "", [] {
+              EXPECT_EQ(0, Total_questions_answered);
+              EXPECT_TRUE(shows(out_row(3), "Question 1 of subject 1?"));
+              EXPECT_TRUE(shows(out_buffer_row(10), "* Click on the corrosponding"));
+          }}});
+}
+
+TEST_F(AppTest, ResetChoiceClearsTheMarks) {
+    writeBank(bank());
+    run({{[] {
+              markChoice(2);
+              markChoice(3);
+          },
+          "two_marks", [] {
+              EXPECT_NE(0, button2);
+              EXPECT_NE(0, button3) << "each mark is a group of its own";
+          }},
+         {[] { pressMain(" Reset Choice "); }, "", [] { EXPECT_EQ(0, button1 + button2 + button3 + button4); }}});
+}
+
+TEST_F(AppTest, ResetScoreReturnsToWhereTheLastSearchStopped) {
+    writeBank(bank());
+    run({{[] { pressMain(" NEXT> "); }, "", [] { EXPECT_EQ(3, record); }},
+         {[] { pressMain(" NEXT> "); }, "", [] { EXPECT_EQ(4, record); }},
+         {[] { pressMain(" Reset Score "); }, "", [] { EXPECT_EQ(4, record); }}});
+}
+
+} // namespace

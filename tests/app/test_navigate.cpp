@@ -1,0 +1,102 @@
+// Whole-program tests of the navigation: NEXT and PREV searches by subject, BOF and EOF,
+// the ends of the file, and where the choices land under questions of different lengths.
+#include "apptest.h"
+
+namespace {
+
+std::vector<AppQuestion> bank() {
+    return {sampleQuestion(1, 1, 2), sampleQuestion(2, 2, 1), sampleQuestion(3, 1, 4), sampleQuestion(5, 3, 3),
+            sampleQuestion(7, 1, 1), sampleQuestion(376, 4, 2)};
+}
+
+// The output window's buffer row as shown on the screen (view port at the top).
+std::string out_row(int r) { return cells(13 + r, 2, 78); }
+// The main page's search message line.
+std::string search_line() { return cells(7, 4, 24); }
+bool shows(const std::string &row, const std::string &text) { return row.find(text) != std::string::npos; }
+
+TEST_F(AppTest, NextFindsTheNextQuestionOfTheSubject) {
+    writeBank(bank());
+    run({{[] { pressMain(" NEXT> "); }, "next_found", [] {
+              EXPECT_EQ(3, record);
+              EXPECT_TRUE(shows(search_line(), "Question   3 found!")) << search_line();
+              EXPECT_TRUE(shows(out_row(3), "Question 3 of subject 1?"));
+              EXPECT_TRUE(shows(cells(7, 0, 80), "This section contains   3"));
+          }},
+         {[] { pressMain(" NEXT> "); }, "", [] { EXPECT_EQ(7, record); }},
+         {[] { pressMain(" <PREV "); }, "", [] { EXPECT_EQ(3, record); }}});
+}
+
+TEST_F(AppTest, PrevFromRecordOneStaysThere) {
+    writeBank(bank());
+    run({{[] { pressMain(" <PREV "); }, "", [] {
+              EXPECT_EQ(1, record);
+              EXPECT_EQ("No more questions found!", search_line());
+              EXPECT_TRUE(shows(out_row(1), "Question   1"));
+          }}});
+}
+
+TEST_F(AppTest, NextWithoutLaterQuestionsRunsToTheLastRecord) {
+    writeBank(bank());
+    run({{[] {
+              chooseSubject(3);
+              pressMain(" NEXT> ");
+          },
+          "", [] { EXPECT_EQ(5, record); }},
+         {[] { pressMain(" NEXT> "); }, "", [] {
+              EXPECT_EQ(376, record);
+              EXPECT_EQ("No more questions found!", search_line());
+              EXPECT_TRUE(shows(out_row(3), "Question 376 of subject 4?")) << "record 376 is shown whatever its subject";
+          }},
+         {[] { pressMain(" NEXT> "); }, "", [] {
+              EXPECT_EQ(376, record);
+              EXPECT_EQ("No more questions found!", search_line());
+          }}});
+}
+
+TEST_F(AppTest, BofAndEofJumpToTheEnds) {
+    writeBank(bank());
+    run({{[] { pressMain(" EOF > "); }, "eof", [] {
+              EXPECT_EQ(376, record);
+              EXPECT_EQ("No more questions found!", search_line());
+          }},
+         {[] { pressMain(" < BOF "); }, "", [] {
+              EXPECT_EQ(1, record);
+              EXPECT_EQ("No more questions found!", search_line());
+              EXPECT_TRUE(shows(out_row(3), "Question 1 of subject 1?"));
+          }}});
+}
+
+TEST_F(AppTest, SubjectTakesEffectWhenAButtonIsPressed) {
+    writeBank(bank());
+    run({{[] { chooseSubject(2); }, "", [] { EXPECT_EQ(1, num1) << "moving in the list stores nothing yet"; }},
+         {[] { pressMain(" NEXT> "); }, "", [] {
+              EXPECT_EQ(2, num1);
+              EXPECT_EQ(2, record);
+          }}});
+}
+
+// Choice 1's row follows the length of the question text (estimated at 80 columns a row).
+TEST_F(AppTest, ChoiceRowsFollowTheQuestionLength) {
+    struct Case {
+        int length, row;
+    } cases[] = {{79, 5}, {80, 6}, {160, 8}};
+    std::vector<AppQuestion> qs;
+    int n = 1;
+    for (const Case &c : cases) {
+        AppQuestion q = sampleQuestion(n, 1, 1);
+        q.question = std::string(static_cast<size_t>(c.length), 'q');
+        qs.push_back(q);
+        n++;
+    }
+    writeBank(qs);
+    std::vector<AppStep> steps;
+    steps.push_back({nullptr, "", [] { EXPECT_TRUE(shows(out_row(5), "A. first choice of 1")) << out_row(5); }});
+    steps.push_back({[] { pressMain(" NEXT> "); }, "",
+                     [] { EXPECT_TRUE(shows(out_row(6), "A. first choice of 2")) << out_row(6); }});
+    steps.push_back({[] { pressMain(" NEXT> "); }, "",
+                     [] { EXPECT_TRUE(shows(out_row(8), "A. first choice of 3")) << out_row(8); }});
+    run(steps);
+}
+
+} // namespace
