@@ -34,7 +34,13 @@ TEST_F(TedDispTest, TypingRedrawsTheLineFromTheTypedColumnOnly) {
     ted->insert = 1;
     ted->col = 2;
     sentinel(obj);
+    int presents = hlPresents();
+    hlClearTouched();
     tedKeys(obj, "Q");
+    EXPECT_EQ(hlPresents(), presents + 1) << "one screen update per key";
+    int up, lf, lo, rt;
+    hlTouchedBox(&up, &lf, &lo, &rt);
+    EXPECT_EQ((std::vector<int>{up, lf, lo, rt}), (std::vector<int>{4, 10, 4, 17})) << "video memory touched";
     EXPECT_EQ(buffer(1, 2, 10), "##Qcdef   ");
     EXPECT_EQ(buffer(2, 2, 10), "##########");
     EXPECT_EQ(buffer(3, 2, 10), "##########");
