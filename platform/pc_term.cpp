@@ -169,6 +169,8 @@ struct Term {
     int escdelay = kDefaultEscDelay;
     PCMOUSEROUTINE routine = nullptr;
     uint16_t routinemask = 0;
+    int mouserow = -1, mousecol = -1; // last reported pointer cell, -1 before the first
+    uint16_t mousebuttons = 0;
     long mousereports = 0;
     uint8_t crtstatus = 0;
     SCREEN *screen = nullptr;
@@ -398,9 +400,18 @@ void deliver(const TKEVENT &ev) {
     }
     if (ev.kind != TK_MOUSE) return;
     T.mousereports++;
-    if (!T.routine || !(ev.cond & T.routinemask)) return;
     int row = ev.row < T.rows ? ev.row : T.rows - 1;
     int col = ev.col < T.cols ? ev.col : T.cols - 1;
+    // A terminal reports no movement while no button is down, so a pointer that jumped to
+    // another cell is reported as moved first, as a mouse driver would have done: two quick
+    // clicks on different cells are two clicks, not a double click.
+    bool moved = (ev.cond & 0x01) || row != T.mouserow || col != T.mousecol;
+    if (moved && !(ev.cond & 0x01) && T.mouserow >= 0 && T.routine && (T.routinemask & 0x01))
+        T.routine(0x01, T.mousebuttons, static_cast<uint16_t>(col * 8), static_cast<uint16_t>(row * 8));
+    T.mouserow = row;
+    T.mousecol = col;
+    T.mousebuttons = ev.buttons;
+    if (!T.routine || !(ev.cond & T.routinemask)) return;
     T.routine(ev.cond, ev.buttons, static_cast<uint16_t>(col * 8), static_cast<uint16_t>(row * 8));
 }
 

@@ -83,3 +83,16 @@ TEST_F(AppTest, ResetScoreReturnsToWhereTheLastSearchStopped) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AppTest, MarkAndGradeWithTheMouse) {
+    writeBank(bank());
+    run({{[] { click(3, 32); }, "", [] { EXPECT_NE(0, button1) << "a click marks choice 1"; }},
+         {[] { click(10, 55); }, "", [] {
+              EXPECT_EQ(1, Total_questions_answered) << "a click on Get/Grade Question grades";
+          }},
+         {[] { keys({K_SPACE, K_SPACE}); }, "", nullptr}});
+}
+
+} // namespace

@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# End-to-end run of the study guide in tmux on the sample question bank: the first screen,
+# NEXT by keyboard, a mark and a grade by mouse, quitting with Esc, a missing question file,
+# a terminal that is too small, and the terminal left as it was.
+set -u
+
+BUILD=${1:?build directory}
+SRC=${2:?source directory}
+PROG=$BUILD/kovtest
+command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed: skipped"; exit 77; }
+[ -x "$PROG" ] || { echo "no program at $PROG"; exit 1; }
+
+export LANG=C.UTF-8
+SOCK=kovapp$$
+WORK=$(mktemp -d)
+tm() { tmux -L "$SOCK" -f /dev/null "$@"; }
+trap 'tm kill-server >/dev/null 2>&1; rm -rf "$WORK"' EXIT
+
+fail() {
+    echo "FAIL: $*"
+    echo "---- screen ----"
+    tm capture-pane -p -t app 2>/dev/null
+    exit 1
+}
+
+screen() { tm capture-pane -p -J -t app; }
+await() {
+    local what=$1 pattern=$2
+    for _ in $(seq 50); do
+        screen | grep -qF -- "$pattern" && return 0
+        sleep 0.1
+    done
+    fail "$what (no \"$pattern\")"
+}
+# An SGR mouse press and release at a screen cell (0-based row and column).
+click() {
+    tm send-keys -t app -l $'\e'"[<0;$(($2 + 1));$(($1 + 1))M"
+    tm send-keys -t app -l $'\e'"[<0;$(($2 + 1));$(($1 + 1))m"
+}
+start() { # size, directory
+    tm kill-server >/dev/null 2>&1
+    tm new-session -d -s app -x "${1%x*}" -y "${1#*x}" -c "$2" \
+        "printf 'before the program\n'; env TERM=xterm-256color '$PROG'; echo \"program exited \$?\"; stty -a; exec sleep 600"
+}
+
+"$BUILD/kovbank" build "$SRC/data/questions.csv" "$WORK/kovdata" >/dev/null || fail "the sample bank does not build"
+start 80x25 "$WORK"
+await "the main page" " KOV 55 Study Guide "
+await "the first question" "Question   1"
+await "the subject count" "This section contains   8"
+await "the status line" "Select the subject to study"
+
+# NEXT: ten Tabs from the subject list, then Enter.
+tm send-keys -t app Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Enter
+await "NEXT found the next CCAS question" "Question   2 found!"
+
+# Mark choice 1 and press Get/Grade Question with the mouse: the page's buffer (r, c) is
+# on the screen at (r + 1, c + 1).
+click 3 32
+await "choice 1 marked" "(*) Choice 1 or A"
+click 10 55
+await "graded" "Questions answered   1"
+tm send-keys -t app Space Space
+await "the question again after grading" "Question   2"
+
+tm send-keys -t app Escape
+await "the program ended" "program exited 0"
+out=$(screen)
+grep -q 'before the program' <<<"$out" || fail "the screen from before the program is not back"
+grep -qw -- '-icanon' <<<"$out" && fail "the terminal was left without line editing"
+grep -qw -- '-echo' <<<"$out" && fail "the terminal was left without echo"
+
+# Without kovdata the page still opens and says what is wrong.
+mkdir -p "$WORK/empty"
+start 80x25 "$WORK/empty"
+await "the missing file message" "Data file corrupt or missing...or can't run from CD."
+await "a zero count" "This section contains   0"
+tm send-keys -t app Escape
+await "the program ended" "program exited 0"
+
+# A terminal too small for the pages gets a message, not a garbled screen.
+start 70x20 "$WORK"
+await "the size message" "needs a terminal of at least 80 columns and 25 rows"
+await "exit code 1" "program exited 1"
+echo "PASS"
