@@ -627,6 +627,9 @@ bool open_terminal(void) {
     if (!term || !*term || std::strcmp(term, "dumb") == 0) return fail("TERM names no usable terminal type");
     if (tcgetattr(STDIN_FILENO, &g_saved) != 0) return fail("its modes cannot be read");
     std::setlocale(LC_ALL, "");
+    // The user's locale decides the character set only: numbers are read and written with
+    // a decimal point whatever the locale says, as the study guide's files and fields expect.
+    std::setlocale(LC_NUMERIC, "C");
     const char *cs = nl_langinfo(CODESET);
     T.utf8 = cs && std::strcmp(cs, "UTF-8") == 0;
 
