@@ -150,7 +150,10 @@ int twFormFree(TWFORM *form) {
     if (!form) return -1;
     while (LLINK *l = LLDelHead(&form->objs)) {
         TWOBJ *obj = reinterpret_cast<TWOBJ *>(l);
-        if (!(obj->flags & TWOBJ_STATIC)) twFree(obj);
+        if (obj->flags & TWOBJ_STATIC) continue;
+        // A text editor's lines are blocks of their own; they go with the control.
+        if (obj->typenbr == TWT_TEXTED) twTedFree(obj);
+        twFree(obj);
     }
     twFree(form);
     return 0;

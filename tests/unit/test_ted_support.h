@@ -110,8 +110,8 @@ inline void tedKeys(TWOBJ *obj, const std::string &script) {
     for (int k : tedKeyCodes(script)) twSendMsg(TWM_KEY, obj, twKeyParam(k), 0, 0);
 }
 
-// A framed window whose buffer cell (0, 0) is screen cell (3, 6), and editors in it whose
-// lines are freed before the toolkit ends (freeing a form frees only the control blocks).
+// A framed window whose buffer cell (0, 0) is screen cell (3, 6), and editors in it; the
+// fixture's end proves that closing the window freed every editor's lines.
 class TedTest : public TwTest {
   protected:
     void SetUp() override {
@@ -119,14 +119,9 @@ class TedTest : public TwTest {
         win = twWinOpenX(2, 5, 16, 70, " Editor ", 0, 0, 0, twBorderFromID(1), nullptr);
         ASSERT_NE(win, nullptr);
     }
-    void TearDown() override {
-        for (TWOBJ *obj : editors) twTedFree(obj);
-        TwTest::TearDown();
-    }
     TWOBJ *editor(int width, int rows, char *buf, int size, TWBORDER *border = nullptr, int row = 1, int col = 2) {
         TWOBJ *obj = twTextEdX(win, row, col, width, rows, buf, size, 0, nullptr, nullptr, nullptr, nullptr, border);
         EXPECT_NE(obj, nullptr);
-        if (obj) editors.push_back(obj);
         return obj;
     }
     // An editor over a scratch buffer holding text.
@@ -136,6 +131,5 @@ class TedTest : public TwTest {
     }
 
     TWWIN *win = nullptr;
-    std::vector<TWOBJ *> editors;
     char scratch[512] = {};
 };

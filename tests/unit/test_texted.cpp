@@ -20,7 +20,6 @@ TEST_F(TextEdTest, CreationFillsTheRecordAndJoinsTheForm) {
     TWOBJ *framed = twTextEdX(win, 2, 3, 20, 4, buf, 39, TWOBJ_GROUP, nullptr, "Status", "HELP", nullptr,
                               twStdBorder());
     ASSERT_NE(framed, nullptr);
-    editors.push_back(framed);
     TWTED *ted = twTedFromObj(framed);
     EXPECT_EQ(framed->typenbr, TWT_TEXTED);
     EXPECT_EQ(framed->magic, TWMAGICOBJ);
@@ -62,6 +61,31 @@ TEST_F(TextEdTest, CreationFillsTheRecordAndJoinsTheForm) {
               nullptr);
     EXPECT_EQ(twCreateTed(win, 0, 0, 8, 3, buf, -1, 0, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr),
               nullptr);
+}
+
+TEST_F(TextEdTest, ClosingTheWindowFreesTheLines) {
+    uint16_t blocks = llalocnt;
+    TWOBJ *obj = textEditor(8, 2, "several words over several lines\nand a second paragraph");
+    TWTED *ted = twTedFromObj(obj);
+    tedKeys(obj, "{dl}");
+    EXPECT_GT(ted->lines.nlinks, 3u);
+    EXPECT_EQ(ted->freelines.nlinks, 1u);
+    EXPECT_GT(llalocnt, blocks);
+    twWinClose(win);
+    EXPECT_EQ(llalocnt, blocks) << "used and recycled lines alike";
+
+    win = twWinOpenX(2, 5, 16, 70, " Editor ", 0, 0, 0, twBorderFromID(1), nullptr);
+    static char kept_text[20] = "kept";
+    TWOBJ *kept = twTextEdX(win, 1, 2, 10, 2, kept_text, 19, TWOBJ_STATIC, nullptr, nullptr, nullptr, nullptr,
+                            nullptr);
+    ASSERT_NE(kept, nullptr);
+    twWinClose(win);
+    EXPECT_EQ(tedLines(twTedFromObj(kept)), (std::vector<std::string>{"kept|E"}))
+        << "a static control stays whole for its owner";
+    twTedFree(kept);
+    twFree(kept);
+    EXPECT_EQ(llalocnt, blocks);
+    win = twWinOpenX(2, 5, 16, 70, " Editor ", 0, 0, 0, twBorderFromID(1), nullptr);
 }
 
 struct LoadCase {
@@ -299,8 +323,6 @@ TEST_F(TextEdTest, ValidationAndFocusWhileTheFormRuns) {
     TWOBJ *second = twTextEdX(win, 6, 2, 10, 2, b, 19, TWOBJ_GROUP, nullptr, nullptr, nullptr, nullptr,
                               twStdBorder());
     ASSERT_TRUE(first && second);
-    editors.push_back(first);
-    editors.push_back(second);
     validate_calls = 0;
     EXPECT_EQ(twSendMsg(TWM_VALIDATE, first, 0, 0, 0), -1) << "not while the form is stopped";
     EXPECT_EQ(validate_calls, 0);
