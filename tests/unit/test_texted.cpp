@@ -362,9 +362,16 @@ TEST_F(TextEdTest, MousePressGivesTheFocusOnly) {
     EXPECT_EQ(twSendMsg(TWM_MOUSEDOWN, second, 0, 0, 0), 0) << "already focused";
     for (int16_t msg : {TWM_MOUSEUP, TWM_MOUSEDRAG, TWM_DBLCLICK}) EXPECT_EQ(twSendMsg(msg, second, 0, 0, 0), 0);
     EXPECT_EQ(twTedMou(TWM_MOUSEMOVE, second, 0, 0, 0), -1);
+    // A real click on the first editor's text (screen row 4, column 9) moves the focus back.
+    hlPushMouse(0x02, 1, 4, 9, 10);
+    hlPushMouse(0x04, 0, 4, 9, 11);
+    pump();
+    EXPECT_EQ(win->objfocus, first);
+    EXPECT_FALSE(second->flags & TWOBJ_FOCUS);
+    ted->col = 1;
     InpFuncTbl[TWT_TEXTED].mouse = nullptr;
-    EXPECT_EQ(twSendMsg(TWM_MOUSEDOWN, first, 0, 0, 0), 0) << "no mouse handler: nothing happens";
-    EXPECT_EQ(win->objfocus, second);
+    EXPECT_EQ(twSendMsg(TWM_MOUSEDOWN, second, 0, 0, 0), 0) << "no mouse handler: nothing happens";
+    EXPECT_EQ(win->objfocus, first);
     InpFuncTbl[TWT_TEXTED].mouse = twTedMou;
 }
 
