@@ -11,9 +11,11 @@ command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed: skipped"; exit
 [ -x "$PROG" ] || { echo "no program at $PROG"; exit 1; }
 
 export LANG=C.UTF-8
-SOCK=kovapp$$
 WORK=$(mktemp -d)
-tm() { tmux -L "$SOCK" -f /dev/null "$@"; }
+# Each run of the program gets a tmux server of its own, so that one shutting down never
+# meets the next one starting on the same socket.
+RUN=0
+tm() { tmux -L "kovapp$$-$RUN" -f /dev/null "$@"; }
 trap 'tm kill-server >/dev/null 2>&1; rm -rf "$WORK"' EXIT
 
 fail() {
@@ -39,6 +41,7 @@ click() {
 }
 start() { # size, directory
     tm kill-server >/dev/null 2>&1
+    RUN=$((RUN + 1))
     tm new-session -d -s app -x "${1%x*}" -y "${1#*x}" -c "$2" \
         "printf 'before the program\n'; env TERM=xterm-256color '$PROG'; echo \"program exited \$?\"; stty -a; exec sleep 600"
 }

@@ -36,7 +36,9 @@ await() {
 }
 
 is() { [ "$(cell "$1" "$2")" = "$3" ]; }
-drawn() { is 2 4 "╔" && is 6 20 "┌" && is 10 36 "╒" && is 20 76 "╛"; }
+# The whole picture is there once the last text written is (a terminal may show a screen
+# update in parts).
+drawn() { is 2 4 "╔" && is 6 20 "┌" && is 10 36 "╒" && is 20 76 "╛" && [ "$(text 11 37 24)" = "the third window, on top" ]; }
 
 tm new-session -d -s demo -x 80 -y 25 "printf 'before the demo\n'; env TERM=xterm-256color '$DEMO'; echo \"demo exited \$?\"; stty -a; exec sleep 600"
 await "the three windows drawn" drawn
