@@ -35,6 +35,7 @@ struct State {
     uint16_t routinemask = 0;
     HLIDLEHOOK idle = nullptr;
     void *idlearg = nullptr;
+    bool woken = false;
     std::vector<uint8_t> touched;
     long touchedcells = 0;
     int tup = 0, tlf = 0, tlo = -1, trt = -1;
@@ -198,7 +199,10 @@ int hl_wait(int timeout_ms) {
     hl_vid_present();
     if (!S.keys.empty() || !S.script.empty()) return PC_WAIT_INPUT;
     if (S.idle) S.idle(S.idlearg);
-    if (!S.script.empty()) return PC_WAIT_INPUT;
+    if (!S.script.empty() || S.woken) {
+        S.woken = false;
+        return PC_WAIT_INPUT;
+    }
     if (timeout_ms >= 0) {
         // 18.2 ticks a second: a timeout advances the virtual clock instead of sleeping.
         uint32_t ticks = static_cast<uint32_t>((timeout_ms * 182 + 5000) / 10000);
@@ -248,6 +252,8 @@ void hlPushText(const char *text) {
 void hlPushMouse(uint16_t cond, uint16_t buttons, int row, int col, uint32_t tick) {
     S.script.push_back(Item{true, cond, buttons, row, col, tick});
 }
+
+void hlWake(void) { S.woken = true; }
 
 void hlSetIdleHook(HLIDLEHOOK hook, void *arg) {
     S.idle = hook;

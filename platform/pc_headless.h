@@ -33,6 +33,9 @@ void hlPushKey(uint16_t word, uint32_t tick = 0);
 void hlPushText(const char *text);  // printable ASCII as keystrokes, \r as Enter
 void hlPushMouse(uint16_t cond, uint16_t buttons, int row, int col, uint32_t tick = 0);
 void hlSetIdleHook(HLIDLEHOOK hook, void *arg);
+// From an idle hook that posted a message instead of input: the wait returns so that the
+// program finds it.
+void hlWake(void);
 int hlPending(void);                // script items not yet delivered
 
 // Virtual clock (18.2 ticks a second).

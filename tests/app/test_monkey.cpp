@@ -1,0 +1,73 @@
+// A long run of random keys and mouse events through the whole study guide, with fixed
+// seeds: nothing may crash, read out of bounds or leak, whatever page the run wanders to.
+#include "apptest.h"
+
+#include <random>
+
+namespace {
+
+// Everything a user might press, Esc left out so that the run is not ended on the main page
+// by its first Esc (the harness quits the program at the end).
+const uint16_t kKeys[] = {
+    K_TAB, K_TAB, K_TAB, K_SHTAB, K_ENTER, K_ENTER, K_SPACE, K_UP, K_DOWN, K_LEFT, K_RIGHT,
+    0x4700 /* Home */, 0x4F00 /* End */, 0x4900 /* PgUp */, 0x5100 /* PgDn */, 0x5200 /* Ins */,
+    0x5300 /* Del */, 0x0E08 /* Backspace */, 0x1C0A /* Ctrl+Enter */, 0x2E00 /* Alt+C */,
+    0x1300 /* Alt+R */, 0x2000 /* Alt+D */, 0x3C00 /* F2 */, 0x3D00 /* F3 */, 0x4200 /* F8 */,
+    0x4400 /* F10 */, 0x3B00 /* F1 */, '1', '2', '7', '9', '0', '-', '.', 'a', 'Q', ' ', 'z',
+};
+
+struct Monkey {
+    std::mt19937 rng;
+    int left;
+};
+
+Monkey *monkey = nullptr;
+
+// Plays one burst of events each time the program waits; when the events are spent it asks
+// every running loop, innermost first, to end.
+void play(void *) {
+    Monkey &m = *monkey;
+    if (m.left <= 0) {
+        twPostMsg(TWM_QUIT, nullptr, 0, 0, 0);
+        hlWake();
+        return;
+    }
+    int burst = 1 + static_cast<int>(m.rng() % 8);
+    for (int i = 0; i < burst && m.left > 0; i++, m.left--) {
+        unsigned pick = m.rng() % 10;
+        int row = static_cast<int>(m.rng() % 25), col = static_cast<int>(m.rng() % 80);
+        uint32_t t = hlTicks() + 1 + m.rng() % 10;
+        if (pick < 7) {
+            hlPushKey(kKeys[m.rng() % (sizeof kKeys / sizeof kKeys[0])], t);
+        } else if (pick < 9) {
+            hlPushMouse(0x02, 1, row, col, t);
+            hlPushMouse(0x04, 0, row, col, t + 1);
+        } else {
+            hlPushMouse(0x02, 1, row, col, t);
+            hlPushMouse(0x01, 1, row + 1, col + 2, t + 1);
+            hlPushMouse(0x04, 0, row + 1, col + 2, t + 2);
+        }
+    }
+}
+
+class MonkeyTest : public AppTest, public ::testing::WithParamInterface<unsigned> {};
+
+TEST_P(MonkeyTest, RandomInputNeitherCrashesNorLeaks) {
+    writeBank({sampleQuestion(1, 1, 2), sampleQuestion(2, 1, 3), sampleQuestion(4, 2, 1), sampleQuestion(9, 1, 4)});
+    Monkey m{std::mt19937(GetParam()), 5000};
+    monkey = &m;
+    // A random click may well land on " Quit  ": the program is then started again, as a
+    // user would, until the input is spent.
+    for (int runs = 0; m.left > 0 && runs < 100; runs++) {
+        hlReset();
+        hlSetIdleHook(play, nullptr);
+        EXPECT_EQ(0, kovMain());
+    }
+    hlSetIdleHook(nullptr, nullptr);
+    monkey = nullptr;
+    EXPECT_LE(m.left, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, MonkeyTest, ::testing::Range(1u, 9u));
+
+} // namespace
