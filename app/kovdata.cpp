@@ -75,7 +75,7 @@ int16_t SaveData_B(void) {
         fp = nullptr;
     }
     // An author's work must not vanish without a word: a write that did not happen says so.
-    if (!saved) twUrgentMsg("The question was NOT saved: kovdata is missing or read-only.");
+    if (!saved) twUrgentMsg("NOT saved: kovdata unwritable");
     return 0;
 }
 

@@ -2,6 +2,7 @@
 // clearing the worksheet, a failed save, and exam marks that outlive the page.
 #include "apptest.h"
 
+#include <cstdio>
 #include <sys/stat.h>
 
 namespace {
@@ -55,21 +56,20 @@ TEST_F(AppTest, ClearBlanksTheBufferAndSaysHowToSeeIt) {
          {[] { pressEdit(EDIT_FINISHED); }, "", nullptr}});
 }
 
-TEST_F(AppTest, SavingToAReadOnlyFileSaysSo) {
+// The save cannot reach the file (here it vanished after the page opened; a read-only file
+// fails the same way): the author is told instead of losing the question without a word.
+TEST_F(AppTest, ASaveThatFailsSaysSo) {
     writeBank(bank());
-    chmod(KOVDATA, 0444);
-    if (std::FILE *f = std::fopen(KOVDATA, "r+b")) { // running as root: read-only means nothing
-        std::fclose(f);
-        GTEST_SKIP() << "root can write a read-only file";
-    }
-    run({{[] {
-              pressMain(" Edit Data ");
+    run({{[] { pressMain(" Edit Data "); }, "", nullptr},
+         {[] {
+              std::remove(KOVDATA);
               pressEdit(EDIT_SAVE);
           },
-          "", [] {
+          "save_failed", [] {
               std::string all;
               for (int r = 0; r < 25; r++) all += hlRowText(r);
               EXPECT_NE(std::string::npos, all.find("NOT saved")) << "a failed save is reported";
+              EXPECT_EQ(-1, file_size()) << "and nothing is created";
           }},
          {[] { keys({K_ENTER}); }, "", nullptr},
          {[] { pressEdit(EDIT_FINISHED); }, "", nullptr}});
