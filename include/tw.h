@@ -764,6 +764,9 @@ int16_t DefaultPostFormProc(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPAR
 TWOBJ *twObjCreate(const TWOBJ *tmpl, int extra);
 int AddInpObj(TWWIN *win, int kind, TWOBJ *obj);
 int twFormFree(TWFORM *form);
+// Places a created control: moves its area to (row, col) unless -1, appends it to the
+// window's form, enters its type's handlers in InpFuncTbl on first use, and draws it.
+int16_t twObjPlace(TWWIN *win, int row, int col, TWOBJ *obj, int16_t type, TWPFI handler, TWPFI mouse);
 int twWinDelForm(TWWIN *win);
 int16_t twFormKeys(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
 

@@ -1,6 +1,7 @@
 // Help windows: the help index and help text file, the line lists read from them, and the
 // modal help window with its topic list, page buttons and index of topics.
 #include "tw.h"
+#include "twctl.h"
 
 #include <cctype>
 #include <cstdint>
@@ -40,10 +41,6 @@ bool is_index_key(const char *key) { return key && std::strcmp(key, twHelpIndexT
 int topic_count(void) {
     int32_t n = twHelpNdx[0].offset;
     return n < 0 ? 0 : n > TWHELPMAXTOPICS ? TWHELPMAXTOPICS : static_cast<int>(n);
-}
-
-bool key_is(int key, int16_t binding) {
-    return binding != 0 && (static_cast<int16_t>(key) == binding || static_cast<int16_t>(key & ~0x200) == binding);
 }
 
 TWLBOX *box_of(TWOBJ *lb) { return lb && lb->magic == TWMAGICOBJ ? static_cast<TWLBOX *>(lb->sys) : nullptr; }
@@ -393,7 +390,7 @@ int16_t twHelpWinProc(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3)
         break;
     case TWM_KEY: {
         int k = static_cast<uint16_t>(twParamKey(p1));
-        if (key_is(k, twkey.helpexit) || key_is(k, twkey.help)) return twPostMsg(TWM_QUIT, to, p1, p2, p3);
+        if (twKeyIs(k, twkey.helpexit, true) || twKeyIs(k, twkey.help, true)) return twPostMsg(TWM_QUIT, to, p1, p2, p3);
         if (twkey.mainmenu != 0 && static_cast<int16_t>(k) == twkey.mainmenu) return -1;
         break;
     }

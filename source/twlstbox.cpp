@@ -1,29 +1,17 @@
 // List box: the control that shows an item array in columns inside an optional frame with a
 // scroll bar, its movements of the current item and the view, its messages and its drawing.
 #include "tw.h"
+#include "twctl.h"
 
 namespace {
 
 constexpr const char *kModule = "twlstbox";
 
-void check_control(const TWOBJ *obj, int line) {
-    if (!obj || obj->magic != TWMAGICOBJ) twAssertFail("obj->magic == TWMAGICOBJ", kModule, line);
-}
 
 TWLBOX *state_of(const TWOBJ *obj) { return static_cast<TWLBOX *>(obj->sys); }
 
-bool stopped(const TWOBJ *obj) { return (obj->flags & (TWOBJ_DISABLED | TWOBJ_LOCKED)) != 0; }
 
-bool form_running(const TWOBJ *obj) {
-    return obj->win && obj->win->form && (obj->win->form->flags & TWFORM_RUNNING);
-}
 
-int slot(const TWOBJ *obj, int n) {
-    const TWCOLOR *c = obj->colr;
-    if (!c) return 0x07;
-    const int16_t a[] = {c->a1, c->a2, c->a3, c->a4, c->a5, c->a6, c->a7, c->a8};
-    return a[n - 1];
-}
 
 int row_of(const TWLBOX *lb, int ndx) { return ndx % lb->nrows; }
 bool on_last_row(const TWLBOX *lb) { return row_of(lb, lb->cur) + 1 >= lb->nrows; }
@@ -74,7 +62,7 @@ void twlb_synch(TWLBOX *lb) {
 }
 
 int16_t twlb_init(TWOBJ *obj) {
-    check_control(obj, __LINE__);
+    twObjCheck(obj, kModule, __LINE__);
     TWLBOX *lb = state_of(obj);
     lb->prev = lb->cur;
     lb->last = static_cast<int16_t>(twlb_itemcnt(lb->items) - 1);
@@ -228,25 +216,7 @@ TWOBJ *twCreateLBox(TWWIN *win, int row, int col, int width, int cols, int rows,
 }
 
 int16_t tw_FormLBox(TWWIN *win, int row, int col, TWOBJ *obj) {
-    if (!obj) return -1;
-    if (row != -1) {
-        obj->area.up = static_cast<int16_t>(row);
-        obj->area.lo = static_cast<int16_t>(row + obj->area.depth - 1);
-    }
-    if (col != -1) {
-        obj->area.lf = static_cast<int16_t>(col);
-        obj->area.rt = static_cast<int16_t>(col + obj->area.width - 1);
-    }
-    if (win && !obj->win) obj->win = win;
-    int r = AddInpObj(win, 2, obj);
-    if (r == -1) return -1;
-    TWINPFUNC &entry = InpFuncTbl[TWT_LISTBOX];
-    if (!entry.handler) {
-        entry.handler = ExecLBox;
-        entry.mouse = twListMou;
-    }
-    twSendMsg(TWM_REDRAW, obj, 0, 0, 0);
-    return static_cast<int16_t>(r);
+    return twObjPlace(win, row, col, obj, TWT_LISTBOX, ExecLBox, twListMou);
 }
 
 TWOBJ *twListBoxX(TWWIN *win, int row, int col, int width, int rows, TWLBOXITEM *items, TWFLAG flags,
@@ -272,7 +242,7 @@ TWOBJ *twListBox(int row, int col, int width, int rows, TWLBOXITEM *items, TWFLA
 
 int16_t ExecLBox(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
     TWOBJ *obj = static_cast<TWOBJ *>(to);
-    check_control(obj, __LINE__);
+    twObjCheck(obj, kModule, __LINE__);
     TWLBOX *lb = state_of(obj);
     switch (msg) {
     case TWM_KEY: {
@@ -302,8 +272,8 @@ int16_t ExecLBox(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
         }
         return 0;
     case TWM_EXECUTE:
-        if (!form_running(obj)) return -1;
-        if (!obj->func || stopped(obj)) return 0;
+        if (!twObjFormRunning(obj)) return -1;
+        if (!obj->func || twObjInert(obj)) return 0;
         return obj->func(TWM_EXECUTE, obj, p1, p2, p3);
     case TWM_REDRAW: return DrawLBox(obj);
     case TWM_LB_PREVITEM:
@@ -312,7 +282,7 @@ int16_t ExecLBox(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
     case TWM_LB_NEXTPAGE:
     case TWM_LB_ITEMLEFT:
     case TWM_LB_ITEMRIGHT: {
-        if (stopped(obj)) return 0;
+        if (twObjInert(obj)) return 0;
         int16_t (*move)(TWLBOX *) = msg == TWM_LB_PREVITEM    ? twlb_previtem
                                     : msg == TWM_LB_NEXTITEM  ? twlb_nextitem
                                     : msg == TWM_LB_PREVPAGE  ? twlb_prevpage
@@ -387,7 +357,7 @@ void tw_sbar_draw(TWWIN *win, int row, int col, int len, int pos, int horizontal
 }
 
 int16_t twAdjPortForObj(TWOBJ *obj) {
-    check_control(obj, __LINE__);
+    twObjCheck(obj, kModule, __LINE__);
     TWWIN *win = obj->win;
     if (!win) return -1;
     if (obj->area.up < win->vp.up)
@@ -398,14 +368,14 @@ int16_t twAdjPortForObj(TWOBJ *obj) {
 }
 
 int16_t DrawLBox(TWOBJ *obj) {
-    check_control(obj, __LINE__);
+    twObjCheck(obj, kModule, __LINE__);
     TWLBOX *lb = state_of(obj);
     TWWIN *win = obj->win;
     if (!win) return -1;
     bool disabled = (obj->flags & TWOBJ_DISABLED) != 0;
-    int normal = disabled ? slot(obj, 5) : slot(obj, 3);
-    int current = (obj->flags & TWOBJ_FOCUS) ? slot(obj, 4) : disabled ? slot(obj, 5) : slot(obj, 2);
-    int frame = slot(obj, 1);
+    int normal = disabled ? twObjSlot(obj, 5) : twObjSlot(obj, 3);
+    int current = (obj->flags & TWOBJ_FOCUS) ? twObjSlot(obj, 4) : disabled ? twObjSlot(obj, 5) : twObjSlot(obj, 2);
+    int frame = twObjSlot(obj, 1);
     const TWBOX &a = obj->area;
     bool off = false;
     if (lb->border) {

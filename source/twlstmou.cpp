@@ -1,14 +1,12 @@
 // The list box's mouse handler: a press, release, drag or double click on an item makes it
 // current (and may execute the box); on the scroll bar it scrolls the view instead.
 #include "tw.h"
+#include "twctl.h"
 
 namespace {
 
 constexpr const char *kModule = "twlstmou";
 
-void check_control(const TWOBJ *obj, int line) {
-    if (!obj || obj->magic != TWMAGICOBJ) twAssertFail("obj->magic == TWMAGICOBJ", kModule, line);
-}
 
 // The scroll message for a press at (row, col) of the scroll bar, or 0 off its zones (the
 // slider itself, the corners, anywhere else).
@@ -39,7 +37,7 @@ int16_t press(TWOBJ *obj, int row, int col, bool lockedout, TWFLAG exec) {
 } // namespace
 
 int twlb_onitem(TWOBJ *obj, int row, int col) {
-    check_control(obj, __LINE__);
+    twObjCheck(obj, kModule, __LINE__);
     TWLBOX *lb = static_cast<TWLBOX *>(obj->sys);
     int b = lb->border ? 1 : 0;
     const TWBOX &a = obj->area;
@@ -55,7 +53,7 @@ int twlb_onitem(TWOBJ *obj, int row, int col) {
 
 int16_t twListMou(int16_t msg, void *to, TWPARAM p1, TWPARAM, TWPARAM) {
     TWOBJ *obj = static_cast<TWOBJ *>(to);
-    check_control(obj, __LINE__);
+    twObjCheck(obj, kModule, __LINE__);
     int row = twPosRow(p1), col = twPosCol(p1);
     bool lockedout = (obj->flags & (TWOBJ_DISABLED | TWOBJ_LOCKED)) != 0;
     switch (msg) {

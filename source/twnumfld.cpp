@@ -1,6 +1,7 @@
 // Numeric fields and number formatting: calculator-style entry of int, long, float and double
 // variables, the display text by picture and flags, and numbers written at a window position.
 #include "tw.h"
+#include "twctl.h"
 
 #include <charconv>
 #include <cstring>
@@ -21,16 +22,8 @@ constexpr int kWorkSize = 512;
 
 TWNUM *num_of(TWOBJ *obj) { return static_cast<TWNUM *>(obj->obj); }
 
-bool inert(const TWOBJ *obj) { return (obj->flags & (TWOBJ_DISABLED | TWOBJ_LOCKED)) != 0; }
 
-bool form_running(const TWOBJ *obj) {
-    return obj->win && obj->win->form && (obj->win->form->flags & TWFORM_RUNNING);
-}
 
-bool key_is(int k, int16_t binding, bool grey) {
-    if (binding == 0) return false;
-    return k == binding || (grey && (k & 0xFDFF) == binding);
-}
 
 int16_t redraw(TWOBJ *obj) { return twSendMsg(TWM_REDRAW, obj, 0, 0, 0); }
 
@@ -177,15 +170,15 @@ int16_t type_char(TWOBJ *obj, int ch) {
 int16_t key_dispatch(TWOBJ *obj, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
     TWNUM *n = num_of(obj);
     int k = static_cast<uint16_t>(p1 & 0xFFFF);
-    if (key_is(k, twkey.bksp, false) || key_is(k, twkey.twdelete, true)) {
-        if (inert(obj)) return -1;
+    if (twKeyIs(k, twkey.bksp, false) || twKeyIs(k, twkey.twdelete, true)) {
+        if (twObjInert(obj)) return -1;
         return twSendMsg(TWM_ED_DELETE, obj, 0, 0, 0);
     }
-    if (key_is(k, twkey.restore, false)) {
-        if (inert(obj) || !(obj->flags & TWEF_RESTORE)) return -1;
+    if (twKeyIs(k, twkey.restore, false)) {
+        if (twObjInert(obj) || !(obj->flags & TWEF_RESTORE)) return -1;
         return twSendMsg(TWM_ED_RESTORE, obj, 0, 0, 0);
     }
-    if (key_is(k, twkey.clear, false) && !inert(obj)) return twSendMsg(TWM_ED_CLEAR, obj, 0, 0, 0);
+    if (twKeyIs(k, twkey.clear, false) && !twObjInert(obj)) return twSendMsg(TWM_ED_CLEAR, obj, 0, 0, 0);
     if (k == static_cast<uint8_t>(twils.decpt) && n->decimals != 0 && !(obj->flags & TWEF_FIXEDPOINT)) {
         if (n->flags & TWNUM_CLEARPENDING) {
             twNumClear(n);
@@ -197,7 +190,7 @@ int16_t key_dispatch(TWOBJ *obj, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
         return redraw(obj);
     }
     if (k < 0x100 && (is_digit(k) || k == '-' || k == '+')) {
-        if (inert(obj)) return -1;
+        if (twObjInert(obj)) return -1;
         return twSendMsg(TWM_ED_INSERT, obj, static_cast<TWPARAM>(k), 0, 0);
     }
     if (twFormKeys(TWM_KEY, obj, p1, p2, p3) > 0) return 0;
@@ -470,21 +463,7 @@ TWOBJ *twCreateENum(TWWIN *win, int row, int col, int width, int decimals, void 
 }
 
 int16_t tw_FormENum(TWWIN *win, int row, int col, TWOBJ *obj) {
-    if (!obj) return -1;
-    if (!win) win = obj->win;
-    if (row != -1) obj->area.up = obj->area.lo = static_cast<int16_t>(row);
-    if (col != -1) {
-        obj->area.lf = static_cast<int16_t>(col);
-        obj->area.rt = static_cast<int16_t>(col + obj->area.width - 1);
-    }
-    if (!win || AddInpObj(win, 2, obj) != 0) return -1;
-    obj->win = win;
-    if (!InpFuncTbl[TWT_NUMFLD].handler) {
-        InpFuncTbl[TWT_NUMFLD].handler = ExecNum;
-        InpFuncTbl[TWT_NUMFLD].mouse = twDefaultMou;
-    }
-    redraw(obj);
-    return 0;
+    return twObjPlace(win, row, col, obj, TWT_NUMFLD, ExecNum, twDefaultMou);
 }
 
 int twDrawNum(TWOBJ *obj, TWNUM *num) {
@@ -527,7 +506,7 @@ int16_t ExecNum(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
     switch (msg) {
     case TWM_KEY: return key_dispatch(obj, p1, p2, p3);
     case TWM_SAVE:
-        if (!inert(obj)) store(obj, n);
+        if (!twObjInert(obj)) store(obj, n);
         return 0;
     case TWM_REDRAW: twDrawNum(obj, n); return 0;
     case TWM_SETFOCUS:
@@ -535,8 +514,8 @@ int16_t ExecNum(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
         n->infrac = 0;
         return twDefaultSysFilter(msg, to, p1, p2, p3);
     case TWM_VALIDATE:
-        if (!form_running(obj)) return -1;
-        if (obj->func && !inert(obj)) return obj->func(msg, to, p1, p2, p3);
+        if (!twObjFormRunning(obj)) return -1;
+        if (obj->func && !twObjInert(obj)) return obj->func(msg, to, p1, p2, p3);
         return 0;
     case TWM_ED_DELETE:
         n->flags &= ~TWNUM_CLEARPENDING;

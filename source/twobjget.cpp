@@ -1,6 +1,7 @@
 // Forms of controls: the form and control records, the handler table by control type, form
 // start, end and abort, the focus and group rules, form keys, control lookup, field buffers.
 #include "tw.h"
+#include "twctl.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -27,10 +28,6 @@ enum CheckLine : int {
 
 void check_obj(const TWOBJ *obj, int line) { TWASSERT(obj && obj->magic == TWMAGICOBJ, OBJ_CHECK, MODULE, line); }
 
-bool key_is(int k, int16_t binding, bool either) {
-    if (binding == 0) return false;
-    return k == binding || (either && (k & 0xFDFF) == binding);
-}
 
 TWOBJ *as_obj(LLINK *l) { return reinterpret_cast<TWOBJ *>(l); }
 TWOBJ *next_of(const TWOBJ *obj) { return as_obj(obj->link.next); }
@@ -146,6 +143,26 @@ int AddInpObj(TWWIN *win, int kind, TWOBJ *obj) {
     return LLPutTail(&form->objs, &obj->link) == 1 ? 0 : -1;
 }
 
+int16_t twObjPlace(TWWIN *win, int row, int col, TWOBJ *obj, int16_t type, TWPFI handler, TWPFI mouse) {
+    if (!obj || obj->magic != TWMAGICOBJ || type < 0 || type >= TWINPFUNCS) return -1;
+    if (!win) win = obj->win;
+    if (row != -1) {
+        obj->area.up = static_cast<int16_t>(row);
+        obj->area.lo = static_cast<int16_t>(row + obj->area.depth - 1);
+    }
+    if (col != -1) {
+        obj->area.lf = static_cast<int16_t>(col);
+        obj->area.rt = static_cast<int16_t>(col + obj->area.width - 1);
+    }
+    if (!win || AddInpObj(win, 2, obj) != 0) return -1;
+    obj->win = win;
+    TWINPFUNC &entry = InpFuncTbl[type];
+    if (!entry.handler) entry.handler = handler;
+    if (!entry.mouse) entry.mouse = mouse;
+    twSendMsg(TWM_REDRAW, obj, 0, 0, 0);
+    return 0;
+}
+
 int twFormFree(TWFORM *form) {
     if (!form) return -1;
     while (LLINK *l = LLDelHead(&form->objs)) {
@@ -181,22 +198,22 @@ int16_t twFormKeys(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
         {twkey.menuup, true, TWM_PREVITEM},   {twkey.menudown, true, TWM_NEXTITEM},
     };
     for (const Post &p : posts) {
-        if (key_is(k, p.binding, p.either)) {
+        if (twKeyIs(k, p.binding, p.either)) {
             twPostMsg(p.msg, to, p1, p2, p3);
             return 1;
         }
     }
-    if (key_is(k, twkey.mainmenu, false)) {
+    if (twKeyIs(k, twkey.mainmenu, false)) {
         if (!twmctl) return -1;
         twPostMsg(TWM_MENUOPEN, twmctl, 0, 0, 0);
         twPostMsg(TWM_SETFOCUS, twmctl, 0, 0, 0);
         return 0;
     }
-    if (key_is(k, twkey.help, false)) {
+    if (twKeyIs(k, twkey.help, false)) {
         twHelpWindow(to);
         return 1;
     }
-    bool size = key_is(k, twkey.winsize, false), move = key_is(k, twkey.winmove, false);
+    bool size = twKeyIs(k, twkey.winsize, false), move = twKeyIs(k, twkey.winmove, false);
     if (size || move) {
         TWWIN *w = twWinFromVoid(to);
         if (w && (w->flags & (size ? TWW_SIZE : TWW_MOVE)))

@@ -1,6 +1,7 @@
 // Push buttons: creation and placing on a window's form, the message handler that turns the
 // Enter key and the mouse into a run of the button's function, and the plain, shadowed and boxed looks.
 #include "tw.h"
+#include "twctl.h"
 
 #include <cstring>
 
@@ -11,23 +12,9 @@ constexpr const char *kModule = "twpshbtn";
 // A label longer than this could not be measured in the 16-bit area of the record.
 constexpr size_t kMaxLabel = 32000;
 
-void check_control(const TWOBJ *obj, int line) {
-    if (!obj || obj->magic != TWMAGICOBJ) twAssertFail("obj->magic == TWMAGICOBJ", kModule, line);
-}
 
-bool stopped(const TWOBJ *obj) { return (obj->flags & (TWOBJ_DISABLED | TWOBJ_LOCKED)) != 0; }
 
-bool form_running(const TWOBJ *obj) {
-    return obj->win && obj->win->form && (obj->win->form->flags & TWFORM_RUNNING);
-}
 
-// Scheme slots of a button without scheme (no scheme list): plain light grey.
-int slot(const TWOBJ *obj, int n) {
-    const TWCOLOR *c = obj->colr;
-    if (!c) return 0x07;
-    const int16_t a[] = {c->a1, c->a2, c->a3, c->a4, c->a5, c->a6, c->a7, c->a8};
-    return a[n - 1];
-}
 
 // The shadow that blends into the window: both halves of the cell in its background colour.
 uint8_t window_background(const TWWIN *win) {
@@ -38,7 +25,7 @@ uint8_t window_background(const TWWIN *win) {
 
 uint8_t shadow_attr(const TWOBJ *obj) {
     if ((obj->flags & TWPB_FOCUSSHADOW) && !(obj->flags & TWOBJ_FOCUS)) return window_background(obj->win);
-    return static_cast<uint8_t>(slot(obj, 7));
+    return static_cast<uint8_t>(twObjSlot(obj, 7));
 }
 
 } // namespace
@@ -73,20 +60,7 @@ TWOBJ *twCreatePBtn(TWWIN *win, int row, int col, const char *label, TWPFI func,
 }
 
 int16_t tw_FormPBtn(TWWIN *win, int row, int col, TWOBJ *obj) {
-    if (!obj) return -1;
-    if (row != -1) obj->area.up = obj->area.lo = static_cast<int16_t>(row);
-    if (col != -1) {
-        obj->area.lf = static_cast<int16_t>(col);
-        obj->area.rt = static_cast<int16_t>(col + obj->area.width - 1);
-    }
-    if (win && !obj->win) obj->win = win;
-    int r = AddInpObj(win, 2, obj);
-    if (r == -1) return -1;
-    TWINPFUNC &entry = InpFuncTbl[TWT_PUSHBTN];
-    if (!entry.handler) entry.handler = ExecPbtn;
-    if (!entry.mouse) entry.mouse = twDefaultMou;
-    twSendMsg(TWM_REDRAW, obj, 0, 0, 0);
-    return static_cast<int16_t>(r);
+    return twObjPlace(win, row, col, obj, TWT_PUSHBTN, ExecPbtn, twDefaultMou);
 }
 
 TWOBJ *twPushBtnX(TWWIN *win, int row, int col, const char *label, TWPFI func, TWFLAG flags, void *user,
@@ -106,18 +80,18 @@ TWOBJ *twPushBtn(int row, int col, const char *label, TWPFI func, TWFLAG flags, 
 
 int16_t ExecPbtn(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
     TWOBJ *obj = static_cast<TWOBJ *>(to);
-    check_control(obj, __LINE__);
+    twObjCheck(obj, kModule, __LINE__);
     switch (msg) {
     case TWM_KEY:
-        if (twParamKey(p1) == twkey.retkey && !stopped(obj)) {
+        if (twParamKey(p1) == twkey.retkey && !twObjInert(obj)) {
             twPostMsg(TWM_EXECUTE, obj, 0, 0, 0);
             return 0;
         }
         if (twFormKeys(msg, to, p1, p2, p3) == 1) return 0;
         return twDefaultSysFilter(msg, to, p1, p2, p3);
     case TWM_EXECUTE:
-        if (!form_running(obj)) return -1;
-        if (!obj->func || stopped(obj)) return 0;
+        if (!twObjFormRunning(obj)) return -1;
+        if (!obj->func || twObjInert(obj)) return 0;
         return obj->func(TWM_EXECUTE, obj, p1, p2, p3);
     case TWM_REDRAW: return DrawPbtn(obj);
     case TWM_MOUSEDOWN:
@@ -131,17 +105,17 @@ int16_t ExecPbtn(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
 }
 
 int16_t DrawPbtn(TWOBJ *obj) {
-    check_control(obj, __LINE__);
+    twObjCheck(obj, kModule, __LINE__);
     TWWIN *win = obj->win;
     bool focused = (obj->flags & TWOBJ_FOCUS) != 0;
-    int attr = (obj->flags & TWOBJ_DISABLED) ? slot(obj, 3) : focused ? slot(obj, 1) : slot(obj, 2);
+    int attr = (obj->flags & TWOBJ_DISABLED) ? twObjSlot(obj, 3) : focused ? twObjSlot(obj, 1) : twObjSlot(obj, 2);
     if (obj->tag && *obj->tag) {
         twWinPutSASX(win, obj->area.up, obj->area.lf, -1, -1, obj->tag, attr, TWOF_ESCAPES | TWOF_SCREEN);
         if (obj->flags & TWPB_BOX)
             twPushBox(obj);
         else if (obj->flags & TWPB_SHADOW)
             DrawHalfShadow(win, obj->area.lo, obj->area.lf, obj->area.width, obj->area.depth,
-                           static_cast<uint8_t>(slot(obj, 7)));
+                           static_cast<uint8_t>(twObjSlot(obj, 7)));
         else if (obj->flags & TWPB_FOCUSSHADOW)
             DrawHalfShadow(win, obj->area.lo, obj->area.lf, obj->area.width, obj->area.depth, shadow_attr(obj));
         twWinAt(win, obj->area.up, obj->area.lf + twVstrlen(obj->tag) / 2);
@@ -151,12 +125,12 @@ int16_t DrawPbtn(TWOBJ *obj) {
 }
 
 int16_t twPushBox(TWOBJ *obj) {
-    check_control(obj, __LINE__);
+    twObjCheck(obj, kModule, __LINE__);
     TWWIN *win = obj->win;
     bool focused = (obj->flags & TWOBJ_FOCUS) != 0;
     const TWBOX &a = obj->area;
     twBox(win, a.up - 1, a.lf - 1, a.lo + 1, a.rt + 1, twBorderFromID(focused ? 2 : 1),
-          focused ? slot(obj, 1) : slot(obj, 2), 0, 0, TWOF_SCREEN);
+          focused ? twObjSlot(obj, 1) : twObjSlot(obj, 2), 0, 0, TWOF_SCREEN);
     if (obj->flags & (TWPB_SHADOW | TWPB_FOCUSSHADOW))
         DrawHalfShadow(win, a.lo + 1, a.lf - 1, a.width + 2, a.depth + 2, shadow_attr(obj));
     return 0;

@@ -1,6 +1,7 @@
 // Radio buttons: creation and placing on a window's form, the message handler, the marking of
 // one button of a group (unmarking the group's marked one) and the "( ) label" look.
 #include "tw.h"
+#include "twctl.h"
 
 #include <cstring>
 
@@ -14,15 +15,8 @@ constexpr size_t kMaxLabel = 32000;
 // The disabled bit kept in the variable next to the mark.
 constexpr int16_t kVarDisabled = 2;
 
-void check_control(const TWOBJ *obj, int line) {
-    if (!obj || obj->magic != TWMAGICOBJ) twAssertFail("obj->magic == TWMAGICOBJ", kModule, line);
-}
 
-bool stopped(const TWOBJ *obj) { return (obj->flags & (TWOBJ_DISABLED | TWOBJ_LOCKED)) != 0; }
 
-bool form_running(const TWOBJ *obj) {
-    return obj->win && obj->win->form && (obj->win->form->flags & TWFORM_RUNNING);
-}
 
 int16_t *var_of(const TWOBJ *obj) { return static_cast<int16_t *>(obj->UserVar); }
 
@@ -36,12 +30,6 @@ bool marked_radio(const TWOBJ *obj) {
 TWOBJ *next_of(const TWOBJ *obj) { return reinterpret_cast<TWOBJ *>(obj->link.next); }
 TWOBJ *prev_of(const TWOBJ *obj) { return reinterpret_cast<TWOBJ *>(obj->link.prev); }
 
-int slot(const TWOBJ *obj, int n) {
-    const TWCOLOR *c = obj->colr;
-    if (!c) return 0x07;
-    const int16_t a[] = {c->a1, c->a2, c->a3, c->a4, c->a5, c->a6, c->a7, c->a8};
-    return a[n - 1];
-}
 
 } // namespace
 
@@ -75,20 +63,7 @@ TWOBJ *twCreateRBtn(TWWIN *win, int row, int col, const char *label, TWPFI func,
 }
 
 int16_t tw_FormRBtn(TWWIN *win, int row, int col, TWOBJ *obj) {
-    if (!obj) return -1;
-    if (row != -1) obj->area.up = obj->area.lo = static_cast<int16_t>(row);
-    if (col != -1) {
-        obj->area.lf = static_cast<int16_t>(col);
-        obj->area.rt = static_cast<int16_t>(col + obj->area.width - 1);
-    }
-    if (win && !obj->win) obj->win = win;
-    int r = AddInpObj(win, 2, obj);
-    if (r == -1) return -1;
-    TWINPFUNC &entry = InpFuncTbl[TWT_RADIOBTN];
-    if (!entry.handler) entry.handler = ExecRbtn;
-    if (!entry.mouse) entry.mouse = twDefaultMou;
-    twSendMsg(TWM_REDRAW, obj, 0, 0, 0);
-    return static_cast<int16_t>(r);
+    return twObjPlace(win, row, col, obj, TWT_RADIOBTN, ExecRbtn, twDefaultMou);
 }
 
 TWOBJ *twRadioBtnX(TWWIN *win, int row, int col, const char *label, TWPFI func, TWFLAG flags, int16_t *var,
@@ -108,19 +83,19 @@ TWOBJ *twRadioBtn(int row, int col, const char *label, TWPFI func, TWFLAG flags,
 
 int16_t ExecRbtn(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
     TWOBJ *obj = static_cast<TWOBJ *>(to);
-    check_control(obj, __LINE__);
+    twObjCheck(obj, kModule, __LINE__);
     int16_t *var = var_of(obj);
     switch (msg) {
     case TWM_KEY:
         if (twParamKey(p1) == 0x20) {
-            if (!stopped(obj)) twPostMsg(TWM_EXECUTE, obj, 0, 0, 0);
+            if (!twObjInert(obj)) twPostMsg(TWM_EXECUTE, obj, 0, 0, 0);
             return 0;
         }
         if (twFormKeys(msg, to, p1, p2, p3) == 1) return 0;
         return twDefaultSysFilter(msg, to, p1, p2, p3);
     case TWM_EXECUTE:
-        if (!form_running(obj)) return -1;
-        if (stopped(obj)) return 0;
+        if (!twObjFormRunning(obj)) return -1;
+        if (twObjInert(obj)) return 0;
         if (obj->func) {
             int16_t r = obj->func(TWM_EXECUTE, obj, p1, p2, p3);
             if (r) return r;
@@ -151,7 +126,7 @@ int16_t ExecRbtn(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
 }
 
 TWOBJ *GetMarkedRbtn(TWOBJ *obj) {
-    check_control(obj, __LINE__);
+    twObjCheck(obj, kModule, __LINE__);
     for (TWOBJ *p = next_of(obj); p && !is_leader(p); p = next_of(p))
         if (marked_radio(p)) return p;
     TWOBJ *p = obj;
@@ -162,8 +137,8 @@ TWOBJ *GetMarkedRbtn(TWOBJ *obj) {
 }
 
 int16_t StdRbtnFunc(TWOBJ *obj) {
-    check_control(obj, __LINE__);
-    if (stopped(obj)) return 0;
+    twObjCheck(obj, kModule, __LINE__);
+    if (twObjInert(obj)) return 0;
     if (TWOBJ *m = GetMarkedRbtn(obj)) {
         *var_of(m) = 0;
         twSendMsg(TWM_REDRAW, m, 0, 0, 0);
@@ -174,12 +149,12 @@ int16_t StdRbtnFunc(TWOBJ *obj) {
 }
 
 int16_t DrawRbtn(TWOBJ *obj) {
-    check_control(obj, __LINE__);
+    twObjCheck(obj, kModule, __LINE__);
     const int16_t *var = var_of(obj);
     if (!var) return 0;
     TWWIN *win = obj->win;
     bool focused = (obj->flags & TWOBJ_FOCUS) != 0;
-    int attr = focused ? slot(obj, 1) : (obj->flags & TWOBJ_DISABLED) ? slot(obj, 3) : slot(obj, 2);
+    int attr = focused ? twObjSlot(obj, 1) : (obj->flags & TWOBJ_DISABLED) ? twObjSlot(obj, 3) : twObjSlot(obj, 2);
     int row = obj->area.up, col = obj->area.lf;
     if (!focused) {
         twWinPutSASX(win, row, col, -1, -1, "( ) ", attr, TWOF_DEFAULT);

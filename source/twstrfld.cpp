@@ -1,6 +1,7 @@
 // Entry fields: one-row text controls shaped by an input mask (literals stay in place, the
 // mask list says what each editable position accepts): creation, keys, mouse, drawing.
 #include "tw.h"
+#include "twctl.h"
 
 #include <cstring>
 
@@ -14,14 +15,9 @@ constexpr TWFLAG kAllOnes = 0xFFFFFFFF;
 // Reshaping and display texts: a field is never longer than TWMAXMASK positions.
 constexpr int kScratch = TWMAXMASK + 1;
 
-bool key_is(int k, int16_t binding, bool grey) {
-    if (binding == 0) return false;
-    return k == binding || (grey && (k & 0xFDFF) == binding);
-}
 
 TWEFLD *fld_of(TWOBJ *obj) { return static_cast<TWEFLD *>(obj->obj); }
 
-bool inert(const TWOBJ *obj) { return (obj->flags & (TWOBJ_DISABLED | TWOBJ_LOCKED)) != 0; }
 
 int16_t send(int16_t msg, TWOBJ *obj, TWPARAM p1 = 0) { return twSendMsg(msg, obj, p1, 0, 0); }
 
@@ -31,9 +27,6 @@ bool is_editable(const char *mask, int pos) {
 
 int length_of(const char *text) { return text ? static_cast<int>(std::strlen(text)) : 0; }
 
-bool form_running(const TWOBJ *obj) {
-    return obj->win && obj->win->form && (obj->win->form->flags & TWFORM_RUNNING);
-}
 
 int16_t redraw(TWOBJ *obj) { return send(TWM_REDRAW, obj); }
 
@@ -109,39 +102,39 @@ int16_t reshape_home(TWOBJ *obj) {
 int16_t key_dispatch(TWOBJ *obj, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
     TWEFLD *f = fld_of(obj);
     int k = static_cast<uint16_t>(p1 & 0xFFFF);
-    if (key_is(k, twkey.curright, true)) return send(TWM_ED_CURRIGHT, obj);
-    if (key_is(k, twkey.curleft, true)) return send(TWM_ED_CURLEFT, obj);
-    if (key_is(k, twkey.bksp, false) && !inert(obj)) return backspace(obj);
-    if (key_is(k, twkey.twdelete, true) && !inert(obj)) {
+    if (twKeyIs(k, twkey.curright, true)) return send(TWM_ED_CURRIGHT, obj);
+    if (twKeyIs(k, twkey.curleft, true)) return send(TWM_ED_CURLEFT, obj);
+    if (twKeyIs(k, twkey.bksp, false) && !twObjInert(obj)) return backspace(obj);
+    if (twKeyIs(k, twkey.twdelete, true) && !twObjInert(obj)) {
         f->flags &= ~TWEFLD_CLEARPENDING;
         send(TWM_ED_DELETE, obj);
         redraw(obj);
         return 0;
     }
-    bool home = key_is(k, twkey.home, true);
-    if (home || key_is(k, twkey.end, true)) {
+    bool home = twKeyIs(k, twkey.home, true);
+    if (home || twKeyIs(k, twkey.end, true)) {
         f->flags &= ~TWEFLD_CLEARPENDING;
         send(home ? TWM_ED_HOME : TWM_ED_END, obj);
         redraw(obj);
         return 0;
     }
-    if (key_is(k, twkey.restore, false)) {
+    if (twKeyIs(k, twkey.restore, false)) {
         f->flags &= ~TWEFLD_CLEARPENDING;
         if ((obj->flags & TWOBJ_DISABLED) || !(obj->flags & TWEF_RESTORE)) return 0;
         send(TWM_ED_RESTORE, obj);
         return reshape_home(obj);
     }
-    if (key_is(k, twkey.clear, false) && !inert(obj)) {
+    if (twKeyIs(k, twkey.clear, false) && !twObjInert(obj)) {
         f->flags &= ~TWEFLD_CLEARPENDING;
         twEditClearBuf(f, ' ');
         return reshape_home(obj);
     }
-    if (key_is(k, twkey.insert, true)) {
+    if (twKeyIs(k, twkey.insert, true)) {
         twinsertmode = static_cast<int16_t>(-twinsertmode);
         return 0;
     }
     if (twFormKeys(TWM_KEY, obj, p1, p2, p3) > 0) return 0;
-    if (k >= 0x100 || inert(obj)) return twDefaultSysFilter(TWM_KEY, obj, p1, p2, p3);
+    if (k >= 0x100 || twObjInert(obj)) return twDefaultSysFilter(TWM_KEY, obj, p1, p2, p3);
     send(twinsertmode > 0 ? TWM_ED_INSERT : TWM_ED_OVERWRITE, obj, static_cast<TWPARAM>(k));
     return 0;
 }
@@ -448,19 +441,7 @@ TWOBJ *twCreateEFld(TWWIN *win, int row, int col, int len, int width, char *var,
 }
 
 int16_t tw_FormEFld(TWWIN *win, int row, int col, TWOBJ *obj) {
-    if (!obj) return -1;
-    if (!win) win = obj->win;
-    if (row != -1) obj->area.up = obj->area.lo = static_cast<int16_t>(row);
-    if (col != -1) obj->area.lf = static_cast<int16_t>(col);
-    obj->area.rt = static_cast<int16_t>(obj->area.lf + obj->area.width - 1);
-    if (!win || AddInpObj(win, 2, obj) != 0) return -1;
-    obj->win = win;
-    if (!InpFuncTbl[TWT_ENTRYFLD].handler) {
-        InpFuncTbl[TWT_ENTRYFLD].handler = ExecStr2;
-        InpFuncTbl[TWT_ENTRYFLD].mouse = twStringMou;
-    }
-    redraw(obj);
-    return 0;
+    return twObjPlace(win, row, col, obj, TWT_ENTRYFLD, ExecStr2, twStringMou);
 }
 
 TWOBJ *twEntryFldX(TWWIN *win, int row, int col, void *var, const char *mask, TWFLAG flags, TWPFI func,
@@ -529,15 +510,15 @@ int16_t ExecStr2(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
     switch (msg) {
     case TWM_KEY: return key_dispatch(obj, p1, p2, p3);
     case TWM_SAVE:
-        if (!inert(obj)) twUpdateField(f->buf, f->mask, static_cast<char *>(obj->UserVar));
+        if (!twObjInert(obj)) twUpdateField(f->buf, f->mask, static_cast<char *>(obj->UserVar));
         return 0;
     case TWM_REDRAW: DrawStr2(obj); return 0;
     case TWM_SETFOCUS:
         if (obj->flags & TWEF_AUTOCLEAR) f->flags |= TWEFLD_CLEARPENDING;
         return twDefaultSysFilter(msg, to, p1, p2, p3);
     case TWM_VALIDATE:
-        if (!form_running(obj)) return -1;
-        if (obj->func && !inert(obj)) return obj->func(msg, to, p1, p2, p3);
+        if (!twObjFormRunning(obj)) return -1;
+        if (obj->func && !twObjInert(obj)) return obj->func(msg, to, p1, p2, p3);
         return 0;
     case TWM_ED_VIEWLEFT:
     case TWM_ED_VIEWRIGHT:

@@ -1,6 +1,7 @@
 // The text editor control: its records and creation, the line list and its free list, loading
 // the lines from the application's text and writing them back, and the message handler.
 #include "tw.h"
+#include "twctl.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,14 +15,7 @@ constexpr int TED_MAXROWS = 1000;
 
 TWTEDLINE *as_line(LLINK *l) { return reinterpret_cast<TWTEDLINE *>(l); }
 
-bool key_is(int k, int16_t binding, bool grey) {
-    if (binding == 0) return false;
-    return k == binding || (grey && (k & ~0x200) == binding);
-}
 
-bool form_running(const TWOBJ *obj) {
-    return obj->win && obj->win->form && (obj->win->form->flags & TWFORM_RUNNING);
-}
 
 bool may_execute(const TWOBJ *obj) { return !(obj->flags & (TWOBJ_DISABLED | TWOBJ_LOCKED)); }
 
@@ -127,7 +121,7 @@ int16_t key_msg(TWOBJ *obj, TWTED *ted, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
         {.key = &twkey.tedraw, .grey = false, .msg = TWM_TED_TOGGLEVIEW},
     };
     for (const Binding &b : bindings)
-        if (key_is(key, *b.key, b.grey)) return twSendMsg(b.msg, obj, p1, p2, p3);
+        if (twKeyIs(key, *b.key, b.grey)) return twSendMsg(b.msg, obj, p1, p2, p3);
     if (isTedChOk(key)) return type_char(obj, ted, key);
     int16_t r = twFormKeys(TWM_KEY, obj, p1, p2, p3);
     if (r == 0) return twDefaultSysFilter(TWM_KEY, obj, p1, p2, p3);
@@ -197,22 +191,7 @@ TWOBJ *twCreateTed(TWWIN *win, int row, int col, int width, int depth, char *buf
 }
 
 int tw_FormTed(TWWIN *win, int row, int col, TWOBJ *obj) {
-    if (!obj || obj->magic != TWMAGICOBJ) return -1;
-    if (!win) win = obj->win;
-    if (row != -1) {
-        obj->area.up = static_cast<int16_t>(row);
-        obj->area.lo = static_cast<int16_t>(row + obj->area.depth - 1);
-    }
-    if (col != -1) {
-        obj->area.lf = static_cast<int16_t>(col);
-        obj->area.rt = static_cast<int16_t>(col + obj->area.width - 1);
-    }
-    if (AddInpObj(win, 2, obj) != 0) return -1;
-    TWINPFUNC &entry = InpFuncTbl[TWT_TEXTED];
-    if (!entry.handler) entry.handler = ExecTed;
-    if (!entry.mouse) entry.mouse = twTedMou;
-    twSendMsg(TWM_REDRAW, obj, 0, 0, 0);
-    return 0;
+    return twObjPlace(win, row, col, obj, TWT_TEXTED, ExecTed, twTedMou);
 }
 
 TWOBJ *twTextEdX(TWWIN *win, int row, int col, int width, int depth, char *buf, int size, TWFLAG flags,
@@ -399,7 +378,7 @@ int16_t ExecTed(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
     case TWM_SETFOCUS:
     case TWM_KILLFOCUS: ted->dispflags |= TWTED_DISPFRAME; return twDefaultSysFilter(msg, to, p1, p2, p3);
     case TWM_VALIDATE:
-        if (!form_running(obj)) return -1;
+        if (!twObjFormRunning(obj)) return -1;
         return obj->func && may_execute(obj) ? obj->func(msg, obj, p1, p2, p3) : 0;
     case TWM_TED_UP: return cursor_msg(obj, twTedCurUp);
     case TWM_TED_DOWN: return cursor_msg(obj, twTedCurDown);

@@ -1,0 +1,32 @@
+// What every control type asks of a control (is it a control, may it act, does its form run,
+// which colour is slot n) and of a key against a binding; shared by the control modules.
+#pragma once
+
+#include "tw.h"
+
+// A handler given anything but a control stops the program: only a programming error does it.
+inline void twObjCheck(const TWOBJ *obj, const char *module, int line) {
+    if (!obj || obj->magic != TWMAGICOBJ) twAssertFail("obj->magic == TWMAGICOBJ", module, line);
+}
+
+// Disabled or locked: the control is never executed.
+inline bool twObjInert(const TWOBJ *obj) { return (obj->flags & (TWOBJ_DISABLED | TWOBJ_LOCKED)) != 0; }
+
+inline bool twObjFormRunning(const TWOBJ *obj) {
+    return obj->win && obj->win->form && (obj->win->form->flags & TWFORM_RUNNING);
+}
+
+// Attribute slot a1 .. a8 of the control's scheme; plain light grey without a scheme.
+inline int twObjSlot(const TWOBJ *obj, int n) {
+    const TWCOLOR *c = obj->colr;
+    if (!c || n < 1 || n > 8) return 0x07;
+    const int16_t a[] = {c->a1, c->a2, c->a3, c->a4, c->a5, c->a6, c->a7, c->a8};
+    return a[n - 1];
+}
+
+// A key code against a binding (0 binds nothing); `either` also takes the enhanced-keyboard
+// twin of the bound key (the code with bit 0x200 set).
+inline bool twKeyIs(int k, int16_t binding, bool either) {
+    if (binding == 0) return false;
+    return k == binding || (either && (k & 0xFDFF) == binding);
+}
