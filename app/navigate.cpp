@@ -145,56 +145,62 @@ void PrevQuestionError(void) {
                "Returning to Question 1...Press \"Get/Grade Question\"");
 }
 
-int16_t GetNextQuestion(int16_t, void *to, TWPARAM, TWPARAM, TWPARAM) {
-    twSendMsg(TWM_ENDFORM, kovButtonWin(to), 0, 0, 0);
+namespace {
+
+// Every navigation button ends the form (the list box stores the subject into num1), does
+// its work, and starts the form again (the focus goes back to the list box).
+int16_t navigate(void *to, void (*work)(void)) {
+    TWWIN *page = kovButtonWin(to);
+    twSendMsg(TWM_ENDFORM, page, 0, 0, 0);
     file_error = 0;
+    work();
+    twSendMsg(TWM_STARTFORM, page, 0, 0, 0);
+    return 0;
+}
+
+void next(void) {
     first_navigation(record);
     if (record > maximum_question_number) {
         NextQuestionError();
         RedrawButtons1();
-    } else {
-        searching();
-        SearchForward();
-        WriteToWindow();
+        return;
     }
-    twSendMsg(TWM_STARTFORM, kovButtonWin(to), 0, 0, 0);
-    return 0;
+    searching();
+    SearchForward();
+    WriteToWindow();
 }
 
-int16_t GetPrevQuestion(int16_t, void *to, TWPARAM, TWPARAM, TWPARAM) {
-    twSendMsg(TWM_ENDFORM, kovButtonWin(to), 0, 0, 0);
-    file_error = 0;
+void prev(void) {
     first_navigation(record);
     if (record <= 0) {
         PrevQuestionError();
         RedrawButtons1();
-    } else {
-        searching();
-        SearchBackward();
-        WriteToWindow();
+        return;
     }
-    twSendMsg(TWM_STARTFORM, kovButtonWin(to), 0, 0, 0);
-    return 0;
+    searching();
+    SearchBackward();
+    WriteToWindow();
 }
 
-int16_t GetFirstQuestion(int16_t, void *to, TWPARAM, TWPARAM, TWPARAM) {
-    twSendMsg(TWM_ENDFORM, kovButtonWin(to), 0, 0, 0);
-    file_error = 0;
+// From record 0 the backward search stops at once at record 1, whatever its subject.
+void first(void) {
     first_navigation(0);
     record = 0;
     SearchBackward();
     WriteToWindow();
-    twSendMsg(TWM_STARTFORM, kovButtonWin(to), 0, 0, 0);
-    return 0;
 }
 
-int16_t GetLastQuestion(int16_t, void *to, TWPARAM, TWPARAM, TWPARAM) {
-    twSendMsg(TWM_ENDFORM, kovButtonWin(to), 0, 0, 0);
-    file_error = 0;
+// From the last record the forward search stops at once there.
+void last(void) {
     first_navigation(maximum_question_number);
     record = maximum_question_number;
     SearchForward();
     WriteToWindow();
-    twSendMsg(TWM_STARTFORM, kovButtonWin(to), 0, 0, 0);
-    return 0;
 }
+
+} // namespace
+
+int16_t GetNextQuestion(int16_t, void *to, TWPARAM, TWPARAM, TWPARAM) { return navigate(to, next); }
+int16_t GetPrevQuestion(int16_t, void *to, TWPARAM, TWPARAM, TWPARAM) { return navigate(to, prev); }
+int16_t GetFirstQuestion(int16_t, void *to, TWPARAM, TWPARAM, TWPARAM) { return navigate(to, first); }
+int16_t GetLastQuestion(int16_t, void *to, TWPARAM, TWPARAM, TWPARAM) { return navigate(to, last); }

@@ -631,6 +631,8 @@ void twAreaDirty(TWBOX *area, int up, int lf, int lo, int rt);
 void twAreaDirtyBox(TWBOX *area, const TWBOX *box);
 void twAreaCopy(TWCRT *crt, const TWBOX *dst, const uint8_t *src, int srcstride, const TWBOX *srcbox);
 void twBoxEmpty(TWBOX *box);
+// The inclusive box (up, lf) .. (lo, rt) with its width and depth.
+void twBoxSet(TWBOX *box, int up, int lf, int lo, int rt);
 void tw_WinPut(TWWIN *win);
 void tw_WinPutBranch(TWWIN *win);
 TWWIN *tw_PutWinBranch(TWWIN *win);
@@ -764,6 +766,14 @@ int16_t DefaultPostFormProc(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPAR
 TWOBJ *twObjCreate(const TWOBJ *tmpl, int extra);
 int AddInpObj(TWWIN *win, int kind, TWOBJ *obj);
 int twFormFree(TWFORM *form);
+// Creates a one-row control whose text is its label, copied into the record's extra area
+// (`tag`), with `extra` more bytes after it; the colour scheme defaults to the one whose id
+// is the type number. Null for a label longer than TWMAXLABEL (it could not be measured in
+// the 16-bit area of the record) or no memory.
+constexpr size_t TWMAXLABEL = 32000;
+TWOBJ *twObjLabelled(TWWIN *win, int16_t type, int row, int col, int width, const char *label, int extra,
+                     TWFLAG flags, TWPFI func, void *var, const char *stat, const char *help, TWCOLOR *colr, int id,
+                     TWPFI filter);
 // Places a created control: moves its area to (row, col) unless -1, appends it to the
 // window's form, enters its type's handlers in InpFuncTbl on first use, and draws it.
 int16_t twObjPlace(TWWIN *win, int row, int col, TWOBJ *obj, int16_t type, TWPFI handler, TWPFI mouse);

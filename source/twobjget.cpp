@@ -143,6 +143,35 @@ int AddInpObj(TWWIN *win, int kind, TWOBJ *obj) {
     return LLPutTail(&form->objs, &obj->link) == 1 ? 0 : -1;
 }
 
+TWOBJ *twObjLabelled(TWWIN *win, int16_t type, int row, int col, int width, const char *label, int extra,
+                     TWFLAG flags, TWPFI func, void *var, const char *stat, const char *help, TWCOLOR *colr, int id,
+                     TWPFI filter) {
+    size_t len = label ? std::strlen(label) : 0;
+    if (len > TWMAXLABEL || extra < 0) return nullptr;
+    TWOBJ t = {};
+    t.magic = TWMAGICOBJ;
+    t.win = win ? win : wcurrent;
+    t.typenbr = type;
+    t.area.up = t.area.lo = static_cast<int16_t>(row);
+    t.area.lf = static_cast<int16_t>(col);
+    t.area.width = static_cast<int16_t>(width);
+    t.area.rt = static_cast<int16_t>(col + width - 1);
+    t.area.depth = 1;
+    t.flags = flags;
+    t.filter = filter;
+    t.colr = colr ? colr : twDefaultAttr(type);
+    t.id = static_cast<int16_t>(id);
+    t.func = func;
+    t.help = const_cast<char *>(help);
+    t.stat = const_cast<char *>(stat);
+    t.UserVar = var;
+    TWOBJ *obj = twObjCreate(&t, static_cast<int>(len) + 1 + extra);
+    if (!obj) return nullptr;
+    obj->tag = reinterpret_cast<char *>(obj + 1);
+    if (len) std::memcpy(obj->tag, label, len);
+    return obj;
+}
+
 int16_t twObjPlace(TWWIN *win, int row, int col, TWOBJ *obj, int16_t type, TWPFI handler, TWPFI mouse) {
     if (!obj || obj->magic != TWMAGICOBJ || type < 0 || type >= TWINPFUNCS) return -1;
     if (!win) win = obj->win;

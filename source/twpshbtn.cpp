@@ -9,9 +9,6 @@ namespace {
 
 constexpr const char *kModule = "twpshbtn";
 
-// A label longer than this could not be measured in the 16-bit area of the record.
-constexpr size_t kMaxLabel = 32000;
-
 
 
 
@@ -32,31 +29,8 @@ uint8_t shadow_attr(const TWOBJ *obj) {
 
 TWOBJ *twCreatePBtn(TWWIN *win, int row, int col, const char *label, TWPFI func, TWFLAG flags, void *user,
                     const char *stat, const char *help, TWCOLOR *colr, int id, TWPFI filter) {
-    size_t len = label ? std::strlen(label) : 0;
-    if (len > kMaxLabel) return nullptr;
-    int width = label ? twVstrlen(label) : 0;
-    TWOBJ t = {};
-    t.magic = TWMAGICOBJ;
-    t.win = win ? win : wcurrent;
-    t.typenbr = TWT_PUSHBTN;
-    t.area.up = t.area.lo = static_cast<int16_t>(row);
-    t.area.lf = static_cast<int16_t>(col);
-    t.area.width = static_cast<int16_t>(width);
-    t.area.rt = static_cast<int16_t>(col + width - 1);
-    t.area.depth = 1;
-    t.flags = flags;
-    t.filter = filter;
-    t.colr = colr ? colr : twDefaultAttr(TWT_PUSHBTN);
-    t.id = static_cast<int16_t>(id);
-    t.func = func;
-    t.help = const_cast<char *>(help);
-    t.stat = const_cast<char *>(stat);
-    t.UserVar = user;
-    TWOBJ *obj = twObjCreate(&t, static_cast<int>(len + 1));
-    if (!obj) return nullptr;
-    obj->tag = reinterpret_cast<char *>(obj + 1);
-    if (len) std::memcpy(obj->tag, label, len);
-    return obj;
+    int width = label && std::strlen(label) <= TWMAXLABEL ? twVstrlen(label) : 0;
+    return twObjLabelled(win, TWT_PUSHBTN, row, col, width, label, 0, flags, func, user, stat, help, colr, id, filter);
 }
 
 int16_t tw_FormPBtn(TWWIN *win, int row, int col, TWOBJ *obj) {

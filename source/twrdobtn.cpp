@@ -9,9 +9,6 @@ namespace {
 
 constexpr const char *kModule = "twrdobtn";
 
-// A label longer than this could not be measured in the 16-bit area of the record.
-constexpr size_t kMaxLabel = 32000;
-
 // The disabled bit kept in the variable next to the mark.
 constexpr int16_t kVarDisabled = 2;
 
@@ -35,31 +32,9 @@ TWOBJ *prev_of(const TWOBJ *obj) { return reinterpret_cast<TWOBJ *>(obj->link.pr
 
 TWOBJ *twCreateRBtn(TWWIN *win, int row, int col, const char *label, TWPFI func, TWFLAG flags, int16_t *var,
                     const char *stat, const char *help, TWCOLOR *colr, int id, TWPFI filter) {
-    size_t len = label ? std::strlen(label) : 0;
-    if (len > kMaxLabel) return nullptr;
-    int width = static_cast<int>(len) + 4;
-    TWOBJ t = {};
-    t.magic = TWMAGICOBJ;
-    t.win = win ? win : wcurrent;
-    t.typenbr = TWT_RADIOBTN;
-    t.area.up = t.area.lo = static_cast<int16_t>(row);
-    t.area.lf = static_cast<int16_t>(col);
-    t.area.width = static_cast<int16_t>(width);
-    t.area.rt = static_cast<int16_t>(col + width - 1);
-    t.area.depth = 1;
-    t.flags = flags;
-    t.filter = filter;
-    t.colr = colr ? colr : twDefaultAttr(TWT_RADIOBTN);
-    t.id = static_cast<int16_t>(id);
-    t.func = func;
-    t.help = const_cast<char *>(help);
-    t.stat = const_cast<char *>(stat);
-    t.UserVar = var;
-    TWOBJ *obj = twObjCreate(&t, static_cast<int>(len + 5));
-    if (!obj) return nullptr;
-    obj->tag = reinterpret_cast<char *>(obj + 1);
-    if (len) std::memcpy(obj->tag, label, len);
-    return obj;
+    // "( ) " and the label.
+    int width = static_cast<int>(label ? std::strlen(label) : 0) + 4;
+    return twObjLabelled(win, TWT_RADIOBTN, row, col, width, label, 4, flags, func, var, stat, help, colr, id, filter);
 }
 
 int16_t tw_FormRBtn(TWWIN *win, int row, int col, TWOBJ *obj) {

@@ -17,15 +17,6 @@ int16_t bellstat = 1;
 
 namespace {
 
-void box_set(TWBOX *b, int up, int lf, int lo, int rt) {
-    b->up = static_cast<int16_t>(up);
-    b->lf = static_cast<int16_t>(lf);
-    b->lo = static_cast<int16_t>(lo);
-    b->rt = static_cast<int16_t>(rt);
-    b->width = static_cast<int16_t>(rt - lf + 1);
-    b->depth = static_cast<int16_t>(lo - up + 1);
-}
-
 bool screen_size_ok(int rows, int cols) { return rows >= 1 && cols >= 1 && rows * cols <= TWMAXCELLS; }
 
 [[noreturn]] void startup_error(int code) {
@@ -265,7 +256,7 @@ TWCRT *twOpenCRT(int cols, int rows, uint8_t attr) {
     crt->imagesize = static_cast<uint16_t>(rows * cols * 2);
     crt->rows = static_cast<int16_t>(rows);
     crt->cols = static_cast<int16_t>(cols);
-    box_set(&crt->scrbox, 0, 0, rows - 1, cols - 1);
+    twBoxSet(&crt->scrbox, 0, 0, rows - 1, cols - 1);
     twBoxEmpty(&crt->chgbox);
     crt->fillattr = attr;
     crt->flags = twStdCrtFlags;

@@ -8,15 +8,6 @@ TWFLAG twStdRootWinFlags = TWW_ROOT | TWW_SCROLL;
 
 namespace {
 
-void box_set(TWBOX *b, int up, int lf, int lo, int rt) {
-    b->up = static_cast<int16_t>(up);
-    b->lf = static_cast<int16_t>(lf);
-    b->lo = static_cast<int16_t>(lo);
-    b->rt = static_cast<int16_t>(rt);
-    b->width = static_cast<int16_t>(rt - lf + 1);
-    b->depth = static_cast<int16_t>(lo - up + 1);
-}
-
 TWWIN *win_of_slink(LLINK *l) {
     // `self` follows `slink` in the record, so the link leads back to its window.
     return l ? *reinterpret_cast<TWWIN **>(l + 1) : nullptr;
@@ -82,9 +73,9 @@ TWWIN *twCreateWin(TWWIN *parent, int up, int lf, int lo, int rt, const char *ti
         return nullptr;
     }
     win->tlen = static_cast<uint16_t>(cells * 2);
-    box_set(&win->ob, up, lf, lo, rt);
-    box_set(&win->ib, up, lf, lo, rt);
-    box_set(&win->vp, 0, 0, lo - up, rt - lf);
+    twBoxSet(&win->ob, up, lf, lo, rt);
+    twBoxSet(&win->ib, up, lf, lo, rt);
+    twBoxSet(&win->vp, 0, 0, lo - up, rt - lf);
     twBoxEmpty(&win->db);
     if (title) win->title = twStrdup(title);
     win->flags = flags;

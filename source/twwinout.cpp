@@ -56,6 +56,15 @@ int16_t cover_test(LLINK *from, int row, int col) {
 // Rectangle arithmetic
 // ---------------------------------------------------------------------------------------
 
+void twBoxSet(TWBOX *b, int up, int lf, int lo, int rt) {
+    b->up = static_cast<int16_t>(up);
+    b->lf = static_cast<int16_t>(lf);
+    b->lo = static_cast<int16_t>(lo);
+    b->rt = static_cast<int16_t>(rt);
+    b->width = static_cast<int16_t>(rt - lf + 1);
+    b->depth = static_cast<int16_t>(lo - up + 1);
+}
+
 void twBoxEmpty(TWBOX *box) {
     box->up = box->lf = TWBOX_EMPTYLO;
     box->lo = box->rt = TWBOX_EMPTYHI;
