@@ -1,0 +1,77 @@
+// Speed of the study guide's own work on the headless PC: a NEXT press (the subject search,
+// the display and the per-subject count, each reading kovdata record by record).
+#include "kovtest.h"
+#include "pc_headless.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// A full bank: 376 records of which every 16th is of subject 1, so that NEXT searches 16.
+void write_bank(void) {
+    std::vector<QuestionStructure> recs(377);
+    std::memset(recs.data(), 0, recs.size() * sizeof(QuestionStructure));
+    for (int i = 1; i < 377; i++) {
+        recs[i].subject_number = static_cast<int16_t>(1 + i % 16);
+        recs[i].answer = 1;
+        std::snprintf(recs[i].Question_text, QTEXTSIZE, "Question %d, a text of some length to show", i);
+        std::snprintf(recs[i].Choice1, QTEXTSIZE, "A. the first choice");
+        std::snprintf(recs[i].Choice2, QTEXTSIZE, "B. the second choice");
+        std::snprintf(recs[i].Choice3, QTEXTSIZE, "C. the third choice");
+        std::snprintf(recs[i].Choice4, QTEXTSIZE, "D. the fourth choice");
+    }
+    FILE *f = std::fopen(KOVDATA, "wb");
+    std::fwrite(recs.data(), sizeof(QuestionStructure), recs.size(), f);
+    std::fclose(f);
+}
+
+struct Presses {
+    benchmark::State *state;
+    bool done = false;
+};
+
+// Each wait of the program plays one NEXT (ten Tabs from the subject list, Enter), timed as
+// one iteration, until the benchmark has enough; then Esc quits.
+void press_next(void *arg) {
+    Presses &p = *static_cast<Presses *>(arg);
+    if (p.done) return;
+    if (!p.state->KeepRunning()) {
+        p.done = true;
+        hlPushKey(0x011B);
+        return;
+    }
+    for (int i = 0; i < 10; i++) hlPushKey(0x0F09);
+    hlPushKey(0x1C0D);
+}
+
+// Goal: a NEXT press, file reads included, well under 10 ms (the user sees it at once).
+void BM_NextQuestion(benchmark::State &state) {
+    char dir[] = "/tmp/kovbench-XXXXXX";
+    if (!mkdtemp(dir)) {
+        state.SkipWithError("no scratch directory");
+        return;
+    }
+    auto old = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    write_bank();
+    unsetenv("TW_VID_SYS");
+    hlReset();
+    pcUse(hlServices());
+    Presses p{&state};
+    hlSetIdleHook(press_next, &p);
+    kovMain();
+    hlSetIdleHook(nullptr, nullptr);
+    std::filesystem::current_path(old);
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_NextQuestion)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
