@@ -1,0 +1,33 @@
+// libFuzzer target of the question bank reader and checker: any bytes as CSV and as a
+// kovdata image; a CSV that reads clean must come back unchanged through the file and CSV.
+#include "bank.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+bool same(const BankQuestion &a, const BankQuestion &b) {
+    return a.record == b.record && a.subject == b.subject && a.answer == b.answer && a.text == b.text;
+}
+
+void round_trip(const BankCsvResult &read) {
+    if (!read.errors.empty() || read.questions.empty()) return;
+    BankDecoded back = bank_decode(bank_image(read.questions, true));
+    if (!back.problems.empty() || back.questions.size() != read.questions.size()) std::abort();
+    BankCsvResult again = bank_read_csv(bank_write_csv(back.questions), "again");
+    if (!again.errors.empty() || again.questions.size() != back.questions.size()) std::abort();
+    for (size_t i = 0; i < again.questions.size(); i++)
+        if (!same(again.questions[i], back.questions[i])) std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    std::string bytes(reinterpret_cast<const char *>(data), size);
+    round_trip(bank_read_csv(bytes, "fuzz.csv"));
+    BankDecoded decoded = bank_decode(bytes);
+    bank_format_stats(bank_stats(decoded), "fuzz");
+    bank_write_json(decoded.questions);
+    return 0;
+}
