@@ -2,6 +2,9 @@
 // missing question file, the focus coming back to the subject list.
 #include "apptest.h"
 
+#include <cstdio>
+#include <cstring>
+
 namespace {
 
 std::vector<AppQuestion> small_bank() {
@@ -45,6 +48,34 @@ TEST_F(AppTest, FocusReturnsToTheSubjectListAfterAButton) {
               ASSERT_NE(nullptr, wcurrent->objfocus);
               EXPECT_EQ(TWT_LISTBOX, wcurrent->objfocus->typenbr);
           }}});
+}
+
+} // namespace
+
+namespace {
+
+// A corrupt record whose texts fill all 500 bytes with no NUL: the display must stop at the
+// end of each text (the sanitizer build catches any read past the record).
+TEST_F(AppTest, TextsWithoutTheirNulAreCutAtTheirLastByte) {
+    writeBank({sampleQuestion(2, 1, 1)});
+    FILE *f = std::fopen(KOVDATA, "r+b");
+    ASSERT_NE(nullptr, f);
+    QuestionStructure bad;
+    std::memset(&bad, 'Q', sizeof bad);
+    bad.answer = 1;
+    bad.subject_number = 1;
+    std::fseek(f, 1 * static_cast<long>(QRECSIZE), SEEK_SET);
+    std::fwrite(&bad, sizeof bad, 1, f);
+    // A file cut in the middle of its last record as well.
+    std::fseek(f, 0, SEEK_END);
+    std::fwrite("partial", 7, 1, f);
+    std::fclose(f);
+    run({{nullptr, "", [] {
+              EXPECT_EQ(QTEXTSIZE - 1, static_cast<int>(std::strlen(Question.Question_text)));
+              EXPECT_EQ(QTEXTSIZE - 1, static_cast<int>(std::strlen(Question.Choice4)));
+              EXPECT_NE(std::string::npos, cells(16, 0, 80).find("QQQQ")) << "the text is shown";
+          }},
+         {[] { pressMain(" EOF > "); }, "", [] { EXPECT_EQ(376, record); }}});
 }
 
 } // namespace
