@@ -66,8 +66,25 @@ await "graded" "Questions answered   1"
 tm send-keys -t app Space Space
 await "the question again after grading" "Question   2"
 
+# The editor page from a real keyboard: the answer field, Ins and a typed letter in the
+# question text, Save, Finished. Focus order: number, subject, answer, six editors, Finished,
+# Save, Clear.
+tm send-keys -t app Tab Tab Tab Tab Tab Tab Tab Enter
+await "the editor page" " Edit Test "
+tm send-keys -t app Tab Tab 3 Tab Insert X
+await "the letter typed in insert mode" "XWhat does an amber light"
+tm send-keys -t app Tab Tab Tab Tab Tab Tab Tab Enter
+sleep 0.3
+tm send-keys -t app Tab Tab Tab Tab Tab Tab Tab Tab Tab Enter
+await "back on the main page" " KOV 55 Study Guide "
+
 tm send-keys -t app Escape
 await "the program ended" "program exited 0"
+saved=$("$BUILD/kovbank" dump --csv "$WORK/kovdata" | grep '^2,')
+case "$saved" in
+2,1,3,"XWhat does an amber light"*) ;;
+*) fail "record 2 as saved: $saved" ;;
+esac
 out=$(screen)
 grep -q 'before the program' <<<"$out" || fail "the screen from before the program is not back"
 grep -qw -- '-icanon' <<<"$out" && fail "the terminal was left without line editing"
