@@ -96,3 +96,43 @@ TEST_F(AppTest, MarkAndGradeWithTheMouse) {
 }
 
 } // namespace
+
+namespace {
+
+// After a reset, right answers count from zero: 1/1, 2/2, then 3/3 at 100 percent.
+TEST_F(AppTest, ThreeRightAnswersInARowAfterAResetScoreAHundred) {
+    writeBank(bank());
+    run({{[] {
+              markChoice(1); // wrong: the answer of record 1 is 2
+              pressMain(" Get/Grade Question ");
+              keys({K_SPACE, K_SPACE});
+              pressMain(" Reset Score ");
+          },
+          "", [] { EXPECT_EQ("  0|  0|  0", score()); }},
+         {[] {
+              markChoice(2);
+              pressMain(" Get/Grade Question ");
+              keys({K_SPACE});
+          },
+          "", [] { EXPECT_EQ("  1|  1|100", score()); }},
+         {[] {
+              pressMain(" NEXT> ");
+              markChoice(2);
+              pressMain(" Get/Grade Question ");
+              keys({K_SPACE});
+          },
+          "", [] { EXPECT_EQ("  2|  2|100", score()); }},
+         {[] {
+              pressMain(" NEXT> ");
+              markChoice(3);
+              pressMain(" Get/Grade Question ");
+              keys({K_SPACE});
+          },
+          "", [] {
+              EXPECT_EQ(4, record);
+              EXPECT_EQ("  3|  3|100", score());
+              EXPECT_FLOAT_EQ(100.0f, Total_score);
+          }}});
+}
+
+} // namespace

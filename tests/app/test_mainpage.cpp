@@ -79,3 +79,52 @@ TEST_F(AppTest, TextsWithoutTheirNulAreCutAtTheirLastByte) {
 }
 
 } // namespace
+
+namespace {
+
+// Every navigation, grading and reset button ends by giving the focus back to the list.
+TEST_F(AppTest, FocusReturnsToTheSubjectListAfterEveryButton) {
+    writeBank(small_bank());
+    std::vector<AppStep> steps;
+    for (const char *label : {" <PREV ", " NEXT> ", " < BOF ", " EOF > ", " Get/Grade Question ", " Reset Choice ",
+                              " Reset Score "})
+        steps.push_back({[label] { pressMain(label); }, "", [label] {
+                             ASSERT_NE(nullptr, wcurrent->objfocus) << label;
+                             EXPECT_EQ(ID_MAINPAGE, wcurrent->id) << label;
+                             EXPECT_EQ(TWT_LISTBOX, wcurrent->objfocus->typenbr) << label;
+                         }});
+    run(steps);
+}
+
+// A file that ends after record 2: the search runs on to 376, whose display fails. The buffer
+// that held record 2 is emptied, and grading then grades nothing.
+TEST_F(AppTest, ARecordBeyondTheEndEmptiesTheBufferAndGradingRefuses) {
+    writeBank({sampleQuestion(2, 1, 1)}, 3);
+    run({{[] { pressMain(" NEXT> "); }, "", [] {
+              EXPECT_EQ(2, record);
+              EXPECT_STREQ("Question 2 of subject 1?", Question.Question_text);
+          }},
+         {[] { pressMain(" NEXT> "); }, "", [] {
+              EXPECT_EQ(376, record);
+              EXPECT_EQ(-1, file_error);
+              EXPECT_NE(std::string::npos, cells(15, 2, 78).find("Not a valid question number!"));
+              EXPECT_NE(std::string::npos, cells(16, 2, 78).find("Press the appropriate PREV or NEXT pushbutton"));
+              EXPECT_EQ(std::string(25, ' '), cells(7, 4, 25)) << "the search message is wiped";
+              EXPECT_STREQ("", Question.Question_text);
+              EXPECT_STREQ("", Question.Choice1);
+              EXPECT_STREQ("", Question.Explanation);
+              EXPECT_EQ(0, Question.answer);
+              EXPECT_EQ(0, Question.subject_number);
+          }},
+         {[] {
+              markChoice(1);
+              pressMain(" Get/Grade Question ");
+          },
+          "", [] {
+              EXPECT_EQ(0, Total_questions_answered) << "nothing is graded";
+              EXPECT_EQ(0, button1) << "the mark is removed";
+              for (int r = 13; r <= 22; r++) EXPECT_EQ(std::string(77, ' '), cells(r, 2, 77)) << "row " << r;
+          }}});
+}
+
+} // namespace

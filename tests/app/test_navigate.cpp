@@ -100,3 +100,63 @@ TEST_F(AppTest, ChoiceRowsFollowTheQuestionLength) {
 }
 
 } // namespace
+
+namespace {
+
+// A file of exactly 377 records: navigation reaches record 376 but never shows record 0; the
+// count looks at records 0 to 375, so record 0 counts and record 376 does not.
+TEST_F(AppTest, AFileOf377RecordsIsFullyReachable) {
+    writeBank({sampleQuestion(0, 1, 1), sampleQuestion(1, 2, 1), sampleQuestion(375, 1, 2), sampleQuestion(376, 1, 3)},
+              377);
+    run({{nullptr, "", [] { EXPECT_TRUE(shows(cells(7, 0, 80), "This section contains   2")) << cells(7, 0, 80); }},
+         {[] { pressMain(" NEXT> "); }, "", [] {
+              EXPECT_EQ(375, record);
+              EXPECT_TRUE(shows(search_line(), "Question 375 found!")) << search_line();
+          }},
+         {[] { pressMain(" NEXT> "); }, "", [] {
+              EXPECT_EQ(376, record);
+              EXPECT_TRUE(shows(search_line(), "Question 376 found!")) << "the last record is a found question";
+              EXPECT_TRUE(shows(out_row(3), "Question 376 of subject 1?"));
+              EXPECT_TRUE(shows(cells(7, 0, 80), "This section contains   2")) << "and still not counted";
+          }},
+         {[] { pressMain(" <PREV "); }, "", [] { EXPECT_EQ(375, record); }},
+         {[] { pressMain(" <PREV "); }, "", [] {
+              EXPECT_EQ(1, record) << "record 0 is never visited";
+              EXPECT_EQ("No more questions found!", search_line());
+              EXPECT_TRUE(shows(out_row(3), "Question 1 of subject 2?"));
+          }}});
+}
+
+// The question number field of the editor page sets `record` beyond either end: NEXT and
+// PREV then refuse with their errors and leave the number as it is.
+TEST_F(AppTest, NavigationFromANumberSetBeyondTheEndsShowsTheErrors) {
+    writeBank(bank());
+    run({{[] {
+              pressMain(" Edit Data ");
+              keys({'4', '0', '0'});
+              pressEdit(EDIT_SAVE);
+              pressEdit(EDIT_FINISHED);
+              pressMain(" NEXT> ");
+          },
+          "", [] {
+              EXPECT_EQ(400, record);
+              EXPECT_TRUE(shows(out_row(2), "Can't move forward any further...press the PREV key to continue."))
+                  << out_row(2);
+              EXPECT_TRUE(shows(out_row(3), "Or you may select a different catagory to study.")) << out_row(3);
+          }},
+         {[] {
+              pressMain(" Edit Data ");
+              keys({'0'});
+              pressEdit(EDIT_SAVE);
+              pressEdit(EDIT_FINISHED);
+              pressMain(" <PREV ");
+          },
+          "", [] {
+              EXPECT_EQ(0, record);
+              EXPECT_TRUE(shows(out_row(2), "Can't move back any further...press any key to continue.")) << out_row(2);
+              EXPECT_TRUE(shows(out_row(3), "Returning to Question 1...Press \"Get/Grade Question\"")) << out_row(3);
+          }},
+         {[] { pressMain(" <PREV "); }, "", [] { EXPECT_EQ(0, record) << "the error changes nothing"; }}});
+}
+
+} // namespace

@@ -99,3 +99,131 @@ TEST_F(AppTest, ExamMarksOutliveThePage) {
 }
 
 } // namespace
+
+namespace {
+
+// The editor page's answer field, subject field and subject name as shown.
+std::string answer_field() { return cells(1, 72, 1); }
+std::string subject_field() { return cells(2, 51, 2); }
+std::string subject_name() { return cells(2, 55, 23); }
+std::string question_editor() { return cells(4, 7, 65); }
+
+TEST_F(AppTest, EditorAfterAFailedDisplayShowsZerosAndNoSubjectName) {
+    writeBank({}, 1); // record 1 cannot be read: the buffer is blanked
+    run({{[] { pressMain(" Edit Data "); }, "", [] {
+              EXPECT_EQ("0", answer_field());
+              EXPECT_EQ(" 0", subject_field());
+              EXPECT_EQ(std::string(23, ' '), subject_name());
+          }},
+         {[] { pressEdit(EDIT_FINISHED); }, "", nullptr}});
+}
+
+// Clear blanks the buffer, but the open editors keep their text: the blanks show when the
+// page is opened again.
+TEST_F(AppTest, ClearedTextsShowWhenThePageIsOpenedAgain) {
+    writeBank(bank());
+    run({{[] {
+              pressMain(" Edit Data ");
+              pressEdit(EDIT_CLEAR);
+              keys({K_SPACE});
+          },
+          "", [] {
+              EXPECT_EQ("0", answer_field());
+              EXPECT_NE(std::string::npos, question_editor().find("Question 1 of subject 1?")) << question_editor();
+              EXPECT_NE(std::string::npos, cells(7, 7, 65).find("A. first choice of 1"));
+          }},
+         {[] {
+              pressEdit(EDIT_FINISHED);
+              pressMain(" Edit Data ");
+          },
+          "", [] {
+              EXPECT_EQ("0", answer_field());
+              for (int r : {4, 7, 10, 13, 16, 19}) EXPECT_EQ(std::string(65, ' '), cells(r, 7, 65)) << "row " << r;
+          }},
+         {[] { pressEdit(EDIT_FINISHED); }, "", nullptr}});
+}
+
+// Finished closes the page without storing what was typed since the last save.
+TEST_F(AppTest, FinishedWithoutSavingKeepsTheValuesOfTheLastSave) {
+    writeBank(bank());
+    run({{[] {
+              pressMain(" Edit Data ");
+              editFocus(2);
+              keys({'3'});
+              pressEdit(EDIT_SAVE);
+          },
+          "", [] {
+              EXPECT_EQ(3, Question.answer);
+              EXPECT_EQ(3, read_record(1).answer);
+          }},
+         {[] {
+              keys({'5'}); // the question number, not saved
+              editFocus(2);
+              keys({'4'}); // the answer, not saved
+              pressEdit(EDIT_FINISHED);
+          },
+          "", [] {
+              EXPECT_EQ(ID_MAINPAGE, wcurrent->id);
+              EXPECT_EQ(1, record);
+              EXPECT_EQ(3, Question.answer);
+          }},
+         {[] { pressMain(" Edit Data "); }, "", [] {
+              EXPECT_EQ("3", answer_field());
+              EXPECT_EQ("  1", cells(1, 52, 3));
+          }},
+         {[] { pressEdit(EDIT_FINISHED); }, "", nullptr}});
+}
+
+// A save at a new number moves `record` there: PREV searches back from it.
+TEST_F(AppTest, NavigationStartsFromTheNumberSavedTo) {
+    writeBank(bank());
+    run({{[] {
+              pressMain(" Edit Data ");
+              keys({'4'});
+              pressEdit(EDIT_SAVE);
+              pressEdit(EDIT_FINISHED);
+          },
+          "", [] {
+              EXPECT_EQ(4, record);
+              EXPECT_EQ(1, read_record(4).subject_number);
+          }},
+         {[] { pressMain(" <PREV "); }, "", [] {
+              EXPECT_EQ(3, record);
+              EXPECT_NE(std::string::npos, cells(7, 4, 24).find("Question   3 found!")) << cells(7, 4, 24);
+          }}});
+}
+
+// The abort key on the editor page asks the main page's Quit button, whose form is stopped.
+TEST_F(AppTest, AbortKeyOnTheEditorPageDoesNothing) {
+    writeBank(bank());
+    run({{[] {
+              pressMain(" Edit Data ");
+              keys({K_ESC});
+          },
+          "", [] { EXPECT_EQ(ID_PAGE, wcurrent->id) << "still on the editor page"; }},
+         {[] { pressEdit(EDIT_FINISHED); }, "", [] { EXPECT_EQ(ID_MAINPAGE, wcurrent->id); }}});
+}
+
+TEST_F(AppTest, ResetChoicesClearsEveryMarkAndFocusesFinished) {
+    writeBank(bank());
+    run({{[] {
+              pressMain(" Create Exams ");
+              keys({K_TAB, K_TAB, K_SPACE, K_TAB, K_SPACE}); // the CCAS and ELECTRICAL marks
+          },
+          "", [] {
+              EXPECT_NE(0, button5);
+              EXPECT_NE(0, button6);
+          }},
+         {[] { keys({K_SHTAB, K_SHTAB, K_ENTER}); }, "", [] {
+              EXPECT_EQ(0, button5);
+              EXPECT_EQ(0, button6);
+              EXPECT_NE(std::string::npos, hlRowText(3).find("( ) CCAS")) << hlRowText(3);
+              EXPECT_NE(std::string::npos, hlRowText(5).find("( ) ELECTRICAL")) << hlRowText(5);
+              ASSERT_NE(nullptr, wcurrent->objfocus);
+              EXPECT_EQ(reinterpret_cast<void *>(MainForm), reinterpret_cast<void *>(wcurrent->objfocus->func))
+                  << "the focus is on Finished";
+          }},
+         {[] { keys({K_ENTER}); }, "", [] { EXPECT_EQ(ID_MAINPAGE, wcurrent->id); }}});
+}
+
+} // namespace
