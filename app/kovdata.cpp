@@ -66,10 +66,16 @@ int16_t ReadData(void) {
 
 int16_t SaveData_B(void) {
     record_length = static_cast<uint32_t>(record) * QRECSIZE;
+    // The number field takes a sign: a negative number would wrap to an offset near 4 GB
+    // and grow the file there, so it is refused with the reason.
+    if (record < 0) {
+        twUrgentMsg("NOT saved: number below 0");
+        return 0;
+    }
     fp = twFOpen(KOVDATA, "r+b");
     bool saved = false;
     if (fp) {
-        saved = record >= 0 && std::fseek(fp, static_cast<long>(record_length), SEEK_SET) == 0 &&
+        saved = std::fseek(fp, static_cast<long>(record_length), SEEK_SET) == 0 &&
                 std::fwrite(&Question, QRECSIZE, 1, fp) == 1;
         saved = twFClose(fp) == 0 && saved;
         fp = nullptr;

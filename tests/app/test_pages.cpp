@@ -193,6 +193,26 @@ TEST_F(AppTest, NavigationStartsFromTheNumberSavedTo) {
           }}});
 }
 
+// A question number below 0 has no place in the file: the save is refused with a word saying
+// why, and the file keeps its length.
+TEST_F(AppTest, ASaveBelowRecordZeroIsRefused) {
+    writeBank(bank());
+    run({{[] {
+              pressMain(" Edit Data ");
+              keys({'5', '-'}); // the sign key makes the number negative
+              pressEdit(EDIT_SAVE);
+          },
+          "", [] {
+              EXPECT_EQ(-5, record);
+              std::string all;
+              for (int r = 0; r < 25; r++) all += hlRowText(r);
+              EXPECT_NE(std::string::npos, all.find("NOT saved: number below 0")) << all;
+              EXPECT_EQ(377L * 3004, file_size());
+          }},
+         {[] { keys({K_ENTER}); }, "", nullptr},
+         {[] { pressEdit(EDIT_FINISHED); }, "", nullptr}});
+}
+
 // The abort key on the editor page asks the main page's Quit button, whose form is stopped.
 TEST_F(AppTest, AbortKeyOnTheEditorPageDoesNothing) {
     writeBank(bank());
