@@ -136,3 +136,22 @@ TEST_F(AppTest, ThreeRightAnswersInARowAfterAResetScoreAHundred) {
 }
 
 } // namespace
+
+namespace {
+
+// The editor moves `record` without a search; Reset Score takes it back to where the last
+// search stopped.
+TEST_F(AppTest, ResetScoreUndoesANumberSetInTheEditor) {
+    writeBank(bank());
+    run({{[] { pressMain(" NEXT> "); }, "", [] { EXPECT_EQ(3, record); }},
+         {[] {
+              pressMain(" Edit Data ");
+              keys({'9'});
+              pressEdit(EDIT_SAVE);
+              pressEdit(EDIT_FINISHED);
+          },
+          "", [] { EXPECT_EQ(9, record); }},
+         {[] { pressMain(" Reset Score "); }, "", [] { EXPECT_EQ(3, record); }}});
+}
+
+} // namespace
