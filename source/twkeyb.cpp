@@ -134,9 +134,11 @@ int16_t tw_searchprokey(LLINK *node, TWPARAM key) {
     return 1;
 }
 
+// Any nonzero answer of the visitor is a match, a negative one too: a program's own visitor
+// may signal its find that way. An empty list answers -1 and has no current node.
 TWPROKEY *twSearchProKey(int key, LLVISITFN visitor) {
     if (!ProKeyList || !visitor) return nullptr;
-    if (LLVisitAll(ProKeyList, visitor, reinterpret_cast<TWPARAM>(&key)) <= 0) return nullptr;
+    if (LLVisitAll(ProKeyList, visitor, reinterpret_cast<TWPARAM>(&key)) == 0) return nullptr;
     return reinterpret_cast<TWPROKEY *>(LLGetCurrent(ProKeyList));
 }
 

@@ -103,6 +103,8 @@ TEST_F(KeybTest, PollAddressesTheFocus) {
 
 int16_t hot_a(TWMSG *, TWPARAM arg) { return static_cast<int16_t>(arg); }
 int16_t hot_b(TWMSG *, TWPARAM) { return 7; }
+// A search visitor of a program's own that signals its match with a negative answer.
+int16_t match_negative(LLINK *node, TWPARAM key) { return tw_searchprokey(node, key) ? -1 : 0; }
 
 TEST_F(KeybTest, HotKeyRegistrations) {
     EXPECT_EQ(twSearchProKey(0x13B, tw_searchprokey), nullptr) << "no list yet";
@@ -123,6 +125,7 @@ TEST_F(KeybTest, HotKeyRegistrations) {
     EXPECT_EQ(pk->func, hot_b);
     EXPECT_EQ(pk->arg, 8u);
     EXPECT_EQ(LLGetCurrent(ProKeyList), &pk->link) << "the search makes the found node current";
+    EXPECT_EQ(twSearchProKey(0x13C, match_negative), pk) << "any nonzero answer of the visitor is a match";
 
     EXPECT_EQ(twDelProKey(0x13B), 0);
     EXPECT_EQ(twSearchProKey(0x13B, tw_searchprokey), nullptr);
