@@ -172,16 +172,32 @@ TEST_F(ScreenTest, StartPaintsABlankScreenAndMakesTheRootCurrent) {
     EXPECT_EQ(nullptr, twColorFromID(0));
 }
 
+int mouse_hides = 0;
+int16_t count_mouse_hide(void) {
+    mouse_hides++;
+    return 0;
+}
+
 TEST_F(ScreenTest, FlushCopiesExactlyTheChangedBox) {
-    twUpdateVIO();
+    // A current window that shows the cursor, so that any flush would move it.
+    TWWIN *w = twCreateWin(nullptr, 14, 0, 18, 20, nullptr, TWW_CURSOR, 0, 0, nullptr, nullptr, 0, nullptr);
+    ASSERT_NE(nullptr, w);
+    twWinAt(w, 1, 1);
+    twRedrawCRT();
     hlClearTouched();
+    twWinAt(w, 2, 3);
+    auto mouhide = twFuncTable.mouhide;
+    twFuncTable.mouhide = count_mouse_hide;
+    mouse_hides = 0;
+    twUpdateVIO();
+    twFuncTable.mouhide = mouhide;
+    EXPECT_EQ(0, hlTouchedCells()) << "an empty box touches nothing";
+    EXPECT_EQ(0, mouse_hides) << "nor the mouse pointer";
     int cursor_row, cursor_col;
     bool visible;
     hlCursor(&cursor_row, &cursor_col, &visible);
-    int shown = hlMouseShown();
-    twUpdateVIO();
-    EXPECT_EQ(0, hlTouchedCells()) << "an empty box touches nothing";
-    EXPECT_EQ(shown, hlMouseShown());
+    EXPECT_EQ(15, cursor_row) << "nor the cursor";
+    EXPECT_EQ(1, cursor_col);
 
     TWWIN *root = twcrt->root;
     twWinPutCAX(root, 3, 5, 'x', 0x1E, TWOF_SCREEN);
@@ -191,6 +207,9 @@ TEST_F(ScreenTest, FlushCopiesExactlyTheChangedBox) {
     EXPECT_TRUE(hlTouched(3, 5));
     EXPECT_EQ('x', hlChar(3, 5));
     EXPECT_EQ(0x1E, hlAttr(3, 5));
+    hlCursor(&cursor_row, &cursor_col, &visible);
+    EXPECT_EQ(16, cursor_row) << "a real flush brings the cursor up to date";
+    EXPECT_EQ(3, cursor_col);
 
     hlClearTouched();
     twWinPutCAX(root, 3, 5, 'y', 7, TWOF_SCREEN);

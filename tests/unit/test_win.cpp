@@ -118,6 +118,14 @@ TEST_F(WinTest, ShadowAtTheScreenCornerAndCellsUnderShadows) {
     twWinClose(w);
     EXPECT_EQ(0x1F, hlAttr(20, 78));
     EXPECT_EQ('Z', hlChar(20, 78));
+
+    // In the very corner the whole shadow lies off the screen: the changed box stops at
+    // the last row and column.
+    TWWIN *corner = plain(nullptr, 22, 76, 24, 79, 0, TWW_SHADOW);
+    tw_WinPut(corner);
+    EXPECT_EQ(24, twcrt->chgbox.lo);
+    EXPECT_EQ(79, twcrt->chgbox.rt);
+    twWinClose(corner);
 }
 
 TEST_F(WinTest, HiddenChildDoesNotCover) {
@@ -196,6 +204,26 @@ TEST_F(WinTest, ClosingFreesTheWholeBranchAndSelectsTheLastSelected) {
     EXPECT_EQ(twcrt->root, wcurrent);
 }
 
+std::string destroyed;
+int16_t log_destroy(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
+    if (msg == TWM_WINDESTROY) destroyed += static_cast<char>('0' + static_cast<TWWIN *>(to)->id);
+    return twDefaultWinFilter(msg, to, p1, p2, p3);
+}
+
+TEST_F(WinTest, ClosingDestroysEveryChildBranchBeforeTheWindow) {
+    auto logged = [](TWWIN *parent, int id) {
+        return twCreateWin(parent, 0, 0, 3, 10, nullptr, 0, 0, 0, nullptr, nullptr, id, log_destroy);
+    };
+    TWWIN *w = logged(nullptr, 1);
+    TWWIN *older = logged(w, 2);
+    logged(older, 3);
+    TWWIN *newer = logged(w, 4);
+    logged(newer, 5);
+    destroyed.clear();
+    twWinClose(w);
+    EXPECT_EQ("32541", destroyed) << "oldest child first, each after its own children";
+}
+
 TEST_F(WinTest, EraseOperationsClipAndRepaintWhatLiesAbove) {
     TWWIN *w = plain(nullptr, 2, 2, 10, 40);
     twWinEraBox(w, -3, -3, 100, 2, 0x4F);
@@ -221,6 +249,10 @@ TEST_F(WinTest, HiddenWindowErasesOnlyItsBufferUntilRepainted) {
     EXPECT_EQ("old", image_text(2, 2, 3));
     twWinEraBox(w, 0, 0, 0, 5, 0x07);
     EXPECT_EQ("old", image_text(2, 2, 3)) << "created hidden: erasing does not repaint";
+    twWinAt(w, 0, 0);
+    twWinEraEOL(w, 0x07);
+    EXPECT_EQ("old", image_text(2, 2, 3)) << "nor does erasing a line";
+    EXPECT_EQ(' ', w->tbuf[0]) << "the buffer is erased all the same";
     twWinErase(w, 0x07);
     EXPECT_EQ("   ", image_text(2, 2, 3)) << "a full erase repaints once shown";
 }
