@@ -18,9 +18,11 @@ constexpr const char *EDIT_STAT = "Question text goes here..up to 498 characters
 
 int16_t EditQuestion(int16_t, void *to, TWPARAM, TWPARAM, TWPARAM) {
     TWWIN *main = kovButtonWin(to);
-    win = twCreateWin(nullptr, 0, 0, 23, 79, " Edit Test ", TWW_CURSOR, 0, 0, twBorderFromID(1), twColorFromID(4),
-                      ID_PAGE, DataInpFilter);
-    if (!win) return 0;
+    TWWIN *page = twCreateWin(nullptr, 0, 0, 23, 79, " Edit Test ", TWW_CURSOR, 0, 0, twBorderFromID(1), twColorFromID(4),
+                               ID_PAGE, DataInpFilter);
+    // Without memory for the page the main page stays as it was, `win` included.
+    if (!page) return 0;
+    win = page;
     twAtSay(0, 34, "Question number:");
     twEntryFldX(win, 0, 51, &record, "999", NUMFLD_FLAGS, nullptr, "Enter the question number to save to", nullptr,
                 nullptr);

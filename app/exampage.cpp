@@ -48,9 +48,11 @@ void RedrawButtons_CreateExamPage(void) {
 
 int16_t CreateTests(int16_t, void *to, TWPARAM, TWPARAM, TWPARAM) {
     TWWIN *main = kovButtonWin(to);
-    win = twCreateWin(nullptr, 0, 0, 23, 79, " Create a written exam ", 0, 0, 0, twBorderFromID(1), twColorFromID(4),
-                      ID_PAGE, DataInpFilter);
-    if (!win) return 0;
+    TWWIN *page = twCreateWin(nullptr, 0, 0, 23, 79, " Create a written exam ", 0, 0, 0, twBorderFromID(1), twColorFromID(4),
+                               ID_PAGE, DataInpFilter);
+    // Without memory for the page the main page stays as it was, `win` included.
+    if (!page) return 0;
+    win = page;
     TWCOLOR *scheme = twColorFromID(14);
     twPushBtnX(win, 0, 2, " Finished ", MainForm, PBTN_FLAGS, nullptr, "Return to main page", nullptr, scheme);
     twPushBtnX(win, 0, 13, " Reset Choices ", ResetChoice_CreateExamPage, PBTN_FLAGS, nullptr,
