@@ -265,8 +265,9 @@ TWCRT *twOpenCRT(int cols, int rows, uint8_t attr) {
 
 void twWinPutCAX(TWWIN *win, int row, int col, uint8_t ch, uint8_t attr, int opts) {
     if (opts & 0x8000) opts = twof_sysdflt;
-    // Writing outside the buffer would overrun it; such a cell does not exist.
-    if (!win || row < 0 || col < 0 || row >= win->nr || col >= win->nc) return;
+    // Writing outside the buffer would overrun it; such a cell does not exist. Nor does any
+    // cell of a window whose filter answered its delivery without making the buffer.
+    if (!win || !win->tbuf || row < 0 || col < 0 || row >= win->nr || col >= win->nc) return;
     if (opts & 0x07) {
         uint8_t *cell = win->tbuf + (static_cast<size_t>(row) * win->nc + col) * 2;
         cell[0] = ch;

@@ -224,6 +224,19 @@ TEST_F(WinTest, ClosingDestroysEveryChildBranchBeforeTheWindow) {
     EXPECT_EQ("32541", destroyed) << "oldest child first, each after its own children";
 }
 
+int16_t swallow_all(int16_t, void *, TWPARAM, TWPARAM, TWPARAM) { return 0; }
+
+// A filter that answers every message with "handled" never lets the window be delivered:
+// the window comes back without a buffer, and output to it must go nowhere.
+TEST_F(WinTest, OutputToAWindowItsFilterNeverDeliveredGoesNowhere) {
+    TWWIN *w = twCreateWin(nullptr, 2, 2, 6, 20, nullptr, 0, 0, 0, nullptr, nullptr, 0, swallow_all);
+    ASSERT_NE(nullptr, w);
+    EXPECT_EQ(nullptr, w->tbuf);
+    twWinPutCAX(w, 0, 0, 'Q', 0x4F, TWOF_FLUSH);
+    EXPECT_NE('Q', image_char(2, 2));
+    tw_WinClose(w); // its filter would swallow the close message too
+}
+
 TEST_F(WinTest, EraseOperationsClipAndRepaintWhatLiesAbove) {
     TWWIN *w = plain(nullptr, 2, 2, 10, 40);
     twWinEraBox(w, -3, -3, 100, 2, 0x4F);
