@@ -156,12 +156,14 @@ int kovMain(void) {
     if (win) win->id = ID_OUTPUT;
     MainControlForm();
     twProcessEvents();
+    int rows = twvideo.rows, cols = twvideo.cols;
+    uint16_t seg = static_cast<uint16_t>(twvideo.vidseg);
     twEnd();
     // The text screen is left blank with the cursor home, as the program found the system.
     if (pc && pc->vidPut) {
         const uint8_t blank[2] = {' ', 0x07};
-        for (int r = 0; r < twvideo.rows; r++)
-            for (int c = 0; c < twvideo.cols; c++) pc->vidPut(static_cast<uint16_t>(twvideo.vidseg), r, c, blank, 1);
+        for (int r = 0; r < rows; r++)
+            for (int c = 0; c < cols; c++) pc->vidPut(seg, r, c, blank, 1);
         pc->cursorAt(0, 0);
         pc->vidPresent();
     }

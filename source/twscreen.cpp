@@ -229,6 +229,7 @@ void twEnd(void) {
     twcrt = nullptr;
     wcurrent = nullptr;
     twFuncTable = TWFUNCTABLE();
+    twvideo = TWVIDEO(); // the next start finds out about its display afresh
     if (pc && pc->vidPresent) pc->vidPresent();
 }
 

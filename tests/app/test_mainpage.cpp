@@ -128,3 +128,18 @@ TEST_F(AppTest, ARecordBeyondTheEndEmptiesTheBufferAndGradingRefuses) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AppTest, QuittingLeavesABlankScreenWithTheCursorHome) {
+    writeBank({sampleQuestion(1, 1, 1)});
+    run({});
+    for (int r = 0; r < 25; r++) EXPECT_EQ(std::string(80, ' '), cells(r, 0, 80)) << "row " << r;
+    int row, col;
+    bool visible;
+    hlCursor(&row, &col, &visible);
+    EXPECT_EQ(0, row);
+    EXPECT_EQ(0, col);
+}
+
+} // namespace
