@@ -131,9 +131,10 @@ int16_t DrawRbtn(TWOBJ *obj) {
     bool focused = (obj->flags & TWOBJ_FOCUS) != 0;
     int attr = focused ? twObjSlot(obj, 1) : (obj->flags & TWOBJ_DISABLED) ? twObjSlot(obj, 3) : twObjSlot(obj, 2);
     int row = obj->area.up, col = obj->area.lf;
-    if (!focused) {
+    // A button without a label is only its mark: the program draws whatever surrounds it.
+    if (!focused && obj->tag && *obj->tag) {
         twWinPutSASX(win, row, col, -1, -1, "( ) ", attr, TWOF_DEFAULT);
-        if (obj->tag && *obj->tag) twWinPutSASX(win, row, col + 4, -1, -1, obj->tag, attr, TWOF_DEFAULT);
+        twWinPutSASX(win, row, col + 4, -1, -1, obj->tag, attr, TWOF_DEFAULT);
     }
     twWinPutSASX(win, row, col + 1, -1, -1, *var ? "*" : " ", attr, TWOF_DEFAULT);
     twWinAt(win, row, col + 1);

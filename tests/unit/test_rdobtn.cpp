@@ -61,6 +61,19 @@ TEST_F(RadioTest, CreationFillsTheRecord) {
 }
 
 // Three buttons, executed one after the other as the table says; the variables after each step.
+// Without a label only the mark cell is drawn; the cells around it keep what the program wrote.
+TEST_F(RadioTest, AButtonWithoutALabelDrawsOnlyItsMark) {
+    int16_t v[2] = {1, 0};
+    const char *labels[2] = {nullptr, ""};
+    for (int i = 0; i < 2; i++) {
+        twWinAtSay(win, i, 2, "[-] ");
+        TWOBJ *b = radio(i, labels[i], TWOBJ_GROUP, &v[i]);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->area.width, 4);
+        EXPECT_EQ(text(i, 2, 4), v[i] ? "[*] " : "[ ] ") << "button " << i;
+    }
+}
+
 TEST_F(RadioTest, MarkingFollowsTheGroups) {
     const TWFLAG L = TWOBJ_GROUP;
     struct Case {
