@@ -1,5 +1,5 @@
 // What every control type asks of a control (is it a control, may it act, does its form run,
-// which colour is slot n) and of a key against a binding; shared by the control modules.
+// which colour is slot n), of a key against a binding, and a numeric field's text as its variable.
 #pragma once
 
 #include "tw.h"
@@ -30,3 +30,6 @@ inline bool twKeyIs(int k, int16_t binding, bool either) {
     if (binding == 0) return false;
     return k == binding || (either && (k & 0xFDFF) == binding);
 }
+
+// A numeric field's saved text into a variable of the type its flags name (nothing without one).
+void twNumTextToVar(const char *text, TWFLAG flags, void *var);

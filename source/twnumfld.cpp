@@ -124,13 +124,7 @@ double to_double(const char *text) {
 // Writes the field's number into its variable.
 void store(TWOBJ *obj, TWNUM *n) {
     twNumSave(fmtbuf, n, obj->flags);
-    switch (type_of(obj->flags)) {
-    case kInt: *static_cast<int16_t *>(obj->UserVar) = saturate<int16_t>(to_integer(fmtbuf)); break;
-    case kLong: *static_cast<int32_t *>(obj->UserVar) = saturate<int32_t>(to_integer(fmtbuf)); break;
-    case kFloat: *static_cast<float *>(obj->UserVar) = static_cast<float>(to_double(fmtbuf)); break;
-    case kDouble: *static_cast<double *>(obj->UserVar) = to_double(fmtbuf); break;
-    case kNone: break;
-    }
+    twNumTextToVar(fmtbuf, obj->flags, obj->UserVar);
 }
 
 // The typing step: a sign toggles, a digit goes to the end of the integer part or of the
@@ -222,6 +216,19 @@ TWILS twils = {.thousep = ',', .decpt = '.', .currency = "$"};
 char twnegparens[3] = "()";
 char twstrfillch = ' ';
 char fmtbuf[TWFMTBUFSIZE];
+
+// One conversion for the end of the form and for reading a field's buffer, so that both give
+// the same value: saturated to the variable's range, and independent of the locale.
+void twNumTextToVar(const char *text, TWFLAG flags, void *var) {
+    if (!text || !var) return;
+    switch (type_of(flags)) {
+    case kInt: *static_cast<int16_t *>(var) = saturate<int16_t>(to_integer(text)); break;
+    case kLong: *static_cast<int32_t *>(var) = saturate<int32_t>(to_integer(text)); break;
+    case kFloat: *static_cast<float *>(var) = static_cast<float>(to_double(text)); break;
+    case kDouble: *static_cast<double *>(var) = to_double(text); break;
+    case kNone: break;
+    }
+}
 
 // ---------------------------------------------------------------------------------------
 // Strings

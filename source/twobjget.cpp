@@ -3,7 +3,6 @@
 #include "tw.h"
 #include "twctl.h"
 
-#include <cstdlib>
 #include <cstring>
 
 TWINPFUNC InpFuncTbl[TWINPFUNCS];
@@ -451,20 +450,8 @@ int twGetFldBuf(TWOBJ *obj, void *dest) {
     if (obj->typenbr != TWT_NUMFLD) return -1;
     char text[TWFMTBUFSIZE] = {};
     twNumSave(text, static_cast<const TWNUM *>(obj->obj), obj->flags);
-    // One type bit is expected; with several the narrowest wins.
-    if (obj->flags & TWEF_INT) {
-        int16_t v = static_cast<int16_t>(std::strtol(text, nullptr, 10));
-        std::memcpy(dest, &v, sizeof v);
-    } else if (obj->flags & TWEF_LONG) {
-        int32_t v = static_cast<int32_t>(std::strtol(text, nullptr, 10));
-        std::memcpy(dest, &v, sizeof v);
-    } else if (obj->flags & TWEF_FLOAT) {
-        float v = static_cast<float>(std::strtod(text, nullptr));
-        std::memcpy(dest, &v, sizeof v);
-    } else if (obj->flags & TWEF_DOUBLE) {
-        double v = std::strtod(text, nullptr);
-        std::memcpy(dest, &v, sizeof v);
-    }
+    // The value the end of the form would store; with several type bits the narrowest wins.
+    twNumTextToVar(text, obj->flags, dest);
     return 0;
 }
 

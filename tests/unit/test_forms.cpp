@@ -591,6 +591,29 @@ TEST_F(FormTest, NumericFieldBuffersCarryValuesOfTheFieldsType) {
     EXPECT_EQ(99, untouched);
 }
 
+// Digits beyond the variable's range read back as the end of the form stores them: at the
+// nearest value the type holds, not wrapped round.
+TEST_F(FormTest, ANumericFieldReadsAsTheEndOfTheFormStoresIt) {
+    TWWIN *w = window();
+    int16_t i = 0;
+    int32_t l = 0;
+    TWOBJ *fi = twEntryFldX(w, 0, 0, &i, "999999", TWEF_INT | G, nullptr, nullptr, nullptr, nullptr);
+    TWOBJ *fl = twEntryFldX(w, 1, 0, &l, "99999999999999", TWEF_LONG | G, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(fi && fl);
+    for (char c : std::string("99999")) twSendMsg(TWM_ED_INSERT, fi, c, 0, 0);
+    for (char c : std::string("-999999999999")) twSendMsg(TWM_ED_INSERT, fl, c, 0, 0);
+    int16_t gi = 0;
+    int32_t gl = 0;
+    EXPECT_EQ(0, twGetFldBuf(fi, &gi));
+    EXPECT_EQ(0, twGetFldBuf(fl, &gl));
+    EXPECT_EQ(32767, gi);
+    EXPECT_EQ(-2147483647 - 1, gl);
+    twStartForm(w, nullptr);
+    EXPECT_EQ(0, twSendMsg(TWM_ENDFORM, w, 0, 0, 0));
+    EXPECT_EQ(gi, i);
+    EXPECT_EQ(gl, l);
+}
+
 TEST_F(FormTest, FieldBuffersOfOtherControlTypesAreRefused) {
     TWWIN *w = window();
     TWOBJ *ted = add(w, 1, G);
