@@ -114,6 +114,23 @@ TEST_F(MoveTest, EscCancelsAndRestoresTheScreen) {
     expect_box(win->ob, 5, 9, 10, 29);
 }
 
+TEST_F(MoveTest, ASecondAdjustmentRequestIsIgnoredWhileOneRuns) {
+    TWWIN *win = twWinOpen(5, 10, 10, 30, "Move");
+    ASSERT_NE(win, nullptr);
+    keys({K_F2, K_RIGHT});
+    // A size request in the middle of the move: neither the start box nor the saved
+    // filter may be taken again, or the window would keep the adjustment as its filter.
+    twPostMsg(TWM_WINADJUST, win, twPos(10, 30), 0, 2);
+    keys({K_RIGHT});
+    expect_outline(5, 12, 10, 32);
+    keys({K_ENTER});
+    expect_box(win->ob, 5, 12, 10, 32);
+    EXPECT_EQ(win->filter, nullptr);
+    EXPECT_EQ(twkeyb->capture, nullptr);
+    EXPECT_EQ(twmou->capture, nullptr);
+    EXPECT_TRUE(off_image().empty());
+}
+
 TEST_F(MoveTest, KeyboardSizeStopsAtItsLimits) {
     // Outer 6 x 21 with a border: a 4 x 19 buffer unless a larger one is asked for.
     struct Case {
