@@ -463,8 +463,9 @@ TEST_F(NumFldTest, PositionedNumbers) {
     EXPECT_EQ(hlAttr(3, 6 + 9), 0x1E);
     EXPECT_EQ(hlAttr(3, 6 + 12), 0x1E);
     int16_t five = 5;
+    twWinAtSay(win, 1, 9, "x   x");
     twAtSayNumX(win, 1, 10, &five, "999", TWEF_INT | TWEF_NEGPARENS, 0x1E, TWOF_DEFAULT, 0);
-    EXPECT_EQ(text(1, 9, 5), "   5 ") << "nothing outside for a non-negative number";
+    EXPECT_EQ(text(1, 9, 5), "x  5x") << "nothing outside for a non-negative number";
 
     int32_t wide = 123456;
     twAtSayNumX(win, 2, 0, &wide, "999", TWEF_LONG, 0x07, TWOF_DEFAULT, 0);
