@@ -119,8 +119,10 @@ int twTedPutCh(TWTED *ted, int ch, int insert) {
     } else {
         twTedCurRight(ted->obj);
     }
-    if (line_count(ted) != before) twTedMarkDispEnd(ted, ted->newtop + ted->rows, cols - 1);
     if (ch == ' ') twTedFmtPara(ted->obj);
+    // A blank's reflow can empty and remove lines below as well as a wrap can add one: the
+    // rows under the paragraph move either way.
+    if (line_count(ted) != before) twTedMarkDispEnd(ted, ted->newtop + ted->rows, cols - 1);
     return 0;
 }
 

@@ -63,6 +63,20 @@ TEST_F(TedDispTest, AWrapRedrawsFromTheWrapPointToTheBottomRow) {
     EXPECT_EQ((std::vector<int>{win->r, win->c}), (std::vector<int>{2, 6}));
 }
 
+TEST_F(TedDispTest, ABlankThatPullsTheNextLineUpBlanksItsRow) {
+    TWOBJ *obj = textEditor(10, 3, "");
+    TWTED *ted = twTedFromObj(obj);
+    tedSetLines(obj, {"ab |S", "cd|H", "ef|E"}, 0, 3);
+    ted->insert = 1;
+    twSendMsg(TWM_REDRAW, obj, 0, 0, 0);
+    sentinel(obj);
+    tedKeys(obj, " ");
+    EXPECT_EQ(tedLines(ted), (std::vector<std::string>{"ab  cd|H", "ef|E"}));
+    EXPECT_EQ(buffer(1, 2, 10), "### cd    ");
+    EXPECT_EQ(buffer(2, 2, 10), "ef        ") << "the line below moved up a row";
+    EXPECT_EQ(buffer(3, 2, 10), "          ");
+}
+
 TEST_F(TedDispTest, ScrollingRedrawsEveryVisibleRow) {
     TWOBJ *obj = textEditor(10, 2, "a\nb\nc\nd");
     TWTED *ted = twTedFromObj(obj);
