@@ -262,10 +262,12 @@ int twTedDelCh(TWOBJ *obj) {
         ted->nchars--;
     } else {
         ted->col = static_cast<uint16_t>(line->len);
-        // After the text's last line there is nothing to join.
-        if (!next_line(line)) return 0;
-        if (line->end == TWTED_HARDEND) ted->nchars--;
-        if (line->end != TWTED_EOT) line->end = TWTED_SOFTEND;
+        // After the text's last line there is nothing to join: it keeps its mark, and only
+        // the reflow into a wrapped line above is left to do.
+        if (next_line(line)) {
+            if (line->end == TWTED_HARDEND) ted->nchars--;
+            if (line->end != TWTED_EOT) line->end = TWTED_SOFTEND;
+        }
     }
     twTedMarkDispBeg(ted, ted->row, ted->col);
     int first, last0, last1;
