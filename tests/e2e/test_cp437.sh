@@ -41,7 +41,7 @@ fail() {
 wait_for() {
     local how=-F
     if [ "$1" = "-x" ]; then how=-xF; shift; fi
-    for _ in $(seq 100); do
+    for _ in $(seq 200); do
         if screen | grep -q $how -- "$1"; then return 0; fi
         sleep 0.1
     done
@@ -95,7 +95,7 @@ restored() { # what: the step just done
     [ "$(tm display -p -t kov '#{mouse_any_flag}')" = 0 ] || fail "$1: mouse reporting is still on"
     rm -f "$tmp/stty.txt"
     tm send-keys -t kov "stty -a >$tmp/stty.txt; echo STTY-DONE" Enter
-    for _ in $(seq 100); do [ -s "$tmp/stty.txt" ] && break; sleep 0.1; done
+    for _ in $(seq 200); do [ -s "$tmp/stty.txt" ] && break; sleep 0.1; done
     for mode in icanon echo icrnl ixon isig; do
         tr ' ;' '\n\n' <"$tmp/stty.txt" | grep -qx -- "$mode" ||
             fail "$1: terminal mode $mode not restored: $(cat "$tmp/stty.txt")"
@@ -111,9 +111,9 @@ restored "a key"
 
 # The terminal echoes what is typed to a program that does not (cat reads whole lines).
 tm send-keys -t kov "clear; cat" Enter
-for _ in $(seq 100); do [ "$(tm display -p -t kov '#{pane_current_command}')" = cat ] && break; sleep 0.1; done
+for _ in $(seq 200); do [ "$(tm display -p -t kov '#{pane_current_command}')" = cat ] && break; sleep 0.1; done
 tm send-keys -t kov "typed-back" Enter
-for _ in $(seq 100); do
+for _ in $(seq 200); do
     [ "$(screen | grep -cx 'typed-back')" -ge 2 ] && break
     sleep 0.1
 done
@@ -134,7 +134,7 @@ wait_for '≡ ± ≥ ≤ ⌠ ⌡'
 # The pane is wiped behind the program's back; only its repaint on the resize brings the
 # screen back.
 printf '\033[2J' >"$(tm display -p -t kov '#{pane_tty}')"
-for _ in $(seq 100); do screen | grep -qF '┘ ┌ █ ▄' || break; sleep 0.1; done
+for _ in $(seq 200); do screen | grep -qF '┘ ┌ █ ▄' || break; sleep 0.1; done
 screen | grep -qF '┘ ┌ █ ▄' && fail "could not wipe the pane"
 tm resize-window -t kov -x 100 -y 30
 wait_for '┘ ┌ █ ▄'

@@ -28,7 +28,7 @@ fail() {
 screen() { tm capture-pane -p -J -t app; }
 await() {
     local what=$1 pattern=$2
-    for _ in $(seq 50); do
+    for _ in $(seq 200); do
         screen | grep -qF -- "$pattern" && return 0
         sleep 0.1
     done

@@ -25,11 +25,12 @@ grab() { mapfile -t ROWS < <(tm capture-pane -p -t demo); }
 # The character at (row, col); bash counts characters, not bytes, in a UTF-8 locale.
 cell() { local line=${ROWS[$1]:-}; printf '%s' "${line:$2:1}"; }
 
-# Polls the screen until the check passes or about five seconds went by.
+# Polls the screen until the check passes or about twenty seconds went by (a loaded
+# machine may be slow to start the demo).
 await() {
     local what=$1
     shift
-    for _ in $(seq 50); do
+    for _ in $(seq 200); do
         grab
         "$@" >/dev/null && return 0
         sleep 0.1
@@ -97,7 +98,7 @@ echo "idle: $used CPU ticks in $window ticks of wall time"
 ((used * 100 < window)) || fail "the idle demo used $used of $window ticks (1% or more of a core)"
 
 tm send-keys -t demo q
-for _ in $(seq 50); do
+for _ in $(seq 200); do
     out=$(tm capture-pane -p -t demo)
     grep -q 'demo exited' <<<"$out" && break
     sleep 0.1

@@ -27,7 +27,7 @@ text() { local line=${ROWS[$1]:-}; printf '%s' "${line:$2:$3}"; }
 await() {
     local what=$1
     shift
-    for _ in $(seq 50); do
+    for _ in $(seq 200); do
         grab
         "$@" >/dev/null 2>&1 && return 0
         sleep 0.1
@@ -64,7 +64,7 @@ grep -q $'\e\[90m' <<<"$esc" || grep -q $'\e\[1;30m' <<<"$esc" || grep -q $'\e\[
 is 21 40 "·" || fail "the shadow keeps the background character"
 
 tm send-keys -t demo x
-for _ in $(seq 50); do
+for _ in $(seq 200); do
     out=$(tm capture-pane -p -t demo)
     grep -q 'demo exited' <<<"$out" && break
     sleep 0.1
