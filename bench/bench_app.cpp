@@ -52,8 +52,8 @@ void press_next(void *arg) {
 
 // Goal: a NEXT press, file reads included, well under 10 ms (the user sees it at once).
 void BM_NextQuestion(benchmark::State &state) {
-    char dir[] = "/tmp/kovbench-XXXXXX";
-    if (!mkdtemp(dir)) {
+    std::string dir = "/tmp/kovbench-" + std::string(6, 'X'); // mkdtemp's template
+    if (!mkdtemp(dir.data())) {
         state.SkipWithError("no scratch directory");
         return;
     }

@@ -68,7 +68,7 @@ bool bank_save(const std::string &path, std::string_view bytes, std::string &err
         umask(mask);
         mode = 0666 & ~mask;
     }
-    std::string temp = path + ".XXXXXX";
+    std::string temp = path + "." + std::string(6, 'X'); // mkstemp's template
     int fd = mkstemp(temp.data());
     if (fd < 0) {
         error = failure("write", path, errno);

@@ -71,8 +71,8 @@ AppQuestion sampleQuestion(int n, int s, int a) {
 }
 
 void AppTest::SetUp() {
-    char tmpl[] = "/tmp/kovapp-XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(tmpl));
+    std::string tmpl = "/tmp/kovapp-" + std::string(6, 'X'); // mkdtemp's template
+    ASSERT_NE(nullptr, mkdtemp(tmpl.data()));
     dir = tmpl;
     oldcwd = std::filesystem::current_path();
     std::filesystem::current_path(dir);

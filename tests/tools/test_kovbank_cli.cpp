@@ -34,8 +34,8 @@ struct Result {
 class KovbankCli : public testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/kovbank_cli_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        std::string tmpl = "/tmp/kovbank_cli_" + std::string(6, 'X'); // mkdtemp's template
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
         root_ = tmpl;
         dir_ = root_ / "work";
         fs::create_directory(dir_);

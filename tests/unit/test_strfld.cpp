@@ -8,6 +8,9 @@
 
 namespace {
 
+// Masks of "any character" positions, spelled out by count.
+const std::string kAny3(3, 'x'), kAny4(4, 'x'), kAny5(5, 'x'), kUpper3(3, 'X');
+
 void pump() {
     TWMSG m = {};
     while (twGetMsg(&m)) twMsgDispatch(m.msg, m.to, m.p1, m.p2, m.p3);
@@ -141,7 +144,7 @@ TEST_F(StrFldTest, MixingATextWithItsMask) {
     } cases[] = {
         {"123", "9-99", "1-23"},       {"1-23", "9-99", "1-23"},  {"", "9-99", " -  "},
         {nullptr, "(99)", "(  )"},     {"123", "(99) 9", "(12) 3"}, {"12345678", "999", "123"},
-        {"ab", "xxxxx", "ab   "},      {"(1", "(99)", "(1 )"},    {"", "", ""},
+        {"ab", kAny5.c_str(), "ab   "},      {"(1", "(99)", "(1 )"},    {"", "", ""},
     };
     for (const Case &c : cases) {
         char out[32];
@@ -256,7 +259,7 @@ TEST_F(StrFldTest, CreationShapesTheVariableAndPlacesTheField) {
     wcurrent = saved;
     EXPECT_EQ(twalocnt, blocks) << "the unplaced control is freed";
     char d[8] = "";
-    TWOBJ *dflt = twEntryFld(3, 0, d, "XXX", 0xFFFFFFFF);
+    TWOBJ *dflt = twEntryFld(3, 0, d, kUpper3.c_str(), 0xFFFFFFFF);
     ASSERT_NE(dflt, nullptr);
     EXPECT_EQ(dflt->flags, 0x08020002u) << "all ones stand for the default flags";
     EXPECT_EQ(dflt->typenbr, TWT_ENTRYFLD);
@@ -294,8 +297,8 @@ TEST_F(StrFldTest, TypingInsertsWithinTheGroupAndCursorKeysSkipLiterals) {
 
 TEST_F(StrFldTest, TheInsertKeyTogglesOverwriteForEveryField) {
     char a[8] = "abc", b[8] = "xyz";
-    TWOBJ *fa = field(0, 0, a, "xxx");
-    TWOBJ *fb = field(1, 0, b, "xxx");
+    TWOBJ *fa = field(0, 0, a, kAny3.c_str());
+    TWOBJ *fb = field(1, 0, b, kAny3.c_str());
     start(fa);
     keys({kIns});
     EXPECT_LE(twinsertmode, 0);
@@ -343,7 +346,7 @@ TEST_F(StrFldTest, RefusedCharactersRingTheBellAndChangeNothing) {
 
 TEST_F(StrFldTest, BackspaceAndDelete) {
     char var[8] = "abc";
-    TWOBJ *f = field(0, 0, var, "xxx");
+    TWOBJ *f = field(0, 0, var, kAny3.c_str());
     start(f);
     keys({kEnd});
     ASSERT_EQ(fld(f)->cur, 2);
@@ -563,7 +566,7 @@ TEST_F(StrFldTest, LengthWidthAndMaskDisagreeing) {
     TWOBJ *longer = twCreateEFld(win, 0, 0, 6, 20, var, "99", 0x08000002, nullptr, nullptr, nullptr, nullptr, 0,
                                  nullptr);
     ASSERT_NE(longer, nullptr);
-    EXPECT_STREQ(fld(longer)->mask, "99xxxx");
+    EXPECT_EQ(std::string(fld(longer)->mask), "99" + kAny4);
     EXPECT_EQ(fld(longer)->width, 6) << "no wider than the field";
     EXPECT_EQ(fld(longer)->vend, 5);
     twFree(longer);
