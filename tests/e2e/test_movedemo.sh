@@ -5,39 +5,8 @@ set -u
 
 BUILD=${1:?build directory}
 DEMO=$BUILD/movedemo
-command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed: skipped"; exit 77; }
-[ -x "$DEMO" ] || { echo "no demo program at $DEMO"; exit 1; }
-
-export LANG=C.UTF-8
 SOCK=kovmove$$
-tm() { tmux -L "$SOCK" -f /dev/null "$@"; }
-trap 'tm kill-server >/dev/null 2>&1' EXIT
-
-fail() {
-    echo "FAIL: $*"
-    echo "---- screen ----"
-    tm capture-pane -p -t demo
-    exit 1
-}
-
-# The pane as text, one array entry per row.
-grab() { mapfile -t ROWS < <(tm capture-pane -p -t demo); }
-# The character at (row, col); bash counts characters, not bytes, in a UTF-8 locale.
-cell() { local line=${ROWS[$1]:-}; printf '%s' "${line:$2:1}"; }
-
-# Polls the screen until the check passes or about twenty seconds went by (a loaded
-# machine may be slow to start the demo).
-await() {
-    local what=$1
-    shift
-    for _ in $(seq 200); do
-        grab
-        "$@" >/dev/null && return 0
-        sleep 0.1
-    done
-    "$@" # once more, to show why
-    fail "$what"
-}
+. "$(dirname "$0")/demolib.sh"
 
 corner_at() { [ "$(cell "$1" "$2")" = "┌" ] && [ "$(cell "$3" "$4")" = "┘" ]; }
 no_outline() { ! printf '%s\n' "${ROWS[@]}" | grep -q '▒'; }
@@ -59,9 +28,7 @@ background_outside() {
 
 window_at() { corner_at "$@" && no_outline && background_outside "$@"; }
 
-# The demo runs under a shell that reports its exit and the terminal modes afterwards.
-tm new-session -d -s demo -x 80 -y 25 \
-    "env TERM=xterm-256color '$DEMO'; echo \"demo exited \$?\"; stty -a; exec sleep 600"
+start_demo
 PID=$(tm display -p -t demo '#{pane_pid}')
 
 await "the window at its first place" window_at 5 10 11 40
@@ -98,13 +65,5 @@ echo "idle: $used CPU ticks in $window ticks of wall time"
 ((used * 100 < window)) || fail "the idle demo used $used of $window ticks (1% or more of a core)"
 
 tm send-keys -t demo q
-for _ in $(seq 200); do
-    out=$(tm capture-pane -p -t demo)
-    grep -q 'demo exited' <<<"$out" && break
-    sleep 0.1
-done
-grep -q 'demo exited 0' <<<"$out" || fail "the demo did not end with exit code 0"
-grep -qw -- '-icanon' <<<"$out" && fail "the terminal was left without line editing"
-grep -qw -- '-echo' <<<"$out" && fail "the terminal was left without echo"
-grep -qw 'icanon' <<<"$out" || fail "no terminal modes reported"
+check_ended
 echo "PASS"
