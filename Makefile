@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 WERROR ?= $(if $(KOV_WERROR),$(KOV_WERROR),OFF)
 CMAKE_FLAGS = -G Ninja -DKOV_WERROR=$(WERROR)
 
-.PHONY: all bootstrap build build-asan run test test-normal test-asan bench fuzz clean
+.PHONY: all bootstrap build build-asan run test test-normal test-asan bench fuzz soak clean
 
 all: build
 
@@ -50,6 +50,12 @@ fuzz:
 	  name=$$(basename $$f); corpus=build-fuzz/corpus/$$name; mkdir -p $$corpus; \
 	  dict=fuzz/$${name#fuzz_}.dict; [ -f $$dict ] && dictarg=-dict=$$dict || dictarg=; \
 	  echo "== $$name"; "$$f" -max_total_time=$${FUZZ_SECONDS:-60} $$dictarg $$corpus fuzz/corpus/$$name || exit 1; done
+
+# Random keys and mouse events through the whole program under the sanitizers, many seeds.
+soak: build-asan
+	@KOV_SOAK_SEEDS=$${SOAK_SEEDS:-500} ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
+	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	  build-asan/tests/app/kovapp_tests --gtest_filter='AppTest.SoakManySeeds'
 
 clean:
 	rm -rf build build-asan build-fuzz

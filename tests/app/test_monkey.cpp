@@ -2,7 +2,9 @@
 // seeds: nothing may crash, read out of bounds or leak, whatever page the run wanders to.
 #include "apptest.h"
 
+#include <cstdlib>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -50,24 +52,40 @@ void play(void *) {
     }
 }
 
-class MonkeyTest : public AppTest, public ::testing::WithParamInterface<unsigned> {};
-
-TEST_P(MonkeyTest, RandomInputNeitherCrashesNorLeaks) {
-    writeBank({sampleQuestion(1, 1, 2), sampleQuestion(2, 1, 3), sampleQuestion(4, 2, 1), sampleQuestion(9, 1, 4)});
-    Monkey m{std::mt19937(GetParam()), 5000};
+// One seed's run: a click may well land on " Quit  ", and the program is then started
+// again, as a user would, until the input is spent.
+void run_monkey(unsigned seed, int events) {
+    Monkey m{std::mt19937(seed), events};
     monkey = &m;
-    // A random click may well land on " Quit  ": the program is then started again, as a
-    // user would, until the input is spent.
     for (int runs = 0; m.left > 0 && runs < 100; runs++) {
         hlReset();
         hlSetIdleHook(play, nullptr);
-        EXPECT_EQ(0, kovMain());
+        EXPECT_EQ(0, kovMain()) << "seed " << seed;
     }
     hlSetIdleHook(nullptr, nullptr);
     monkey = nullptr;
-    EXPECT_LE(m.left, 0);
+    EXPECT_LE(m.left, 0) << "seed " << seed;
+}
+
+const std::vector<AppQuestion> kBank = {sampleQuestion(1, 1, 2), sampleQuestion(2, 1, 3), sampleQuestion(4, 2, 1),
+                                        sampleQuestion(9, 1, 4)};
+
+class MonkeyTest : public AppTest, public ::testing::WithParamInterface<unsigned> {};
+
+TEST_P(MonkeyTest, RandomInputNeitherCrashesNorLeaks) {
+    writeBank(kBank);
+    run_monkey(GetParam(), 5000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, MonkeyTest, ::testing::Range(1u, 9u));
+
+// The long run behind make soak: KOV_SOAK_SEEDS seeds (from 1000 on) of 5000 events each.
+TEST_F(AppTest, SoakManySeeds) {
+    const char *n = std::getenv("KOV_SOAK_SEEDS");
+    if (!n) GTEST_SKIP() << "set KOV_SOAK_SEEDS (make soak) for the long run";
+    writeBank(kBank);
+    unsigned seeds = static_cast<unsigned>(std::strtoul(n, nullptr, 10));
+    for (unsigned s = 1000; s < 1000 + seeds && !HasFailure(); s++) run_monkey(s, 5000);
+}
 
 } // namespace
