@@ -98,6 +98,9 @@ TWWIN *twCreateWin(TWWIN *parent, int up, int lf, int lo, int rt, const char *ti
         win->vp.depth -= 2;
     }
     if (flags & TWW_ROOT) return win;
+    // A filter may create windows of its own while it delivers this one: their creation
+    // must not make this one forget that its record is already gone.
+    TWWIN *outer = freed_by_deliver;
     freed_by_deliver = nullptr;
     int16_t r;
     if (send_hook())
@@ -106,8 +109,10 @@ TWWIN *twCreateWin(TWWIN *parent, int up, int lf, int lo, int rt, const char *ti
         r = filter(TWM_WINDELIVER, win, reinterpret_cast<TWPARAM>(parent), 0, 0);
     else
         r = twWinDeliver(win, parent);
+    bool gone = freed_by_deliver == win;
+    freed_by_deliver = outer;
     if (r == 0) return win;
-    if (freed_by_deliver != win && !win->link.list && !win->slink.list) free_record(win);
+    if (!gone && !win->link.list && !win->slink.list) free_record(win);
     return nullptr;
 }
 

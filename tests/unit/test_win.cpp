@@ -356,3 +356,30 @@ TEST_F(WinTest, ColourSchemeLookupsAndReplacement) {
 }
 
 } // namespace
+
+namespace {
+
+// A delivery filter that lets the delivery fail (the record is freed) and then opens a
+// window of its own before it answers: the refused window must not be touched again.
+TWWIN *helper_window = nullptr;
+
+int16_t failing_delivery(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
+    if (msg != TWM_WINDELIVER) return twDefaultWinFilter(msg, to, p1, p2, p3);
+    TWWIN *root = twcrt->root;
+    twcrt->root = nullptr; // no root to link under: the delivery fails and frees the record
+    int16_t r = twWinDeliver(static_cast<TWWIN *>(to), reinterpret_cast<TWWIN *>(p1));
+    twcrt->root = root;
+    helper_window = twCreateWin(nullptr, 1, 1, 3, 10, nullptr, 0, 0, 0, nullptr, nullptr, 0, nullptr);
+    return r;
+}
+
+TEST_F(WinTest, AFailedDeliveryFollowedByAnotherWindowFreesTheRecordOnce) {
+    uint16_t blocks = twalocnt;
+    helper_window = nullptr;
+    EXPECT_EQ(nullptr, twCreateWin(nullptr, 5, 5, 9, 20, "refused", 0, 0, 0, nullptr, nullptr, 0, failing_delivery));
+    ASSERT_NE(nullptr, helper_window);
+    twWinClose(helper_window);
+    EXPECT_EQ(blocks, twalocnt) << "the refused record and its title were freed exactly once";
+}
+
+} // namespace
