@@ -24,6 +24,15 @@ inline int twObjSlot(const TWOBJ *obj, int n) {
     return a[n - 1];
 }
 
+// A message for a control goes to the control's own filter when it has one, else to the
+// handler of its type, else to the system filter; `to` stays what the message named.
+inline int16_t twObjHandle(const TWOBJ *obj, int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
+    if (obj->filter) return obj->filter(msg, to, p1, p2, p3);
+    if (obj->typenbr >= 0 && obj->typenbr < TWINPFUNCS && InpFuncTbl[obj->typenbr].handler)
+        return InpFuncTbl[obj->typenbr].handler(msg, to, p1, p2, p3);
+    return twDefaultSysFilter(msg, to, p1, p2, p3);
+}
+
 // A key code against a binding (0 binds nothing); `either` also takes the enhanced-keyboard
 // twin of the bound key (the code with bit 0x200 set).
 inline bool twKeyIs(int k, int16_t binding, bool either) {

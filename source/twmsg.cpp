@@ -1,6 +1,7 @@
 // The message queue and its routing: posting with coalesced pointer movement, sending,
 // capture-aware dispatch, the event loop with hot keys, and the system filter's defaults.
 #include "tw.h"
+#include "twctl.h"
 
 #include "pc.h"
 
@@ -32,13 +33,6 @@ bool is_mouse_message(int16_t msg) {
     case TWM_DBLCLICK: return true;
     default: return false;
     }
-}
-
-int16_t call_control(TWOBJ *obj, int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
-    if (obj->filter) return obj->filter(msg, to, p1, p2, p3);
-    if (obj->typenbr >= 0 && obj->typenbr < TWINPFUNCS && InpFuncTbl[obj->typenbr].handler)
-        return InpFuncTbl[obj->typenbr].handler(msg, to, p1, p2, p3);
-    return twDefaultSysFilter(msg, to, p1, p2, p3);
 }
 
 // View port steps of TWM_PORT_LINEUP .. TWM_PORT_PAGERIGHT: rows and columns per step, in
@@ -225,7 +219,7 @@ int16_t twMsgDispatch(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3)
     void *cap = nullptr;
     if (msg == TWM_KEY && twkeyb) cap = twkeyb->capture;
     if (is_mouse_message(msg) && twmou) cap = twmou->capture;
-    if (cap && magic_of(cap) == TWMAGICOBJ) return call_control(static_cast<TWOBJ *>(cap), msg, to, p1, p2, p3);
+    if (cap && magic_of(cap) == TWMAGICOBJ) return twObjHandle(static_cast<TWOBJ *>(cap), msg, to, p1, p2, p3);
     TWWIN *w = twWinFromVoid(cap ? cap : to);
     if (w && w->filter) return w->filter(msg, to, p1, p2, p3);
     // A message for nobody (a key while no window is open, a quit addressed to null) has

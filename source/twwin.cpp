@@ -1,6 +1,7 @@
 // Window records and the window tree: creation and delivery, linking, selection and the
 // current window, lookup, the default window filter, and closing a window with its branch.
 #include "tw.h"
+#include "twctl.h"
 
 TWWIN *wcurrent = nullptr;
 TWFLAG twStdWinFlags = TWW_CURSOR | TWW_SCROLL | TWW_SHADOW | TWW_MOVE | TWW_SIZE;
@@ -235,10 +236,7 @@ int16_t twDefaultWinFilter(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARA
     if (static_cast<TWWIN *>(to)->magic == TWMAGICWIN) return twDefaultSysFilter(msg, to, p1, p2, p3);
     TWOBJ *obj = static_cast<TWOBJ *>(to);
     if (obj->magic != TWMAGICOBJ) return 0;
-    if (obj->filter) return obj->filter(msg, to, p1, p2, p3);
-    if (obj->typenbr >= 0 && obj->typenbr < TWINPFUNCS && InpFuncTbl[obj->typenbr].handler)
-        return InpFuncTbl[obj->typenbr].handler(msg, to, p1, p2, p3);
-    return twDefaultSysFilter(msg, to, p1, p2, p3);
+    return twObjHandle(obj, msg, to, p1, p2, p3);
 }
 
 // ---------------------------------------------------------------------------------------
