@@ -766,6 +766,10 @@ int16_t DefaultPostFormProc(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPAR
 TWOBJ *twObjCreate(const TWOBJ *tmpl, int extra);
 int AddInpObj(TWWIN *win, int kind, TWOBJ *obj);
 int twFormFree(TWFORM *form);
+// A control template: window, type, area (row, col, depth x width), flags, function,
+// variable, texts, colour scheme (null: the scheme whose id is the type number), id, filter.
+TWOBJ twObjTemplate(TWWIN *win, int16_t type, int row, int col, int depth, int width, TWFLAG flags, TWPFI func,
+                    void *var, const char *stat, const char *help, TWCOLOR *colr, int id, TWPFI filter);
 // Creates a one-row control whose text is its label, copied into the record's extra area
 // (`tag`), with `extra` more bytes after it; the colour scheme defaults to the one whose id
 // is the type number. Null for a label longer than TWMAXLABEL (it could not be measured in

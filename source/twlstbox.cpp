@@ -183,24 +183,8 @@ TWOBJ *twCreateLBox(TWWIN *win, int row, int col, int width, int cols, int rows,
     int b = border ? 1 : 0;
     long boxwidth = static_cast<long>(width) * cols + 2 * b;
     if (boxwidth > 32000 || rows + 2 * b > 32000) return nullptr;
-    TWOBJ t = {};
-    t.magic = TWMAGICOBJ;
-    t.win = win ? win : wcurrent;
-    t.typenbr = TWT_LISTBOX;
-    t.area.up = static_cast<int16_t>(row);
-    t.area.lf = static_cast<int16_t>(col);
-    t.area.depth = static_cast<int16_t>(rows + 2 * b);
-    t.area.width = static_cast<int16_t>(boxwidth);
-    t.area.lo = static_cast<int16_t>(row + t.area.depth - 1);
-    t.area.rt = static_cast<int16_t>(col + t.area.width - 1);
-    t.flags = flags;
-    t.colr = colr ? colr : twDefaultAttr(TWT_LISTBOX);
-    t.id = static_cast<int16_t>(id);
-    t.func = func;
-    t.help = const_cast<char *>(help);
-    t.stat = const_cast<char *>(stat);
-    t.UserVar = var;
-    t.filter = filter;
+    TWOBJ t = twObjTemplate(win ? win : wcurrent, TWT_LISTBOX, row, col, rows + 2 * b, static_cast<int>(boxwidth), flags,
+                            func, var, stat, help, colr, id, filter);
     TWOBJ *obj = twObjCreate(&t, static_cast<int>(sizeof(TWLBOX)));
     if (!obj) return nullptr;
     TWLBOX *lb = reinterpret_cast<TWLBOX *>(obj + 1);

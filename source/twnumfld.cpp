@@ -435,23 +435,7 @@ TWOBJ *twCreateENum(TWWIN *win, int row, int col, int width, int decimals, void 
     int cells = width + ((flags & TWEF_NEGPARENS) ? 2 : 0);
     int isize = (width > kMinIntDigits ? width : kMinIntDigits) + 1, fsize = decimals + 1;
 
-    TWOBJ tmpl = {};
-    tmpl.magic = TWMAGICOBJ;
-    tmpl.win = win;
-    tmpl.typenbr = TWT_NUMFLD;
-    tmpl.area.up = tmpl.area.lo = static_cast<int16_t>(row);
-    tmpl.area.lf = static_cast<int16_t>(col);
-    tmpl.area.rt = static_cast<int16_t>(col + cells - 1);
-    tmpl.area.width = static_cast<int16_t>(cells);
-    tmpl.area.depth = 1;
-    tmpl.flags = flags;
-    tmpl.func = func;
-    tmpl.stat = const_cast<char *>(stat);
-    tmpl.help = const_cast<char *>(help);
-    tmpl.colr = colr ? colr : twDefaultAttr(TWT_NUMFLD);
-    tmpl.id = static_cast<int16_t>(id);
-    tmpl.filter = filter;
-    tmpl.UserVar = var;
+    TWOBJ tmpl = twObjTemplate(win, TWT_NUMFLD, row, col, 1, cells, flags, func, var, stat, help, colr, id, filter);
     int extra = static_cast<int>(sizeof(TWNUM)) + isize + fsize + 8;
     tmpl.nextra = static_cast<int16_t>(extra);
     TWOBJ *obj = twObjCreate(&tmpl, extra);

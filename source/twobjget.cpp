@@ -142,20 +142,18 @@ int AddInpObj(TWWIN *win, int kind, TWOBJ *obj) {
     return LLPutTail(&form->objs, &obj->link) == 1 ? 0 : -1;
 }
 
-TWOBJ *twObjLabelled(TWWIN *win, int16_t type, int row, int col, int width, const char *label, int extra,
-                     TWFLAG flags, TWPFI func, void *var, const char *stat, const char *help, TWCOLOR *colr, int id,
-                     TWPFI filter) {
-    size_t len = label ? std::strlen(label) : 0;
-    if (len > TWMAXLABEL || extra < 0) return nullptr;
+TWOBJ twObjTemplate(TWWIN *win, int16_t type, int row, int col, int depth, int width, TWFLAG flags, TWPFI func,
+                    void *var, const char *stat, const char *help, TWCOLOR *colr, int id, TWPFI filter) {
     TWOBJ t = {};
     t.magic = TWMAGICOBJ;
-    t.win = win ? win : wcurrent;
+    t.win = win;
     t.typenbr = type;
-    t.area.up = t.area.lo = static_cast<int16_t>(row);
+    t.area.up = static_cast<int16_t>(row);
     t.area.lf = static_cast<int16_t>(col);
+    t.area.depth = static_cast<int16_t>(depth);
     t.area.width = static_cast<int16_t>(width);
+    t.area.lo = static_cast<int16_t>(row + depth - 1);
     t.area.rt = static_cast<int16_t>(col + width - 1);
-    t.area.depth = 1;
     t.flags = flags;
     t.filter = filter;
     t.colr = colr ? colr : twDefaultAttr(type);
@@ -164,6 +162,16 @@ TWOBJ *twObjLabelled(TWWIN *win, int16_t type, int row, int col, int width, cons
     t.help = const_cast<char *>(help);
     t.stat = const_cast<char *>(stat);
     t.UserVar = var;
+    return t;
+}
+
+TWOBJ *twObjLabelled(TWWIN *win, int16_t type, int row, int col, int width, const char *label, int extra,
+                     TWFLAG flags, TWPFI func, void *var, const char *stat, const char *help, TWCOLOR *colr, int id,
+                     TWPFI filter) {
+    size_t len = label ? std::strlen(label) : 0;
+    if (len > TWMAXLABEL || extra < 0) return nullptr;
+    TWOBJ t = twObjTemplate(win ? win : wcurrent, type, row, col, 1, width, flags, func, var, stat, help, colr, id,
+                            filter);
     TWOBJ *obj = twObjCreate(&t, static_cast<int>(len) + 1 + extra);
     if (!obj) return nullptr;
     obj->tag = reinterpret_cast<char *>(obj + 1);

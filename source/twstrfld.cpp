@@ -400,23 +400,8 @@ TWOBJ *twCreateEFld(TWWIN *win, int row, int col, int len, int width, char *var,
     if (width < 1 || width > length) width = length;
     int cells = width + ((flags & TWEF_BRACKETS) ? 2 : 0);
 
-    TWOBJ tmpl = {};
-    tmpl.magic = TWMAGICOBJ;
-    tmpl.win = win;
-    tmpl.typenbr = TWT_ENTRYFLD;
-    tmpl.area.up = tmpl.area.lo = static_cast<int16_t>(row);
-    tmpl.area.lf = static_cast<int16_t>(col);
-    tmpl.area.rt = static_cast<int16_t>(col + cells - 1);
-    tmpl.area.width = static_cast<int16_t>(cells);
-    tmpl.area.depth = 1;
-    tmpl.flags = flags;
-    tmpl.filter = filter;
-    tmpl.colr = colr ? colr : twDefaultAttr(TWT_ENTRYFLD);
-    tmpl.id = static_cast<int16_t>(id);
-    tmpl.func = func;
-    tmpl.help = const_cast<char *>(help);
-    tmpl.stat = const_cast<char *>(stat);
-    tmpl.UserVar = var;
+    TWOBJ tmpl =
+        twObjTemplate(win, TWT_ENTRYFLD, row, col, 1, cells, flags, func, var, stat, help, colr, id, filter);
     int extra = static_cast<int>(sizeof(TWEFLD)) + 2 * (length + 1);
     tmpl.nextra = static_cast<int16_t>(extra);
     TWOBJ *obj = twObjCreate(&tmpl, extra);

@@ -157,24 +157,8 @@ TWOBJ *twCreateTed(TWWIN *win, int row, int col, int width, int depth, char *buf
         size < 0 || size > INT16_MAX)
         return nullptr;
     int b = border ? 1 : 0;
-    TWOBJ tmpl = {};
-    tmpl.magic = TWMAGICOBJ;
-    tmpl.win = win;
-    tmpl.typenbr = TWT_TEXTED;
-    tmpl.area.up = static_cast<int16_t>(row);
-    tmpl.area.lf = static_cast<int16_t>(col);
-    tmpl.area.width = static_cast<int16_t>(width + 2 * b);
-    tmpl.area.depth = static_cast<int16_t>(depth + 2 * b);
-    tmpl.area.lo = static_cast<int16_t>(row + tmpl.area.depth - 1);
-    tmpl.area.rt = static_cast<int16_t>(col + tmpl.area.width - 1);
-    tmpl.flags = flags;
-    tmpl.filter = filter;
-    tmpl.colr = colr ? colr : twDefaultAttr(17);
-    tmpl.id = static_cast<int16_t>(id);
-    tmpl.func = func;
-    tmpl.help = const_cast<char *>(help);
-    tmpl.stat = const_cast<char *>(stat);
-    tmpl.UserVar = buf;
+    TWOBJ tmpl = twObjTemplate(win, TWT_TEXTED, row, col, depth + 2 * b, width + 2 * b, flags, func, buf, stat, help,
+                               colr, id, filter);
     TWOBJ *obj = twObjCreate(&tmpl, static_cast<int>(sizeof(TWTED)));
     if (!obj) return nullptr;
     TWTED *ted = reinterpret_cast<TWTED *>(obj + 1);
