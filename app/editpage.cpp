@@ -18,8 +18,8 @@ constexpr const char *EDIT_STAT = "Question text goes here..up to 498 characters
 
 int16_t EditQuestion(int16_t, void *to, TWPARAM, TWPARAM, TWPARAM) {
     TWWIN *main = kovButtonWin(to);
-    TWWIN *page = twCreateWin(nullptr, 0, 0, 23, 79, " Edit Test ", TWW_CURSOR, 0, 0, twBorderFromID(1), twColorFromID(4),
-                               ID_PAGE, DataInpFilter);
+    TWWIN *page = twCreateWin(nullptr, 0, 0, 23, 79, " Edit Test ", TWW_CURSOR, 0, 0, twBorderFromID(1),
+                              twColorFromID(4), ID_PAGE, DataInpFilter);
     // Without memory for the page the main page stays as it was, `win` included.
     if (!page) return 0;
     win = page;
@@ -85,7 +85,7 @@ int16_t SaveData_A(int16_t, void *to, TWPARAM, TWPARAM, TWPARAM) {
 int16_t ClearWorkSheet(int16_t, void *, TWPARAM, TWPARAM, TWPARAM) {
     Question.answer = 0;
     char *texts[] = {Question.Question_text, Question.Explanation, Question.Choice1,
-                     Question.Choice2,      Question.Choice3,    Question.Choice4};
+                     Question.Choice2,       Question.Choice3,     Question.Choice4};
     for (char *t : texts) twEmpty(t, QTEXTMAX);
     TWWIN *box = twWinOpenX(4, 10, 15, 65, "", TWW_SHADOW, 0, 0, twBorderFromID(1), twColorFromID(3));
     twAtSay(1, 10, "Worksheet Cleared - Press any key");

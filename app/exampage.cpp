@@ -3,8 +3,7 @@
 #include "kovtest.h"
 
 int16_t button5 = 0, button6 = 0, button7 = 0, button8 = 0, button9 = 0, button10 = 0, button11 = 0, button12 = 0,
-        button13 = 0, button14 = 0, button15 = 0, button16 = 0, button17 = 0, button18 = 0, button19 = 0,
-        button20 = 0;
+        button13 = 0, button14 = 0, button15 = 0, button16 = 0, button17 = 0, button18 = 0, button19 = 0, button20 = 0;
 
 namespace {
 
@@ -48,8 +47,8 @@ void RedrawButtons_CreateExamPage(void) {
 
 int16_t CreateTests(int16_t, void *to, TWPARAM, TWPARAM, TWPARAM) {
     TWWIN *main = kovButtonWin(to);
-    TWWIN *page = twCreateWin(nullptr, 0, 0, 23, 79, " Create a written exam ", 0, 0, 0, twBorderFromID(1), twColorFromID(4),
-                               ID_PAGE, DataInpFilter);
+    TWWIN *page = twCreateWin(nullptr, 0, 0, 23, 79, " Create a written exam ", 0, 0, 0, twBorderFromID(1),
+                              twColorFromID(4), ID_PAGE, DataInpFilter);
     // Without memory for the page the main page stays as it was, `win` included.
     if (!page) return 0;
     win = page;

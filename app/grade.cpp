@@ -84,7 +84,8 @@ int16_t Grade_Question(int16_t, void *to, TWPARAM, TWPARAM, TWPARAM) {
             }
         }
         if (Total_questions_correct != 0)
-            Total_score = static_cast<float>(static_cast<double>(Total_questions_correct) / Total_questions_answered * 100.0);
+            Total_score =
+                static_cast<float>(static_cast<double>(Total_questions_correct) / Total_questions_answered * 100.0);
         DrawScorePanel();
         twWinMovePort(win, -14, 0);
         twWinOn(win);

@@ -6,7 +6,7 @@
 
 QuestionStructure Question;
 int16_t record = 1;
-int16_t maximum_question_number = 376;
+int16_t maximum_question_number = QLASTSHOWN;
 uint32_t record_length = 0;
 FILE *fp = nullptr;
 FILE *qp = nullptr;

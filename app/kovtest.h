@@ -80,8 +80,8 @@ int16_t ClearWorkSheet(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3
 void UpdateEditForm(void);
 
 // Exam creation page.
-extern int16_t button5, button6, button7, button8, button9, button10, button11, button12, button13, button14,
-    button15, button16, button17, button18, button19, button20;
+extern int16_t button5, button6, button7, button8, button9, button10, button11, button12, button13, button14, button15,
+    button16, button17, button18, button19, button20;
 int16_t CreateTests(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
 int16_t ResetChoice_CreateExamPage(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
 void RedrawButtons_CreateExamPage(void);

@@ -11,8 +11,10 @@ int main(void) {
     int cols = term->biosByte(PC_BDA_COLS), rows = term->biosByte(PC_BDA_ROWS) + 1;
     if (cols < 80 || rows < 25) {
         pcTerminalClose();
-        std::fprintf(stderr, "kovtest: the study guide needs a terminal of at least 80 columns and 25 rows; "
-                             "this one has %d columns and %d rows.\n", cols, rows);
+        std::fprintf(stderr,
+                     "kovtest: the study guide needs a terminal of at least 80 columns and 25 rows; "
+                     "this one has %d columns and %d rows.\n",
+                     cols, rows);
         return 1;
     }
     pcUse(term);

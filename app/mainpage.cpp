@@ -1,29 +1,16 @@
-// The program's entry and its main study page: the output window, the page with its subject
-// list, answer marks and buttons, the status line, the page filter and the key wait.
+// The main study page: the page with its subject list, answer marks and buttons, the status
+// line, the page filter and the key wait.
 #include "kovtest.h"
-
-#include "pc.h"
 
 #include <cstring>
 
 TWLBOXITEM Subjects[QSUBJECTS + 1] = {
-    {const_cast<char *>(" CCAS "), nullptr},
-    {const_cast<char *>(" ELECTRICAL "), nullptr},
-    {const_cast<char *>(" FUEL "), nullptr},
-    {const_cast<char *>(" POWER PLANT/PROPELLER "), nullptr},
-    {const_cast<char *>(" FIRE "), nullptr},
-    {const_cast<char *>(" PNEUMATIC "), nullptr},
-    {const_cast<char *>(" AIR CONDITIONING "), nullptr},
-    {const_cast<char *>(" PRESSURIZATION "), nullptr},
-    {const_cast<char *>(" VENTILATION "), nullptr},
-    {const_cast<char *>(" ICE/RAIN"), nullptr},
-    {const_cast<char *>(" HYDRAULIC "), nullptr},
-    {const_cast<char *>(" LANDING GEAR "), nullptr},
-    {const_cast<char *>(" FLIGHT CONTROLS "), nullptr},
-    {const_cast<char *>(" FLIGHT INSTRUMENTS "), nullptr},
-    {const_cast<char *>(" NAVIGATION "), nullptr},
-    {const_cast<char *>(" AFCS "), nullptr},
-    {nullptr, nullptr},
+    {kSubjectNames[0], nullptr},  {kSubjectNames[1], nullptr},  {kSubjectNames[2], nullptr},
+    {kSubjectNames[3], nullptr},  {kSubjectNames[4], nullptr},  {kSubjectNames[5], nullptr},
+    {kSubjectNames[6], nullptr},  {kSubjectNames[7], nullptr},  {kSubjectNames[8], nullptr},
+    {kSubjectNames[9], nullptr},  {kSubjectNames[10], nullptr}, {kSubjectNames[11], nullptr},
+    {kSubjectNames[12], nullptr}, {kSubjectNames[13], nullptr}, {kSubjectNames[14], nullptr},
+    {kSubjectNames[15], nullptr}, {nullptr, nullptr},
 };
 
 int16_t button1 = 0, button2 = 0, button3 = 0, button4 = 0;
@@ -31,9 +18,9 @@ TWOBJ *rb1_obj = nullptr, *rb2_obj = nullptr, *rb3_obj = nullptr, *rb4_obj = nul
 
 namespace {
 
-constexpr TWFLAG PBTN_FLAGS = TWOBJ_GROUP | TWOBJ_MOUSERELEASE;  // 0x00020002
-constexpr TWFLAG RBTN_FLAGS = TWOBJ_GROUP | TWOBJ_MOUSEPRESS;    // 0x00040002
-constexpr TWFLAG LBOX_FLAGS = 0x00100000 | TWOBJ_GROUP;
+constexpr TWFLAG PBTN_FLAGS = TWOBJ_GROUP | TWOBJ_MOUSERELEASE;
+constexpr TWFLAG RBTN_FLAGS = TWOBJ_GROUP | TWOBJ_MOUSEPRESS;
+constexpr TWFLAG LBOX_FLAGS = TWLB_SCROLLBAR | TWOBJ_GROUP;
 
 struct Button {
     int row, col;
@@ -99,7 +86,7 @@ int16_t Get_a_Question(TWOBJ *obj) {
     file_error = 0;
     if (record > 0 && record <= maximum_question_number) {
         SavedQuestionValue = record;
-        Not_Completed = TRUE;
+        Not_Completed = static_cast<int16_t>(TRUE);
         WriteToWindow();
     }
     twSendMsg(TWM_STARTFORM, obj->win, 0, 0, 0);
@@ -123,49 +110,5 @@ int16_t MainControlForm(void) {
     twStatOpen(24, 0, 24, 79, nullptr, 0, 1, nullptr);
     if (quit) Get_a_Question(quit);
     twStartForm(page, nullptr);
-    return 0;
-}
-
-namespace {
-
-// Every run starts from the state the program starts with, also the second run of a test.
-void reset_state(void) {
-    std::memset(&Question, 0, sizeof Question);
-    record = 1;
-    record_length = 0;
-    file_error = 0;
-    num1 = 1;
-    win = nullptr;
-    button1 = button2 = button3 = button4 = 0;
-    rb1_obj = rb2_obj = rb3_obj = rb4_obj = nullptr;
-    SavedQuestionValue = 0;
-    Not_Completed = TRUE;
-    Total_questions_answered = Total_questions_correct = 0;
-    Total_score = 0.0f;
-    int16_t *marks[] = {&button5,  &button6,  &button7,  &button8,  &button9,  &button10, &button11, &button12,
-                        &button13, &button14, &button15, &button16, &button17, &button18, &button19, &button20};
-    for (int16_t *m : marks) *m = 0;
-}
-
-} // namespace
-
-int kovMain(void) {
-    reset_state();
-    twStart(0);
-    win = twWinOpenX(12, 1, 23, 79, "", TWW_VSCROLL, 30, 76, twStdBorder(), twColorFromID(1));
-    if (win) win->id = ID_OUTPUT;
-    MainControlForm();
-    twProcessEvents();
-    int rows = twvideo.rows, cols = twvideo.cols;
-    uint16_t seg = static_cast<uint16_t>(twvideo.vidseg);
-    twEnd();
-    // The text screen is left blank with the cursor home, as the program found the system.
-    if (pc && pc->vidPut) {
-        const uint8_t blank[2] = {' ', 0x07};
-        for (int r = 0; r < rows; r++)
-            for (int c = 0; c < cols; c++) pc->vidPut(seg, r, c, blank, 1);
-        pc->cursorAt(0, 0);
-        pc->vidPresent();
-    }
     return 0;
 }

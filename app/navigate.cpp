@@ -43,7 +43,7 @@ int step(const char *t) {
 void first_navigation(int16_t start) {
     if (Not_Completed == TRUE) {
         SavedQuestionValue = start;
-        Not_Completed = FALSE;
+        Not_Completed = static_cast<int16_t>(FALSE);
     }
 }
 

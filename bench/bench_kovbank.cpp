@@ -10,8 +10,8 @@ std::string full_csv() {
     std::string csv = std::string(kBankCsvHeader) + "\n";
     std::string text(240, 'x');
     for (int r = 0; r <= QRECORDMAX; r++)
-        csv += std::to_string(r) + "," + std::to_string(r % QSUBJECTS + 1) + ",2,\"Question, " + text +
-               "\",A " + text + ",B " + text + ",C " + text + ",D " + text + ",\"Because \"\"" + text + "\"\"\"\n";
+        csv += std::to_string(r) + "," + std::to_string(r % QSUBJECTS + 1) + ",2,\"Question, " + text + "\",A " + text +
+               ",B " + text + ",C " + text + ",D " + text + ",\"Because \"\"" + text + "\"\"\"\n";
     return csv;
 }
 

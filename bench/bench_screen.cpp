@@ -26,7 +26,8 @@ void open_stack(int n) {
         TWWIN *w = twCreateWin(nullptr, up, lf, up + 10, lf + 36, " window ", TWW_SHADOW | TWW_VSCROLL, 30, 0,
                                twStdBorder(), nullptr, 0, nullptr);
         for (int r = 0; r < w->nr; r++)
-            for (int c = 0; c < w->nc; c++) twWinPutCAX(w, r, c, static_cast<uint8_t>('A' + (r + c) % 26), 0x1F, TWOF_WINDOW);
+            for (int c = 0; c < w->nc; c++)
+                twWinPutCAX(w, r, c, static_cast<uint8_t>('A' + (r + c) % 26), 0x1F, TWOF_WINDOW);
     }
 }
 

@@ -12,8 +12,7 @@ struct Out {
     uint16_t key, cond, buttons;
     int row, col;
     bool operator==(const Out &o) const {
-        return kind == o.kind && key == o.key && cond == o.cond && buttons == o.buttons && row == o.row &&
-               col == o.col;
+        return kind == o.kind && key == o.key && cond == o.cond && buttons == o.buttons && row == o.row && col == o.col;
     }
 };
 

@@ -120,9 +120,9 @@ int16_t LLVisitCurToTop(LLIST *list, LLVISITFN fn, TWPARAM arg);
 // Programming errors: print "Assertion failed: %s, file %s, line %d\n" and
 // "Abnormal program termination" on standard error, restore the terminal, exit code 3.
 [[noreturn]] void twAssertFail(const char *cond, const char *module, int line);
-#define TWASSERT(cond, text, module, line) \
-    do {                                   \
-        if (!(cond)) twAssertFail(text, module, line); \
+#define TWASSERT(cond, text, module, line)                                                                             \
+    do {                                                                                                               \
+        if (!(cond)) twAssertFail(text, module, line);                                                                 \
     } while (0)
 
 // ---------------------------------------------------------------------------------------
@@ -185,6 +185,8 @@ extern TWFLAG twStdCrtFlags;
 
 int twStart(int save);
 void twEnd(void);
+// Blanks the whole display (spaces in 0x07) with the cursor home; also after twEnd.
+void twBlankScreen(void);
 void twVideoEnv(const char *text);
 int twInitVIO(int save);
 int twIsMCGA(void);
@@ -775,9 +777,8 @@ TWOBJ twObjTemplate(TWWIN *win, int16_t type, int row, int col, int depth, int w
 // is the type number. Null for a label longer than TWMAXLABEL (it could not be measured in
 // the 16-bit area of the record) or no memory.
 constexpr size_t TWMAXLABEL = 32000;
-TWOBJ *twObjLabelled(TWWIN *win, int16_t type, int row, int col, int width, const char *label, int extra,
-                     TWFLAG flags, TWPFI func, void *var, const char *stat, const char *help, TWCOLOR *colr, int id,
-                     TWPFI filter);
+TWOBJ *twObjLabelled(TWWIN *win, int16_t type, int row, int col, int width, const char *label, int extra, TWFLAG flags,
+                     TWPFI func, void *var, const char *stat, const char *help, TWCOLOR *colr, int id, TWPFI filter);
 // Places a created control: moves its area to (row, col) unless -1, appends it to the
 // window's form, enters its type's handlers in InpFuncTbl on first use, and draws it.
 int16_t twObjPlace(TWWIN *win, int row, int col, TWOBJ *obj, int16_t type, TWPFI handler, TWPFI mouse);
@@ -934,8 +935,8 @@ constexpr TWFLAG TWLB_DRAWITEMS = 0x00400000;
 constexpr TWFLAG TWLB_DRAWFRAME = 0x00800000;
 
 TWOBJ *twListBox(int row, int col, int width, int rows, TWLBOXITEM *items, TWFLAG flags, int16_t *var);
-TWOBJ *twListBoxX(TWWIN *win, int row, int col, int width, int rows, TWLBOXITEM *items, TWFLAG flags,
-                  int16_t *var, TWPFI func, const char *stat, const char *help, TWCOLOR *colr, TWBORDER *border);
+TWOBJ *twListBoxX(TWWIN *win, int row, int col, int width, int rows, TWLBOXITEM *items, TWFLAG flags, int16_t *var,
+                  TWPFI func, const char *stat, const char *help, TWCOLOR *colr, TWBORDER *border);
 TWOBJ *twCreateLBox(TWWIN *win, int row, int col, int width, int cols, int rows, TWLBOXITEM *items, int16_t *var,
                     TWFLAG flags, TWPFI func, const char *stat, const char *help, TWCOLOR *colr, TWBORDER *border,
                     int id, TWPFI filter);
@@ -1098,13 +1099,12 @@ struct TWNUM {
 
 constexpr TWFLAG TWNUM_CLEARPENDING = 0x1;
 
-TWOBJ *twCreateENum(TWWIN *win, int row, int col, int width, int decimals, void *var, const char *mask,
-                    TWFLAG flags, TWPFI func, const char *stat, const char *help, TWCOLOR *colr, int id,
-                    TWPFI filter);
+TWOBJ *twCreateENum(TWWIN *win, int row, int col, int width, int decimals, void *var, const char *mask, TWFLAG flags,
+                    TWPFI func, const char *stat, const char *help, TWCOLOR *colr, int id, TWPFI filter);
 int16_t tw_FormENum(TWWIN *win, int row, int col, TWOBJ *obj);
 int16_t ExecNum(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
 int twNumLoad(TWNUM *num, const void *value, TWFLAG flags);
-int twNumFmt(char *dst, TWNUM *num, TWFLAG flags); // dst: TWFMTBUFSIZE bytes
+int twNumFmt(char *dst, TWNUM *num, TWFLAG flags);        // dst: TWFMTBUFSIZE bytes
 int twNumSave(char *dst, const TWNUM *num, TWFLAG flags); // dst: TWFMTBUFSIZE bytes
 int twDrawNum(TWOBJ *obj, TWNUM *num);
 int twNumClear(TWNUM *num);
@@ -1116,8 +1116,8 @@ int twCharCut(char *str);
 int twStrJustR(char *dst, const char *src, int width); // dst: width + 1 bytes
 
 // Positioned output of a number through twWinAtSayX (options = mode | extra).
-int twAtSayNumX(TWWIN *win, int row, int col, const void *value, const char *mask, TWFLAG flags, int attr,
-                int mode, int extra);
+int twAtSayNumX(TWWIN *win, int row, int col, const void *value, const char *mask, TWFLAG flags, int attr, int mode,
+                int extra);
 int twAtSayNum(int row, int col, const void *value, const char *mask, TWFLAG flags);
 
 // ---------------------------------------------------------------------------------------
@@ -1170,12 +1170,11 @@ struct TWTED {
 };
 
 // The control: creation, loading, writing back and the message handlers (twtexted, twtedmou).
-TWOBJ *twTextEdX(TWWIN *win, int row, int col, int width, int depth, char *buf, int size, TWFLAG flags,
-                 TWPFI func, const char *stat, const char *help, TWCOLOR *colr, TWBORDER *border);
+TWOBJ *twTextEdX(TWWIN *win, int row, int col, int width, int depth, char *buf, int size, TWFLAG flags, TWPFI func,
+                 const char *stat, const char *help, TWCOLOR *colr, TWBORDER *border);
 TWOBJ *twTextEd(int row, int col, int width, int depth, char *buf, int size, TWFLAG flags);
-TWOBJ *twCreateTed(TWWIN *win, int row, int col, int width, int depth, char *buf, int size, TWFLAG flags,
-                   TWPFI func, const char *stat, const char *help, TWCOLOR *colr, TWBORDER *border, int id,
-                   TWPFI filter);
+TWOBJ *twCreateTed(TWWIN *win, int row, int col, int width, int depth, char *buf, int size, TWFLAG flags, TWPFI func,
+                   const char *stat, const char *help, TWCOLOR *colr, TWBORDER *border, int id, TWPFI filter);
 int tw_FormTed(TWWIN *win, int row, int col, TWOBJ *obj);
 int16_t ExecTed(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
 int16_t twTedMou(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);

@@ -13,7 +13,7 @@ namespace {
 
 struct Item {
     bool mouse;
-    uint16_t word;  // key: scan << 8 | ascii; mouse: condition mask
+    uint16_t word; // key: scan << 8 | ascii; mouse: condition mask
     uint16_t buttons;
     int row, col;
     uint32_t tick;
@@ -21,7 +21,7 @@ struct Item {
 
 struct State {
     HLCONFIG cfg;
-    std::vector<uint8_t> vid;  // rows x cols x 2
+    std::vector<uint8_t> vid; // rows x cols x 2
     std::deque<Item> script;
     std::deque<uint16_t> keys; // keystrokes delivered, not yet read
     uint32_t ticks = 0;
@@ -90,19 +90,19 @@ void pump_key(void) {
 
 uint8_t hl_bios_byte(uint16_t off) {
     switch (off) {
-    case PC_BDA_MODE: return S.cfg.mode;
-    case PC_BDA_COLS: return static_cast<uint8_t>(S.cfg.cols);
-    case PC_BDA_ROWS: return static_cast<uint8_t>(S.cfg.rows - 1);
-    default: return 0;
+        case PC_BDA_MODE: return S.cfg.mode;
+        case PC_BDA_COLS: return static_cast<uint8_t>(S.cfg.cols);
+        case PC_BDA_ROWS: return static_cast<uint8_t>(S.cfg.rows - 1);
+        default: return 0;
     }
 }
 
 uint16_t hl_bios_word(uint16_t off) {
     switch (off) {
-    case PC_BDA_CURSOR: return S.cfg.cursor;
-    case PC_BDA_CRTPORT: return S.cfg.crtport;
-    case PC_BDA_TICKS: return static_cast<uint16_t>(S.ticks);
-    default: return 0;
+        case PC_BDA_CURSOR: return S.cfg.cursor;
+        case PC_BDA_CRTPORT: return S.cfg.crtport;
+        case PC_BDA_TICKS: return static_cast<uint16_t>(S.ticks);
+        default: return 0;
     }
 }
 
@@ -216,11 +216,10 @@ int hl_wait(int timeout_ms) {
 void hl_restore(void) { S.restores++; }
 
 const PCSERVICES kHeadless = {
-    "headless",   hl_bios_byte, hl_bios_word,   hl_bios_dword,      hl_display_code,
-    hl_vid_put,   hl_vid_read,  hl_vid_set_attr, hl_vid_present,    hl_port_in,
-    hl_cursor_at, hl_key_ready, hl_key_read,    hl_mou_reset,       hl_mou_show,
-    hl_mou_hide,  hl_mou_set_pos, hl_mou_text_pointer, hl_mou_set_routine, hl_bell,
-    hl_wait,      hl_restore,
+    "headless",         hl_bios_byte,    hl_bios_word,   hl_bios_dword, hl_display_code, hl_vid_put,
+    hl_vid_read,        hl_vid_set_attr, hl_vid_present, hl_port_in,    hl_cursor_at,    hl_key_ready,
+    hl_key_read,        hl_mou_reset,    hl_mou_show,    hl_mou_hide,   hl_mou_set_pos,  hl_mou_text_pointer,
+    hl_mou_set_routine, hl_bell,         hl_wait,        hl_restore,
 };
 
 } // namespace

@@ -10,12 +10,12 @@
 struct HLCONFIG {
     int rows = 25;
     int cols = 80;
-    uint8_t mode = 3;          // BIOS video mode byte
-    uint16_t crtport = 0x3D4;  // 0x3B4 makes the toolkit pick monochrome
-    uint8_t dccAL = 0x1A;      // display combination answer: AL
-    uint8_t dccBL = 8;         // and BL (8 = VGA with colour display)
-    uint16_t cursor = 0;       // BIOS cursor word at start (row << 8 | col)
-    bool mouse = true;         // a mouse driver answers the reset
+    uint8_t mode = 3;         // BIOS video mode byte
+    uint16_t crtport = 0x3D4; // 0x3B4 makes the toolkit pick monochrome
+    uint8_t dccAL = 0x1A;     // display combination answer: AL
+    uint8_t dccBL = 8;        // and BL (8 = VGA with colour display)
+    uint16_t cursor = 0;      // BIOS cursor word at start (row << 8 | col)
+    bool mouse = true;        // a mouse driver answers the reset
 };
 
 // Called when the program waits for input and the script is empty. It may push more
@@ -30,13 +30,13 @@ const PCSERVICES *hlServices(void);
 // Script. Items are delivered in the order pushed; a tick stamp of 0 means "now".
 // Keys are BIOS keystroke words (scan << 8 | ascii).
 void hlPushKey(uint16_t word, uint32_t tick = 0);
-void hlPushText(const char *text);  // printable ASCII as keystrokes, \r as Enter
+void hlPushText(const char *text); // printable ASCII as keystrokes, \r as Enter
 void hlPushMouse(uint16_t cond, uint16_t buttons, int row, int col, uint32_t tick = 0);
 void hlSetIdleHook(HLIDLEHOOK hook, void *arg);
 // From an idle hook that posted a message instead of input: the wait returns so that the
 // program finds it.
 void hlWake(void);
-int hlPending(void);                // script items not yet delivered
+int hlPending(void); // script items not yet delivered
 
 // Virtual clock (18.2 ticks a second).
 uint32_t hlTicks(void);
@@ -45,8 +45,8 @@ void hlAdvance(uint32_t ticks);
 // Video memory.
 uint8_t hlChar(int row, int col);
 uint8_t hlAttr(int row, int col);
-std::string hlRowText(int row);      // one row as UTF-8 (code page 437 shown as Unicode)
-uint16_t hlLastSegment(void);        // segment named by the last video memory write
+std::string hlRowText(int row); // one row as UTF-8 (code page 437 shown as Unicode)
+uint16_t hlLastSegment(void);   // segment named by the last video memory write
 
 // Bookkeeping of video memory writes since the last hlClearTouched(): how many cells
 // were written, and the bounding rectangle of them (up > lo when none).
@@ -60,8 +60,8 @@ void hlCursor(int *row, int *col, bool *visible);
 
 // Counters.
 int hlBellCount(void);
-long hlStatusReads(void);            // CRT status register reads (the retrace wait)
+long hlStatusReads(void); // CRT status register reads (the retrace wait)
 int hlPresents(void);
-int hlMouseShown(void);              // show calls minus hide calls
+int hlMouseShown(void); // show calls minus hide calls
 void hlMouseLastPos(int *x, int *y);
 int hlRestores(void);

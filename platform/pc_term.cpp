@@ -46,7 +46,7 @@ constexpr size_t kMaxKeys = 1024;    // typed ahead and not yet read
 volatile sig_atomic_t g_active = 0;  // the terminal is in program mode
 volatile sig_atomic_t g_repaint = 0; // a resume or a resize asks for a full repaint
 volatile sig_atomic_t g_resize = 0;
-int g_pipe[2] = {-1, -1};            // self-pipe: a handler wakes the wait
+int g_pipe[2] = {-1, -1}; // self-pipe: a handler wakes the wait
 struct termios g_saved, g_raw;
 char g_leave[256];
 size_t g_leavelen = 0;
@@ -110,7 +110,8 @@ void on_tstp(int) {
     int saved = errno;
     bool was = g_active;
     term_leave();
-    struct sigaction dfl {}, ours {};
+    struct sigaction dfl {
+    }, ours{};
     dfl.sa_handler = SIG_DFL;
     sigemptyset(&dfl.sa_mask);
     sigaction(SIGTSTP, &dfl, &ours);
@@ -146,7 +147,7 @@ void on_winch(int) {
 // ---- The backend's own state, touched only from the program's thread of control.
 
 struct Glyph {
-    wchar_t wc;  // character to draw (an ACS letter when acs is set)
+    wchar_t wc; // character to draw (an ACS letter when acs is set)
     bool acs;
 };
 
@@ -374,8 +375,7 @@ void resize(void) {
 void check_signals(void) {
     if (g_pipe[0] >= 0) {
         char buf[64];
-        while (read(g_pipe[0], buf, sizeof buf) > 0) {
-        }
+        while (read(g_pipe[0], buf, sizeof buf) > 0) {}
     }
     if (g_resize) {
         g_resize = 0;
@@ -428,7 +428,9 @@ void pump(void) {
     if (!g_active) return;
     check_signals();
     for (;;) {
-        struct pollfd pfd {STDIN_FILENO, POLLIN, 0};
+        struct pollfd pfd {
+            STDIN_FILENO, POLLIN, 0
+        };
         int pr = poll(&pfd, 1, 0);
         if (pr < 0 && errno == EINTR) continue;
         if (pr <= 0) break;
@@ -449,10 +451,10 @@ void pump(void) {
 
 uint8_t term_bios_byte(uint16_t off) {
     switch (off) {
-    case PC_BDA_MODE: return T.mode == TA_MONO ? 7 : 3;
-    case PC_BDA_COLS: return static_cast<uint8_t>(T.cols);
-    case PC_BDA_ROWS: return static_cast<uint8_t>(T.rows - 1);
-    default: return 0;
+        case PC_BDA_MODE: return T.mode == TA_MONO ? 7 : 3;
+        case PC_BDA_COLS: return static_cast<uint8_t>(T.cols);
+        case PC_BDA_ROWS: return static_cast<uint8_t>(T.rows - 1);
+        default: return 0;
     }
 }
 
@@ -460,10 +462,10 @@ uint32_t ticks(void) { return static_cast<uint32_t>(static_cast<unsigned long lo
 
 uint16_t term_bios_word(uint16_t off) {
     switch (off) {
-    case PC_BDA_CURSOR: return static_cast<uint16_t>((T.currow & 0xFF) << 8 | (T.curcol & 0xFF));
-    case PC_BDA_CRTPORT: return T.mode == TA_MONO ? 0x3B4 : 0x3D4;
-    case PC_BDA_TICKS: return static_cast<uint16_t>(ticks());
-    default: return 0;
+        case PC_BDA_CURSOR: return static_cast<uint16_t>((T.currow & 0xFF) << 8 | (T.curcol & 0xFF));
+        case PC_BDA_CRTPORT: return T.mode == TA_MONO ? 0x3B4 : 0x3D4;
+        case PC_BDA_TICKS: return static_cast<uint16_t>(ticks());
+        default: return 0;
     }
 }
 
@@ -572,28 +574,11 @@ int term_wait(int timeout_ms) {
 }
 
 const PCSERVICES kTerminal = {
-    "terminal",
-    term_bios_byte,
-    term_bios_word,
-    term_bios_dword,
-    term_display_code,
-    term_vid_put,
-    term_vid_read,
-    term_vid_set_attr,
-    term_vid_present,
-    term_port_in,
-    term_cursor_at,
-    term_key_ready,
-    term_key_read,
-    term_mou_reset,
-    term_mou_show,
-    term_mou_hide,
-    term_mou_set_pos,
-    term_mou_text_pointer,
-    term_mou_set_routine,
-    term_bell,
-    term_wait,
-    term_restore,
+    "terminal",     term_bios_byte,   term_bios_word,        term_bios_dword,      term_display_code,
+    term_vid_put,   term_vid_read,    term_vid_set_attr,     term_vid_present,     term_port_in,
+    term_cursor_at, term_key_ready,   term_key_read,         term_mou_reset,       term_mou_show,
+    term_mou_hide,  term_mou_set_pos, term_mou_text_pointer, term_mou_set_routine, term_bell,
+    term_wait,      term_restore,
 };
 
 void install(int sig, void (*handler)(int), int flags) {
@@ -621,8 +606,7 @@ bool fail(const char *what) {
 }
 
 bool open_terminal(void) {
-    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
-        return fail("standard input and output must be a terminal");
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return fail("standard input and output must be a terminal");
     const char *term = std::getenv("TERM");
     if (!term || !*term || std::strcmp(term, "dumb") == 0) return fail("TERM names no usable terminal type");
     if (tcgetattr(STDIN_FILENO, &g_saved) != 0) return fail("its modes cannot be read");

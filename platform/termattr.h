@@ -12,10 +12,10 @@ enum : int {
 };
 
 struct TAREND {
-    int pair;    // colour pair number, 0 = none (TA_MONO)
-    int fg, bg;  // curses colour numbers of that pair (-1 in TA_MONO)
+    int pair;   // colour pair number, 0 = none (TA_MONO)
+    int fg, bg; // curses colour numbers of that pair (-1 in TA_MONO)
     bool bold, blink, reverse, underline, dim, invisible;
-    bool blank;  // draw a space instead of the glyph (foreground and background alike)
+    bool blank; // draw a space instead of the glyph (foreground and background alike)
 };
 
 // The mode for a terminal with this many colours and colour pairs.

@@ -32,17 +32,17 @@ constexpr uint8_t kScan[95] = {
 // Both 0x08 and 0x7F are Backspace: terminals disagree about which one the key sends.
 uint16_t byte_key(uint8_t b) {
     switch (b) {
-    case 0x00: return 0x0300; // Ctrl+@, the BIOS Ctrl+2
-    case 0x08: return 0x0E08;
-    case 0x09: return 0x0F09;
-    case 0x0A: return 0x1C0A; // Ctrl+J, what Ctrl+Enter sends
-    case 0x0D: return 0x1C0D;
-    case 0x1C: return 0x2B1C;
-    case 0x1D: return 0x1B1D;
-    case 0x1E: return 0x071E;
-    case 0x1F: return 0x0C1F;
-    case 0x7F: return 0x0E08;
-    default: break;
+        case 0x00: return 0x0300; // Ctrl+@, the BIOS Ctrl+2
+        case 0x08: return 0x0E08;
+        case 0x09: return 0x0F09;
+        case 0x0A: return 0x1C0A; // Ctrl+J, what Ctrl+Enter sends
+        case 0x0D: return 0x1C0D;
+        case 0x1C: return 0x2B1C;
+        case 0x1D: return 0x1B1D;
+        case 0x1E: return 0x071E;
+        case 0x1F: return 0x0C1F;
+        case 0x7F: return 0x0E08;
+        default: break;
     }
     if (b < 0x20) return static_cast<uint16_t>(kScan['a' + b - 1 - 0x20] << 8 | b);
     return static_cast<uint16_t>(kScan[b - 0x20] << 8 | b);
@@ -54,20 +54,20 @@ uint16_t alt_key(uint8_t c) {
     if (c >= 'a' && c <= 'z') return static_cast<uint16_t>(kScan[c - 0x20] << 8);
     if (c >= '1' && c <= '9') return static_cast<uint16_t>((0x78 + c - '1') << 8);
     switch (c) {
-    case '0': return 0x8100;
-    case '-': return 0x8200;
-    case '=': return 0x8300;
-    case '[': return 0x1A00;
-    case ']': return 0x1B00;
-    case ';': return 0x2700;
-    case '\'': return 0x2800;
-    case '`': return 0x2900;
-    case '\\': return 0x2B00;
-    case ',': return 0x3300;
-    case '.': return 0x3400;
-    case '/': return 0x3500;
-    case ' ': return 0x3920;
-    default: return 0;
+        case '0': return 0x8100;
+        case '-': return 0x8200;
+        case '=': return 0x8300;
+        case '[': return 0x1A00;
+        case ']': return 0x1B00;
+        case ';': return 0x2700;
+        case '\'': return 0x2800;
+        case '`': return 0x2900;
+        case '\\': return 0x2B00;
+        case ',': return 0x3300;
+        case '.': return 0x3400;
+        case '/': return 0x3500;
+        case ' ': return 0x3920;
+        default: return 0;
     }
 }
 
@@ -92,17 +92,11 @@ constexpr NamedWords kNamed[NNAMED] = {
     {0x5300, 0x5300, 0x9300, 0xA300}, // Del
     {0x4C00, 0x4C00, 0x8F00, 0x4C00}, // keypad 5
     {0x3B00, 0x5400, 0x5E00, 0x6800}, // F1
-    {0x3C00, 0x5500, 0x5F00, 0x6900},
-    {0x3D00, 0x5600, 0x6000, 0x6A00},
-    {0x3E00, 0x5700, 0x6100, 0x6B00},
-    {0x3F00, 0x5800, 0x6200, 0x6C00},
-    {0x4000, 0x5900, 0x6300, 0x6D00},
-    {0x4100, 0x5A00, 0x6400, 0x6E00},
-    {0x4200, 0x5B00, 0x6500, 0x6F00},
-    {0x4300, 0x5C00, 0x6600, 0x7000},
-    {0x4400, 0x5D00, 0x6700, 0x7100}, // F10
-    {0x8500, 0x8700, 0x8900, 0x8B00}, // F11
-    {0x8600, 0x8800, 0x8A00, 0x8C00}, // F12
+    {0x3C00, 0x5500, 0x5F00, 0x6900}, {0x3D00, 0x5600, 0x6000, 0x6A00}, {0x3E00, 0x5700, 0x6100, 0x6B00},
+    {0x3F00, 0x5800, 0x6200, 0x6C00}, {0x4000, 0x5900, 0x6300, 0x6D00}, {0x4100, 0x5A00, 0x6400, 0x6E00},
+    {0x4200, 0x5B00, 0x6500, 0x6F00}, {0x4300, 0x5C00, 0x6600, 0x7000}, {0x4400, 0x5D00, 0x6700, 0x7100}, // F10
+    {0x8500, 0x8700, 0x8900, 0x8B00},                                                                     // F11
+    {0x8600, 0x8800, 0x8A00, 0x8C00},                                                                     // F12
 };
 
 // xterm modifier parameter: 1 + (1 shift, 2 alt, 4 ctrl, 8 meta).
@@ -121,35 +115,45 @@ uint16_t named_key(int k, unsigned mods) {
 // Cursor-key finals shared by CSI and SS3.
 int cursor_final(uint8_t f) {
     switch (f) {
-    case 'A': return UP;
-    case 'B': return DOWN;
-    case 'C': return RIGHT;
-    case 'D': return LEFT;
-    case 'H': return HOME;
-    case 'F': return END;
-    case 'E': return CENTER;
-    case 'P': return F1;
-    case 'Q': return F1 + 1;
-    case 'R': return F1 + 2;
-    case 'S': return F1 + 3;
-    default: return -1;
+        case 'A': return UP;
+        case 'B': return DOWN;
+        case 'C': return RIGHT;
+        case 'D': return LEFT;
+        case 'H': return HOME;
+        case 'F': return END;
+        case 'E': return CENTER;
+        case 'P': return F1;
+        case 'Q': return F1 + 1;
+        case 'R': return F1 + 2;
+        case 'S': return F1 + 3;
+        default: return -1;
     }
 }
 
 // CSI n ~ numbers (VT220, xterm, rxvt, Linux console).
 int tilde_key(unsigned n) {
     switch (n) {
-    case 1: case 7: return HOME; // VT220 Find; rxvt Home
-    case 2: return INS;
-    case 3: return DEL;
-    case 4: case 8: return END;  // VT220 Select; rxvt End
-    case 5: return PGUP;
-    case 6: return PGDN;
-    case 11: case 12: case 13: case 14: case 15: return F1 + static_cast<int>(n - 11);
-    case 17: case 18: case 19: case 20: case 21: return F1 + 5 + static_cast<int>(n - 17);
-    case 23: return F1 + 10;
-    case 24: return F1 + 11;
-    default: return -1;
+        case 1:
+        case 7: return HOME; // VT220 Find; rxvt Home
+        case 2: return INS;
+        case 3: return DEL;
+        case 4:
+        case 8: return END; // VT220 Select; rxvt End
+        case 5: return PGUP;
+        case 6: return PGDN;
+        case 11:
+        case 12:
+        case 13:
+        case 14:
+        case 15: return F1 + static_cast<int>(n - 11);
+        case 17:
+        case 18:
+        case 19:
+        case 20:
+        case 21: return F1 + 5 + static_cast<int>(n - 17);
+        case 23: return F1 + 10;
+        case 24: return F1 + 11;
+        default: return -1;
     }
 }
 
@@ -157,11 +161,12 @@ int tilde_key(unsigned n) {
 uint16_t codepoint_key(unsigned cp, unsigned mods) {
     bool ctrl = mods & MOD_CTRL, alt = mods & MOD_ALT, shift = mods & MOD_SHIFT;
     switch (cp) {
-    case 13: return ctrl ? 0x1C0A : alt ? 0x1C00 : 0x1C0D;
-    case 9: return shift ? 0x0F00 : ctrl ? 0x9400 : alt ? 0xA500 : 0x0F09;
-    case 27: return alt ? 0x0100 : kEsc;
-    case 8: case 127: return alt ? 0x0E00 : 0x0E08;
-    default: break;
+        case 13: return ctrl ? 0x1C0A : alt ? 0x1C00 : 0x1C0D;
+        case 9: return shift ? 0x0F00 : ctrl ? 0x9400 : alt ? 0xA500 : 0x0F09;
+        case 27: return alt ? 0x0100 : kEsc;
+        case 8:
+        case 127: return alt ? 0x0E00 : 0x0E08;
+        default: break;
     }
     if (cp < 0x20) return byte_key(static_cast<uint8_t>(cp));
     if (cp < 0x7F) {
@@ -233,9 +238,8 @@ int decode_utf8(const uint8_t *p, size_t n, bool flush, TKEVENT *ev, size_t *use
 }
 
 // Mouse report, already split into the xterm button byte and a zero-based cell.
-int mouse_event(unsigned b, bool release, int col, int row, uint16_t *buttons, TKEVENT *ev, size_t n,
-                size_t *used) {
-    static constexpr uint16_t kBit[3] = {1, 4, 2};         // left, middle, right
+int mouse_event(unsigned b, bool release, int col, int row, uint16_t *buttons, TKEVENT *ev, size_t n, size_t *used) {
+    static constexpr uint16_t kBit[3] = {1, 4, 2}; // left, middle, right
     static constexpr uint16_t kPress[3] = {0x02, 0x20, 0x08};
     static constexpr uint16_t kRelease[3] = {0x04, 0x40, 0x10};
     if (b & (64 | 128)) return drop(n, used); // wheel and extra buttons
@@ -298,44 +302,43 @@ Params parse_params(const uint8_t *p, size_t n) {
     return ps;
 }
 
-int csi_final(const uint8_t *p, size_t parlen, uint8_t f, size_t n, uint16_t *buttons, TKEVENT *ev,
-              size_t *used) {
+int csi_final(const uint8_t *p, size_t parlen, uint8_t f, size_t n, uint16_t *buttons, TKEVENT *ev, size_t *used) {
     const uint8_t *par = p + 2;
     if (parlen && (par[0] == '<' || par[0] == '=' || par[0] == '>' || par[0] == '?')) {
         if (par[0] != '<' || (f != 'M' && f != 'm')) return drop(n, used);
         Params ps = parse_params(par + 1, parlen - 1);
         if (ps.count != 3) return drop(n, used);
-        return mouse_event(ps.v[0], f == 'm', static_cast<int>(ps.v[1]) - 1, static_cast<int>(ps.v[2]) - 1,
-                           buttons, ev, n, used);
+        return mouse_event(ps.v[0], f == 'm', static_cast<int>(ps.v[1]) - 1, static_cast<int>(ps.v[2]) - 1, buttons, ev,
+                           n, used);
     }
     Params ps = parse_params(par, parlen);
     unsigned first = ps.v[0], mods = mod_bits(ps.v[1]);
     switch (f) {
-    case '~':
-        if (first == 27 && ps.count >= 3) {
-            uint16_t w = codepoint_key(ps.v[2], mod_bits(ps.v[1]));
+        case '~':
+            if (first == 27 && ps.count >= 3) {
+                uint16_t w = codepoint_key(ps.v[2], mod_bits(ps.v[1]));
+                return w ? key_event(ev, w, n, used) : drop(n, used);
+            }
+            [[fallthrough]];
+        case '^': // rxvt: Ctrl, Shift and Ctrl+Shift forms of the CSI n ~ keys
+        case '$':
+        case '@': {
+            int k = tilde_key(first);
+            if (k < 0) return drop(n, used);
+            if (f == '^' || f == '@') mods |= MOD_CTRL;
+            if (f == '$') mods |= MOD_SHIFT;
+            return key_event(ev, named_key(k, mods), n, used);
+        }
+        case 'u': {
+            uint16_t w = codepoint_key(first, mods);
             return w ? key_event(ev, w, n, used) : drop(n, used);
         }
-        [[fallthrough]];
-    case '^': // rxvt: Ctrl, Shift and Ctrl+Shift forms of the CSI n ~ keys
-    case '$':
-    case '@': {
-        int k = tilde_key(first);
-        if (k < 0) return drop(n, used);
-        if (f == '^' || f == '@') mods |= MOD_CTRL;
-        if (f == '$') mods |= MOD_SHIFT;
-        return key_event(ev, named_key(k, mods), n, used);
-    }
-    case 'u': {
-        uint16_t w = codepoint_key(first, mods);
-        return w ? key_event(ev, w, n, used) : drop(n, used);
-    }
-    case 'Z': return key_event(ev, 0x0F00, n, used);
-    case 'a': return key_event(ev, named_key(UP, 0), n, used); // rxvt Shift+arrows
-    case 'b': return key_event(ev, named_key(DOWN, 0), n, used);
-    case 'c': return key_event(ev, named_key(RIGHT, 0), n, used);
-    case 'd': return key_event(ev, named_key(LEFT, 0), n, used);
-    default: break;
+        case 'Z': return key_event(ev, 0x0F00, n, used);
+        case 'a': return key_event(ev, named_key(UP, 0), n, used); // rxvt Shift+arrows
+        case 'b': return key_event(ev, named_key(DOWN, 0), n, used);
+        case 'c': return key_event(ev, named_key(RIGHT, 0), n, used);
+        case 'd': return key_event(ev, named_key(LEFT, 0), n, used);
+        default: break;
     }
     int k = cursor_final(f);
     if (k < 0) return drop(n, used);
@@ -351,8 +354,7 @@ int decode_csi(const uint8_t *p, size_t n, bool flush, uint16_t *buttons, TKEVEN
     }
     if (p[2] == 'M') { // X10 mouse: ESC [ M b x y, each byte offset by 32
         if (n < 6) return flush ? drop(n, used) : TK_MORE;
-        return mouse_event(static_cast<unsigned>(p[3] - 32) & 0xFF, false, p[4] - 33, p[5] - 33, buttons, ev, 6,
-                           used);
+        return mouse_event(static_cast<unsigned>(p[3] - 32) & 0xFF, false, p[4] - 33, p[5] - 33, buttons, ev, 6, used);
     }
     // The scan stops at the longest sequence whether or not more bytes are there, so that a
     // run decodes the same however it was split into reads.
@@ -377,20 +379,20 @@ uint16_t keypad_key(uint8_t f) {
                                              0x4C35, 0x4D36, 0x4737, 0x4838, 0x4939};
     if (f >= 'p' && f <= 'y') return kDigits[f - 'p'];
     switch (f) {
-    case 'M': return 0x1C0D;
-    case 'I': return 0x0F09;
-    case 'j': return 0x372A;
-    case 'k': return 0x4E2B;
-    case 'l': return 0x332C;
-    case 'm': return 0x4A2D;
-    case 'n': return 0x532E;
-    case 'o': return 0x352F;
-    case 'X': return 0x0D3D;
-    case 'a': return named_key(UP, MOD_CTRL); // rxvt Ctrl+arrows
-    case 'b': return named_key(DOWN, MOD_CTRL);
-    case 'c': return named_key(RIGHT, MOD_CTRL);
-    case 'd': return named_key(LEFT, MOD_CTRL);
-    default: return 0;
+        case 'M': return 0x1C0D;
+        case 'I': return 0x0F09;
+        case 'j': return 0x372A;
+        case 'k': return 0x4E2B;
+        case 'l': return 0x332C;
+        case 'm': return 0x4A2D;
+        case 'n': return 0x532E;
+        case 'o': return 0x352F;
+        case 'X': return 0x0D3D;
+        case 'a': return named_key(UP, MOD_CTRL); // rxvt Ctrl+arrows
+        case 'b': return named_key(DOWN, MOD_CTRL);
+        case 'c': return named_key(RIGHT, MOD_CTRL);
+        case 'd': return named_key(LEFT, MOD_CTRL);
+        default: return 0;
     }
 }
 
@@ -417,10 +419,11 @@ int decode_esc(const uint8_t *p, size_t n, bool flush, uint16_t *buttons, TKEVEN
     if (c == '[') return decode_csi(p, n, flush, buttons, ev, used);
     if (c == 'O') return decode_ss3(p, n, flush, ev, used);
     switch (c) {
-    case 0x08: case 0x7F: return key_event(ev, 0x0E00, 2, used);
-    case 0x09: return key_event(ev, 0xA500, 2, used);
-    case 0x0D: return key_event(ev, 0x1C00, 2, used);
-    default: break;
+        case 0x08:
+        case 0x7F: return key_event(ev, 0x0E00, 2, used);
+        case 0x09: return key_event(ev, 0xA500, 2, used);
+        case 0x0D: return key_event(ev, 0x1C00, 2, used);
+        default: break;
     }
     if (c >= 0x20 && c < 0x7F) {
         uint16_t w = alt_key(c);
@@ -433,8 +436,7 @@ int decode_esc(const uint8_t *p, size_t n, bool flush, uint16_t *buttons, TKEVEN
 
 } // namespace
 
-int tkDecode(const uint8_t *p, size_t n, bool flush, bool latin1, uint16_t *buttons, TKEVENT *ev,
-             size_t *used) {
+int tkDecode(const uint8_t *p, size_t n, bool flush, bool latin1, uint16_t *buttons, TKEVENT *ev, size_t *used) {
     *ev = TKEVENT{TK_NONE, 0, 0, 0, 0, 0};
     *used = 0;
     if (n == 0) return TK_MORE;

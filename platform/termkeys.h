@@ -51,5 +51,4 @@ int tkNext(TKDECODER *d, TKEVENT *ev, bool flush);
 
 // The stateless step under tkNext: decodes from p[0..n) and says how many bytes it used.
 // buttons is the mouse button state, updated by mouse reports.
-int tkDecode(const uint8_t *p, size_t n, bool flush, bool latin1, uint16_t *buttons, TKEVENT *ev,
-             size_t *used);
+int tkDecode(const uint8_t *p, size_t n, bool flush, bool latin1, uint16_t *buttons, TKEVENT *ev, size_t *used);

@@ -373,28 +373,29 @@ int16_t NewHelpFunc(int16_t, void *to, TWPARAM, TWPARAM, TWPARAM) {
 
 int16_t twHelpWinProc(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
     switch (msg) {
-    // The help window is modal: the mouse acts only inside it. Presses and releases
-    // elsewhere beep; a double click elsewhere is a press too, and drags and moves
-    // elsewhere are dropped so that no control under the window follows the pointer.
-    case TWM_MOUSEDOWN:
-    case TWM_MOUSEUP:
-    case TWM_DBLCLICK:
-        if (twWinFromVoid(to) != wcurrent) {
-            twBell();
-            return -1;
+        // The help window is modal: the mouse acts only inside it. Presses and releases
+        // elsewhere beep; a double click elsewhere is a press too, and drags and moves
+        // elsewhere are dropped so that no control under the window follows the pointer.
+        case TWM_MOUSEDOWN:
+        case TWM_MOUSEUP:
+        case TWM_DBLCLICK:
+            if (twWinFromVoid(to) != wcurrent) {
+                twBell();
+                return -1;
+            }
+            break;
+        case TWM_MOUSEDRAG:
+        case TWM_MOUSEMOVE:
+            if (twWinFromVoid(to) != wcurrent) return -1;
+            break;
+        case TWM_KEY: {
+            int k = static_cast<uint16_t>(twParamKey(p1));
+            if (twKeyIs(k, twkey.helpexit, true) || twKeyIs(k, twkey.help, true))
+                return twPostMsg(TWM_QUIT, to, p1, p2, p3);
+            if (twkey.mainmenu != 0 && static_cast<int16_t>(k) == twkey.mainmenu) return -1;
+            break;
         }
-        break;
-    case TWM_MOUSEDRAG:
-    case TWM_MOUSEMOVE:
-        if (twWinFromVoid(to) != wcurrent) return -1;
-        break;
-    case TWM_KEY: {
-        int k = static_cast<uint16_t>(twParamKey(p1));
-        if (twKeyIs(k, twkey.helpexit, true) || twKeyIs(k, twkey.help, true)) return twPostMsg(TWM_QUIT, to, p1, p2, p3);
-        if (twkey.mainmenu != 0 && static_cast<int16_t>(k) == twkey.mainmenu) return -1;
-        break;
-    }
-    default: break;
+        default: break;
     }
     return twDefaultWinFilter(msg, to, p1, p2, p3);
 }

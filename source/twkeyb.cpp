@@ -14,14 +14,14 @@ int16_t prokey_matches(const LLINK *node, TWPARAM key) {
 
 bool is_input_message(int16_t msg) {
     switch (msg) {
-    case TWM_QUIT:
-    case TWM_KEY:
-    case TWM_MOUSEMOVE:
-    case TWM_MOUSEDOWN:
-    case TWM_DBLCLICK:
-    case TWM_MOUSEDRAG:
-    case TWM_MOUSEUP: return true;
-    default: return false;
+        case TWM_QUIT:
+        case TWM_KEY:
+        case TWM_MOUSEMOVE:
+        case TWM_MOUSEDOWN:
+        case TWM_DBLCLICK:
+        case TWM_MOUSEDRAG:
+        case TWM_MOUSEUP: return true;
+        default: return false;
     }
 }
 

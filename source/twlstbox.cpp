@@ -7,11 +7,7 @@ namespace {
 
 constexpr const char *kModule = "twlstbox";
 
-
 TWLBOX *state_of(const TWOBJ *obj) { return static_cast<TWLBOX *>(obj->sys); }
-
-
-
 
 int row_of(const TWLBOX *lb, int ndx) { return ndx % lb->nrows; }
 bool on_last_row(const TWLBOX *lb) { return row_of(lb, lb->cur) + 1 >= lb->nrows; }
@@ -183,8 +179,8 @@ TWOBJ *twCreateLBox(TWWIN *win, int row, int col, int width, int cols, int rows,
     int b = border ? 1 : 0;
     long boxwidth = static_cast<long>(width) * cols + 2 * b;
     if (boxwidth > 32000 || rows + 2 * b > 32000) return nullptr;
-    TWOBJ t = twObjTemplate(win ? win : wcurrent, TWT_LISTBOX, row, col, rows + 2 * b, static_cast<int>(boxwidth), flags,
-                            func, var, stat, help, colr, id, filter);
+    TWOBJ t = twObjTemplate(win ? win : wcurrent, TWT_LISTBOX, row, col, rows + 2 * b, static_cast<int>(boxwidth),
+                            flags, func, var, stat, help, colr, id, filter);
     TWOBJ *obj = twObjCreate(&t, static_cast<int>(sizeof(TWLBOX)));
     if (!obj) return nullptr;
     TWLBOX *lb = reinterpret_cast<TWLBOX *>(obj + 1);
@@ -203,10 +199,10 @@ int16_t tw_FormLBox(TWWIN *win, int row, int col, TWOBJ *obj) {
     return twObjPlace(win, row, col, obj, TWT_LISTBOX, ExecLBox, twListMou);
 }
 
-TWOBJ *twListBoxX(TWWIN *win, int row, int col, int width, int rows, TWLBOXITEM *items, TWFLAG flags,
-                  int16_t *var, TWPFI func, const char *stat, const char *help, TWCOLOR *colr, TWBORDER *border) {
-    TWOBJ *obj = twCreateLBox(win, row, col, width, 1, rows, items, var, flags, func, stat, help, colr, border, 0,
-                              nullptr);
+TWOBJ *twListBoxX(TWWIN *win, int row, int col, int width, int rows, TWLBOXITEM *items, TWFLAG flags, int16_t *var,
+                  TWPFI func, const char *stat, const char *help, TWCOLOR *colr, TWBORDER *border) {
+    TWOBJ *obj =
+        twCreateLBox(win, row, col, width, 1, rows, items, var, flags, func, stat, help, colr, border, 0, nullptr);
     if (!obj) return nullptr;
     if (tw_FormLBox(obj->win, -1, -1, obj) == -1) {
         twFree(obj);
@@ -229,75 +225,75 @@ int16_t ExecLBox(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
     twObjCheck(obj, kModule, __LINE__);
     TWLBOX *lb = state_of(obj);
     switch (msg) {
-    case TWM_KEY: {
-        int k = static_cast<uint16_t>(twParamKey(p1));
-        struct Binding {
-            int16_t key;
-            int16_t msg;
-        };
-        const Binding keys[] = {
-            {.key = twkey.menudown, .msg = TWM_LB_NEXTITEM},   {.key = twkey.menuup, .msg = TWM_LB_PREVITEM},
-            {.key = twkey.menuright, .msg = TWM_LB_ITEMRIGHT}, {.key = twkey.menuleft, .msg = TWM_LB_ITEMLEFT},
-            {.key = twkey.pagedown, .msg = TWM_LB_NEXTPAGE},   {.key = twkey.pageup, .msg = TWM_LB_PREVPAGE},
-        };
-        for (const Binding &b : keys)
-            if (is_key(k, b.key)) return twSendMsg(b.msg, obj, 0, 0, 0);
-        if (twkey.retkey != 0 && k == static_cast<uint16_t>(twkey.retkey))
-            return twSendMsg(TWM_EXECUTE, obj, 0, 0, 0);
-        if (twFormKeys(msg, to, p1, p2, p3) == 1) return 0;
-        return twDefaultSysFilter(msg, to, p1, p2, p3);
-    }
-    case TWM_NEXTITEM:
-    case TWM_PREVITEM: return 0;
-    case TWM_SAVE:
-        if (int16_t *var = static_cast<int16_t *>(obj->UserVar)) {
-            int v = lb->cur + 1;
-            *var = static_cast<int16_t>((obj->flags & TWOBJ_DISABLED) ? -v : v);
+        case TWM_KEY: {
+            int k = static_cast<uint16_t>(twParamKey(p1));
+            struct Binding {
+                int16_t key;
+                int16_t msg;
+            };
+            const Binding keys[] = {
+                {.key = twkey.menudown, .msg = TWM_LB_NEXTITEM},   {.key = twkey.menuup, .msg = TWM_LB_PREVITEM},
+                {.key = twkey.menuright, .msg = TWM_LB_ITEMRIGHT}, {.key = twkey.menuleft, .msg = TWM_LB_ITEMLEFT},
+                {.key = twkey.pagedown, .msg = TWM_LB_NEXTPAGE},   {.key = twkey.pageup, .msg = TWM_LB_PREVPAGE},
+            };
+            for (const Binding &b : keys)
+                if (is_key(k, b.key)) return twSendMsg(b.msg, obj, 0, 0, 0);
+            if (twkey.retkey != 0 && k == static_cast<uint16_t>(twkey.retkey))
+                return twSendMsg(TWM_EXECUTE, obj, 0, 0, 0);
+            if (twFormKeys(msg, to, p1, p2, p3) == 1) return 0;
+            return twDefaultSysFilter(msg, to, p1, p2, p3);
         }
-        return 0;
-    case TWM_EXECUTE:
-        if (!twObjFormRunning(obj)) return -1;
-        if (!obj->func || twObjInert(obj)) return 0;
-        return obj->func(TWM_EXECUTE, obj, p1, p2, p3);
-    case TWM_REDRAW: return DrawLBox(obj);
-    case TWM_LB_PREVITEM:
-    case TWM_LB_NEXTITEM:
-    case TWM_LB_PREVPAGE:
-    case TWM_LB_NEXTPAGE:
-    case TWM_LB_ITEMLEFT:
-    case TWM_LB_ITEMRIGHT: {
-        if (twObjInert(obj)) return 0;
-        int16_t (*move)(TWLBOX *) = msg == TWM_LB_PREVITEM    ? twlb_previtem
-                                    : msg == TWM_LB_NEXTITEM  ? twlb_nextitem
-                                    : msg == TWM_LB_PREVPAGE  ? twlb_prevpage
-                                    : msg == TWM_LB_NEXTPAGE  ? twlb_nextpage
-                                    : msg == TWM_LB_ITEMLEFT  ? twlb_itemleft
-                                                              : twlb_itemright;
-        return move(lb) == 0 ? twSendMsg(TWM_REDRAW, obj, 0, 0, 0) : 0;
-    }
-    // The scroll bar moves the view of a disabled or locked box too: it changes no choice.
-    case TWM_LB_SCROLLUP:
-    case TWM_LB_SCROLLDOWN:
-    case TWM_LB_SCROLLPAGEUP:
-    case TWM_LB_SCROLLPAGEDOWN: {
-        int16_t (*move)(TWLBOX *) = msg == TWM_LB_SCROLLUP       ? twlb_scrlitemup
-                                    : msg == TWM_LB_SCROLLDOWN   ? twlb_scrlitemdown
-                                    : msg == TWM_LB_SCROLLPAGEUP ? twlb_scrlpageup
-                                                                 : twlb_scrlpagedown;
-        return move(lb) == 0 ? twSendMsg(TWM_REDRAW, obj, 0, 0, 0) : 0;
-    }
-    case TWM_ENABLE: obj->flags &= ~TWOBJ_DISABLED; return 0;
-    case TWM_DISABLE: obj->flags |= TWOBJ_DISABLED; return 0;
-    case TWM_LOCK: obj->flags |= TWOBJ_LOCKED; return 0;
-    case TWM_UNLOCK: obj->flags &= ~TWOBJ_LOCKED; return 0;
-    case TWM_MOUSEDOWN:
-    case TWM_MOUSEUP:
-    case TWM_MOUSEDRAG:
-    case TWM_DBLCLICK: {
-        TWPFI mouse = InpFuncTbl[TWT_LISTBOX].mouse;
-        return mouse ? mouse(msg, to, p1, p2, p3) : 0;
-    }
-    default: return twDefaultSysFilter(msg, to, p1, p2, p3);
+        case TWM_NEXTITEM:
+        case TWM_PREVITEM: return 0;
+        case TWM_SAVE:
+            if (int16_t *var = static_cast<int16_t *>(obj->UserVar)) {
+                int v = lb->cur + 1;
+                *var = static_cast<int16_t>((obj->flags & TWOBJ_DISABLED) ? -v : v);
+            }
+            return 0;
+        case TWM_EXECUTE:
+            if (!twObjFormRunning(obj)) return -1;
+            if (!obj->func || twObjInert(obj)) return 0;
+            return obj->func(TWM_EXECUTE, obj, p1, p2, p3);
+        case TWM_REDRAW: return DrawLBox(obj);
+        case TWM_LB_PREVITEM:
+        case TWM_LB_NEXTITEM:
+        case TWM_LB_PREVPAGE:
+        case TWM_LB_NEXTPAGE:
+        case TWM_LB_ITEMLEFT:
+        case TWM_LB_ITEMRIGHT: {
+            if (twObjInert(obj)) return 0;
+            int16_t (*move)(TWLBOX *) = msg == TWM_LB_PREVITEM   ? twlb_previtem
+                                        : msg == TWM_LB_NEXTITEM ? twlb_nextitem
+                                        : msg == TWM_LB_PREVPAGE ? twlb_prevpage
+                                        : msg == TWM_LB_NEXTPAGE ? twlb_nextpage
+                                        : msg == TWM_LB_ITEMLEFT ? twlb_itemleft
+                                                                 : twlb_itemright;
+            return move(lb) == 0 ? twSendMsg(TWM_REDRAW, obj, 0, 0, 0) : 0;
+        }
+        // The scroll bar moves the view of a disabled or locked box too: it changes no choice.
+        case TWM_LB_SCROLLUP:
+        case TWM_LB_SCROLLDOWN:
+        case TWM_LB_SCROLLPAGEUP:
+        case TWM_LB_SCROLLPAGEDOWN: {
+            int16_t (*move)(TWLBOX *) = msg == TWM_LB_SCROLLUP       ? twlb_scrlitemup
+                                        : msg == TWM_LB_SCROLLDOWN   ? twlb_scrlitemdown
+                                        : msg == TWM_LB_SCROLLPAGEUP ? twlb_scrlpageup
+                                                                     : twlb_scrlpagedown;
+            return move(lb) == 0 ? twSendMsg(TWM_REDRAW, obj, 0, 0, 0) : 0;
+        }
+        case TWM_ENABLE: obj->flags &= ~TWOBJ_DISABLED; return 0;
+        case TWM_DISABLE: obj->flags |= TWOBJ_DISABLED; return 0;
+        case TWM_LOCK: obj->flags |= TWOBJ_LOCKED; return 0;
+        case TWM_UNLOCK: obj->flags &= ~TWOBJ_LOCKED; return 0;
+        case TWM_MOUSEDOWN:
+        case TWM_MOUSEUP:
+        case TWM_MOUSEDRAG:
+        case TWM_DBLCLICK: {
+            TWPFI mouse = InpFuncTbl[TWT_LISTBOX].mouse;
+            return mouse ? mouse(msg, to, p1, p2, p3) : 0;
+        }
+        default: return twDefaultSysFilter(msg, to, p1, p2, p3);
     }
 }
 

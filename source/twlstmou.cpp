@@ -7,7 +7,6 @@ namespace {
 
 constexpr const char *kModule = "twlstmou";
 
-
 // The scroll message for a press at (row, col) of the scroll bar, or 0 off its zones (the
 // slider itself, the corners, anywhere else).
 int16_t scroll_zone(const TWOBJ *obj, int row, int col) {
@@ -57,17 +56,17 @@ int16_t twListMou(int16_t msg, void *to, TWPARAM p1, TWPARAM, TWPARAM) {
     int row = twPosRow(p1), col = twPosCol(p1);
     bool lockedout = (obj->flags & (TWOBJ_DISABLED | TWOBJ_LOCKED)) != 0;
     switch (msg) {
-    case TWM_MOUSEDOWN:
-        if (twSendMsg(TWM_SETFOCUS, obj, 0, 0, 0)) return -1;
-        return press(obj, row, col, lockedout, TWOBJ_MOUSEPRESS);
-    case TWM_DBLCLICK: return press(obj, row, col, lockedout, TWOBJ_MOUSEDBLCLICK);
-    case TWM_MOUSEUP:
-        if (!(obj->flags & TWOBJ_MOUSERELEASE) || lockedout || twlb_onitem(obj, row, col) < 0) return 0;
-        twSendMsg(TWM_REDRAW, obj, 0, 0, 0);
-        return twSendMsg(TWM_EXECUTE, obj, 0, 0, 0);
-    case TWM_MOUSEDRAG:
-        if (!lockedout && twlb_onitem(obj, row, col) >= 0) twSendMsg(TWM_REDRAW, obj, 0, 0, 0);
-        return 0;
-    default: return -1;
+        case TWM_MOUSEDOWN:
+            if (twSendMsg(TWM_SETFOCUS, obj, 0, 0, 0)) return -1;
+            return press(obj, row, col, lockedout, TWOBJ_MOUSEPRESS);
+        case TWM_DBLCLICK: return press(obj, row, col, lockedout, TWOBJ_MOUSEDBLCLICK);
+        case TWM_MOUSEUP:
+            if (!(obj->flags & TWOBJ_MOUSERELEASE) || lockedout || twlb_onitem(obj, row, col) < 0) return 0;
+            twSendMsg(TWM_REDRAW, obj, 0, 0, 0);
+            return twSendMsg(TWM_EXECUTE, obj, 0, 0, 0);
+        case TWM_MOUSEDRAG:
+            if (!lockedout && twlb_onitem(obj, row, col) >= 0) twSendMsg(TWM_REDRAW, obj, 0, 0, 0);
+            return 0;
+        default: return -1;
     }
 }

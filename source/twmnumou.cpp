@@ -13,10 +13,10 @@ int16_t capture_flag(void) { return twmou ? twmou->capflag : 0; }
 struct BarMessages {
     int16_t back, fwd, pageback, pagefwd;
 };
-constexpr BarMessages kHBar = {.back = TWM_PORT_COLLEFT, .fwd = TWM_PORT_COLRIGHT, .pageback = TWM_PORT_PAGELEFT,
-                               .pagefwd = TWM_PORT_PAGERIGHT};
-constexpr BarMessages kVBar = {.back = TWM_PORT_LINEUP, .fwd = TWM_PORT_LINEDOWN, .pageback = TWM_PORT_PAGEUP,
-                               .pagefwd = TWM_PORT_PAGEDOWN};
+constexpr BarMessages kHBar = {
+    .back = TWM_PORT_COLLEFT, .fwd = TWM_PORT_COLRIGHT, .pageback = TWM_PORT_PAGELEFT, .pagefwd = TWM_PORT_PAGERIGHT};
+constexpr BarMessages kVBar = {
+    .back = TWM_PORT_LINEUP, .fwd = TWM_PORT_LINEDOWN, .pageback = TWM_PORT_PAGEUP, .pagefwd = TWM_PORT_PAGEDOWN};
 
 void bar_press(TWWIN *win, const BarMessages &m, int pos, int len, int slider) {
     if (pos == 1)

@@ -12,8 +12,8 @@ namespace {
 
 constexpr int16_t MQ_LAST = TWMQSLOTS - 1;
 
-uint16_t mstate = 0;     // bit 0x4 while the left button is considered down
-uint32_t lastpress = 0;  // tick of the last left press; 0 after any movement
+uint16_t mstate = 0;    // bit 0x4 while the left button is considered down
+uint32_t lastpress = 0; // tick of the last left press; 0 after any movement
 
 int16_t next_slot(int16_t i) { return i == MQ_LAST ? 0 : static_cast<int16_t>(i + 1); }
 
@@ -139,8 +139,8 @@ int16_t tw_MouPoll(TWMSG *rec) {
     int16_t msgs[2];
     int n = 0;
     if ((ev.event & 0x4) && !(mstate & 0x4)) {
-        msgs[n++] = (ev.ticks - lastpress) < (twmou ? twmou->dblclick : twStdDoubleClickTime) ? TWM_DBLCLICK
-                                                                                           : TWM_MOUSEDOWN;
+        msgs[n++] =
+            (ev.ticks - lastpress) < (twmou ? twmou->dblclick : twStdDoubleClickTime) ? TWM_DBLCLICK : TWM_MOUSEDOWN;
         lastpress = ev.ticks;
         mstate |= 0x4;
     } else if (ev.event & 0x2) {
@@ -226,16 +226,16 @@ int twMouSetCapture(void *target, int flag) {
 int16_t twDefaultMou(int16_t msg, void *to, TWPARAM, TWPARAM, TWPARAM) {
     TWOBJ *o = static_cast<TWOBJ *>(to);
     switch (msg) {
-    case TWM_MOUSEDOWN:
-        if (twSendMsg(TWM_SETFOCUS, to, 0, 0, 0)) return -1;
-        if (executable(o, TWOBJ_MOUSEPRESS)) return twSendMsg(TWM_EXECUTE, to, 0, 0, 0);
-        return 0;
-    case TWM_MOUSEUP:
-        if (executable(o, TWOBJ_MOUSERELEASE) && (o->flags & TWOBJ_FOCUS)) twPostMsg(TWM_EXECUTE, to, 0, 0, 0);
-        return 0;
-    case TWM_DBLCLICK:
-        if (executable(o, TWOBJ_MOUSEDBLCLICK) && (o->flags & TWOBJ_FOCUS)) twPostMsg(TWM_EXECUTE, to, 0, 0, 0);
-        return 0;
-    default: return 0;
+        case TWM_MOUSEDOWN:
+            if (twSendMsg(TWM_SETFOCUS, to, 0, 0, 0)) return -1;
+            if (executable(o, TWOBJ_MOUSEPRESS)) return twSendMsg(TWM_EXECUTE, to, 0, 0, 0);
+            return 0;
+        case TWM_MOUSEUP:
+            if (executable(o, TWOBJ_MOUSERELEASE) && (o->flags & TWOBJ_FOCUS)) twPostMsg(TWM_EXECUTE, to, 0, 0, 0);
+            return 0;
+        case TWM_DBLCLICK:
+            if (executable(o, TWOBJ_MOUSEDBLCLICK) && (o->flags & TWOBJ_FOCUS)) twPostMsg(TWM_EXECUTE, to, 0, 0, 0);
+            return 0;
+        default: return 0;
     }
 }

@@ -111,16 +111,14 @@ void adjust_step(int drow, int dcol) {
 
 int16_t adjust_key(int key) {
     switch (key) {
-    case 0x0D:
-        adj.win->filter = adj.filter;
-        return twPostMsg(TWM_WINADJUSTEND, adj.win, 0, 0, 0);
-    case 0x1B: return twPostMsg(TWM_WINADJUSTEND, adj.win, 0, 0, 1);
+        case 0x0D: adj.win->filter = adj.filter; return twPostMsg(TWM_WINADJUSTEND, adj.win, 0, 0, 0);
+        case 0x1B: return twPostMsg(TWM_WINADJUSTEND, adj.win, 0, 0, 1);
     }
     switch (key & 0xFDFF) {
-    case 0x148: adjust_step(-1, 0); break;
-    case 0x150: adjust_step(1, 0); break;
-    case 0x14B: adjust_step(0, -1); break;
-    case 0x14D: adjust_step(0, 1); break;
+        case 0x148: adjust_step(-1, 0); break;
+        case 0x150: adjust_step(1, 0); break;
+        case 0x14B: adjust_step(0, -1); break;
+        case 0x14D: adjust_step(0, 1); break;
     }
     return 0;
 }
@@ -261,24 +259,24 @@ int16_t twScrollBlock(TWWIN *win, int up, int lf, int lo, int rt, int dir, int n
 int16_t twWinAdjustProc(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
     (void)p2;
     switch (msg) {
-    case TWM_WINADJUST: return to ? adjust_begin(static_cast<TWWIN *>(to), p1, p3) : 0;
-    case TWM_KEY: return adj.adjusting && adj.keyboard ? adjust_key(twParamKey(p1)) : 0;
-    case TWM_MOUSEDRAG:
-        if (adj.adjusting && !adj.keyboard) {
-            adj.C = adj.S;
-            twAdjustTB(adj.win, &adj.C, twPosRow(p1) - adj.startrow, twPosCol(p1) - adj.startcol, 0, adj.move);
-            twUpdateTB(&adj.L, &adj.B, &adj.C, adj.move);
-            adj.B = adj.C;
-        }
-        return 0;
-    case TWM_MOUSEUP:
-        if (adj.adjusting && !adj.keyboard) {
-            adj.win->filter = adj.filter;
-            return twPostMsg(TWM_WINADJUSTEND, adj.win, 0, 0, 0);
-        }
-        return 0;
-    case TWM_WINADJUSTEND: return adjust_end(p3);
-    default: return 0;
+        case TWM_WINADJUST: return to ? adjust_begin(static_cast<TWWIN *>(to), p1, p3) : 0;
+        case TWM_KEY: return adj.adjusting && adj.keyboard ? adjust_key(twParamKey(p1)) : 0;
+        case TWM_MOUSEDRAG:
+            if (adj.adjusting && !adj.keyboard) {
+                adj.C = adj.S;
+                twAdjustTB(adj.win, &adj.C, twPosRow(p1) - adj.startrow, twPosCol(p1) - adj.startcol, 0, adj.move);
+                twUpdateTB(&adj.L, &adj.B, &adj.C, adj.move);
+                adj.B = adj.C;
+            }
+            return 0;
+        case TWM_MOUSEUP:
+            if (adj.adjusting && !adj.keyboard) {
+                adj.win->filter = adj.filter;
+                return twPostMsg(TWM_WINADJUSTEND, adj.win, 0, 0, 0);
+            }
+            return 0;
+        case TWM_WINADJUSTEND: return adjust_end(p3);
+        default: return 0;
     }
 }
 

@@ -26,12 +26,12 @@ TWMAGIC magic_of(const void *p) {
 
 bool is_mouse_message(int16_t msg) {
     switch (msg) {
-    case TWM_MOUSEDOWN:
-    case TWM_MOUSEUP:
-    case TWM_MOUSEDRAG:
-    case TWM_MOUSEMOVE:
-    case TWM_DBLCLICK: return true;
-    default: return false;
+        case TWM_MOUSEDOWN:
+        case TWM_MOUSEUP:
+        case TWM_MOUSEDRAG:
+        case TWM_MOUSEMOVE:
+        case TWM_DBLCLICK: return true;
+        default: return false;
     }
 }
 
@@ -59,31 +59,31 @@ int16_t sys_window(int16_t msg, TWWIN *win, TWPARAM p1, TWPARAM p2, TWPARAM p3) 
     }
     int16_t hit = static_cast<int16_t>(p2);
     switch (msg) {
-    case TWM_KEY: twFormKeys(msg, win, p1, p2, p3); return 0;
-    case TWM_ABORTFORM: return ft.abortform ? ft.abortform(win) : 0;
-    case TWM_STARTFORM: return ft.startform ? ft.startform(win, reinterpret_cast<TWOBJ *>(p1)) : 0;
-    case TWM_ENDFORM: return ft.endform ? ft.endform(win) : 0;
-    case TWM_WINSELECT: NewWinSelect(win); return 0;
-    case TWM_WINDELIVER: return twWinDeliver(win, reinterpret_cast<TWWIN *>(p1));
-    case TWM_WINCLOSE: tw_WinClose(win); return 0;
-    case TWM_ADJBORDER: return ft.adjborder ? ft.adjborder(win) : 0;
-    case TWM_WINADJUST: {
-        bool move = p3 & 1;
-        if ((move && (win->flags & TWW_MOVE)) || (!move && (win->flags & TWW_SIZE)))
-            twWinAdjustProc(msg, win, p1, p2, p3);
-        return 0;
-    }
-    case TWM_WINADJUSTEND: twWinAdjustProc(msg, win, p1, p2, p3); return 0;
-    case TWM_MOUSEDOWN:
-        if (win != wcurrent) NewWinSelect(win);
-        if (hit == 10) twPostMsg(TWM_WINADJUST, win, p1, 0, 0);
-        if (hit == 1) twPostMsg(TWM_WINADJUST, win, p1, 0, 1);
-        [[fallthrough]];
-    case TWM_DBLCLICK:
-        if ((win->flags & (TWW_VSCROLL | TWW_HSCROLL)) && (hit == 2 || hit == 8))
-            twWinScrollBarProc(msg, win, p1, p2, p3);
-        return 0;
-    default: return 0;
+        case TWM_KEY: twFormKeys(msg, win, p1, p2, p3); return 0;
+        case TWM_ABORTFORM: return ft.abortform ? ft.abortform(win) : 0;
+        case TWM_STARTFORM: return ft.startform ? ft.startform(win, reinterpret_cast<TWOBJ *>(p1)) : 0;
+        case TWM_ENDFORM: return ft.endform ? ft.endform(win) : 0;
+        case TWM_WINSELECT: NewWinSelect(win); return 0;
+        case TWM_WINDELIVER: return twWinDeliver(win, reinterpret_cast<TWWIN *>(p1));
+        case TWM_WINCLOSE: tw_WinClose(win); return 0;
+        case TWM_ADJBORDER: return ft.adjborder ? ft.adjborder(win) : 0;
+        case TWM_WINADJUST: {
+            bool move = p3 & 1;
+            if ((move && (win->flags & TWW_MOVE)) || (!move && (win->flags & TWW_SIZE)))
+                twWinAdjustProc(msg, win, p1, p2, p3);
+            return 0;
+        }
+        case TWM_WINADJUSTEND: twWinAdjustProc(msg, win, p1, p2, p3); return 0;
+        case TWM_MOUSEDOWN:
+            if (win != wcurrent) NewWinSelect(win);
+            if (hit == 10) twPostMsg(TWM_WINADJUST, win, p1, 0, 0);
+            if (hit == 1) twPostMsg(TWM_WINADJUST, win, p1, 0, 1);
+            [[fallthrough]];
+        case TWM_DBLCLICK:
+            if ((win->flags & (TWW_VSCROLL | TWW_HSCROLL)) && (hit == 2 || hit == 8))
+                twWinScrollBarProc(msg, win, p1, p2, p3);
+            return 0;
+        default: return 0;
     }
 }
 
@@ -93,29 +93,41 @@ int16_t sys_control(int16_t msg, TWOBJ *obj, TWPARAM p1) {
     const TWFUNCTABLE &ft = twFuncTable;
     int forced = static_cast<int>(p1 & 1);
     switch (msg) {
-    case TWM_NEXTGROUP: return ft.nextgroup ? ft.nextgroup(obj) : 0;
-    case TWM_PREVGROUP: return ft.prevgroup ? ft.prevgroup(obj) : 0;
-    case TWM_NEXTITEM: return ft.nextgroupitem ? ft.nextgroupitem(obj) : 0;
-    case TWM_PREVITEM: return ft.prevgroupitem ? ft.prevgroupitem(obj) : 0;
-    case TWM_SETFOCUS:
-        // Without the form module nothing can take the focus.
-        if (!ft.getfocus || !ft.getfocus(obj, forced)) return -1;
-        if (statwin) twStatSay(obj->stat, 0);
-        return redraw(obj);
-    case TWM_KILLFOCUS: {
-        if (ft.loosefocus && ft.loosefocus(obj, forced)) return -1;
-        // The redraw of a control that loses the focus must not drag the view port to it.
-        TWWIN *win = obj->win;
-        if (win) twWinAutoShiftOff(win);
-        redraw(obj);
-        if (win) twWinAutoShiftOn(win);
-        return 0;
-    }
-    case TWM_ENABLE: obj->flags &= ~TWOBJ_DISABLED; redraw(obj); return 0;
-    case TWM_DISABLE: obj->flags |= TWOBJ_DISABLED; redraw(obj); return 0;
-    case TWM_LOCK: obj->flags |= TWOBJ_LOCKED; redraw(obj); return 0;
-    case TWM_UNLOCK: obj->flags &= ~TWOBJ_LOCKED; redraw(obj); return 0;
-    default: return 0;
+        case TWM_NEXTGROUP: return ft.nextgroup ? ft.nextgroup(obj) : 0;
+        case TWM_PREVGROUP: return ft.prevgroup ? ft.prevgroup(obj) : 0;
+        case TWM_NEXTITEM: return ft.nextgroupitem ? ft.nextgroupitem(obj) : 0;
+        case TWM_PREVITEM: return ft.prevgroupitem ? ft.prevgroupitem(obj) : 0;
+        case TWM_SETFOCUS:
+            // Without the form module nothing can take the focus.
+            if (!ft.getfocus || !ft.getfocus(obj, forced)) return -1;
+            if (statwin) twStatSay(obj->stat, 0);
+            return redraw(obj);
+        case TWM_KILLFOCUS: {
+            if (ft.loosefocus && ft.loosefocus(obj, forced)) return -1;
+            // The redraw of a control that loses the focus must not drag the view port to it.
+            TWWIN *win = obj->win;
+            if (win) twWinAutoShiftOff(win);
+            redraw(obj);
+            if (win) twWinAutoShiftOn(win);
+            return 0;
+        }
+        case TWM_ENABLE:
+            obj->flags &= ~TWOBJ_DISABLED;
+            redraw(obj);
+            return 0;
+        case TWM_DISABLE:
+            obj->flags |= TWOBJ_DISABLED;
+            redraw(obj);
+            return 0;
+        case TWM_LOCK:
+            obj->flags |= TWOBJ_LOCKED;
+            redraw(obj);
+            return 0;
+        case TWM_UNLOCK:
+            obj->flags &= ~TWOBJ_LOCKED;
+            redraw(obj);
+            return 0;
+        default: return 0;
     }
 }
 
@@ -262,9 +274,9 @@ int16_t twProcessEvents(void) {
 int16_t twDefaultSysFilter(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
     if (!to) return 0;
     switch (magic_of(to)) {
-    case TWMAGICWIN: return sys_window(msg, static_cast<TWWIN *>(to), p1, p2, p3);
-    case TWMAGICOBJ: return sys_control(msg, static_cast<TWOBJ *>(to), p1);
-    default: return 0;
+        case TWMAGICWIN: return sys_window(msg, static_cast<TWWIN *>(to), p1, p2, p3);
+        case TWMAGICOBJ: return sys_control(msg, static_cast<TWOBJ *>(to), p1);
+        default: return 0;
     }
 }
 
@@ -291,8 +303,8 @@ int twUrgentMsg(const char *text) {
     const TWCOLOR *scheme = twColorFromID(2);
     int attr = ((scheme ? scheme->a5 : 0x30) & 0xF0) | tw.white | tw.bold;
     twWinAtSayX(win, 1, 1, text, attr, TWOF_DEFAULT);
-    if (!twPushBtnX(win, 5, 13, " OK ", twUrgentFunc, TWOBJ_GROUP | TWPB_SHADOW | TWOBJ_MOUSEPRESS | TWPB_BOX,
-                    nullptr, nullptr, nullptr, nullptr)) {
+    if (!twPushBtnX(win, 5, 13, " OK ", twUrgentFunc, TWOBJ_GROUP | TWPB_SHADOW | TWOBJ_MOUSEPRESS | TWPB_BOX, nullptr,
+                    nullptr, nullptr, nullptr)) {
         twWinClose(win);
         return -1;
     }

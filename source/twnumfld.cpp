@@ -22,9 +22,6 @@ constexpr int kWorkSize = 512;
 
 TWNUM *num_of(TWOBJ *obj) { return static_cast<TWNUM *>(obj->obj); }
 
-
-
-
 int16_t redraw(TWOBJ *obj) { return twSendMsg(TWM_REDRAW, obj, 0, 0, 0); }
 
 int abs16(int v) { return v < 0 ? -v : v; }
@@ -101,7 +98,8 @@ int load_zero(TWNUM *n, TWFLAG flags) {
 }
 
 // Keeps a stored value inside the variable's range instead of wrapping it.
-template <typename T> T saturate(long long v) {
+template <typename T>
+T saturate(long long v) {
     if (v > std::numeric_limits<T>::max()) return std::numeric_limits<T>::max();
     if (v < std::numeric_limits<T>::min()) return std::numeric_limits<T>::min();
     return static_cast<T>(v);
@@ -222,11 +220,11 @@ char fmtbuf[TWFMTBUFSIZE];
 void twNumTextToVar(const char *text, TWFLAG flags, void *var) {
     if (!text || !var) return;
     switch (type_of(flags)) {
-    case kInt: *static_cast<int16_t *>(var) = saturate<int16_t>(to_integer(text)); break;
-    case kLong: *static_cast<int32_t *>(var) = saturate<int32_t>(to_integer(text)); break;
-    case kFloat: *static_cast<float *>(var) = static_cast<float>(to_double(text)); break;
-    case kDouble: *static_cast<double *>(var) = to_double(text); break;
-    case kNone: break;
+        case kInt: *static_cast<int16_t *>(var) = saturate<int16_t>(to_integer(text)); break;
+        case kLong: *static_cast<int32_t *>(var) = saturate<int32_t>(to_integer(text)); break;
+        case kFloat: *static_cast<float *>(var) = static_cast<float>(to_double(text)); break;
+        case kDouble: *static_cast<double *>(var) = to_double(text); break;
+        case kNone: break;
     }
 }
 
@@ -312,13 +310,13 @@ int twNumLoad(TWNUM *num, const void *value, TWFLAG flags) {
     char *end = text + sizeof(text) - 1;
     std::to_chars_result r{};
     switch (type) {
-    case kInt: r = std::to_chars(text, end, *static_cast<const int16_t *>(value)); break;
-    case kLong: r = std::to_chars(text, end, *static_cast<const int32_t *>(value)); break;
-    case kFloat:
-        r = std::to_chars(text, end, static_cast<double>(*static_cast<const float *>(value)),
-                          std::chars_format::fixed, 6);
-        break;
-    default: r = std::to_chars(text, end, *static_cast<const double *>(value), std::chars_format::fixed, 6); break;
+        case kInt: r = std::to_chars(text, end, *static_cast<const int16_t *>(value)); break;
+        case kLong: r = std::to_chars(text, end, *static_cast<const int32_t *>(value)); break;
+        case kFloat:
+            r = std::to_chars(text, end, static_cast<double>(*static_cast<const float *>(value)),
+                              std::chars_format::fixed, 6);
+            break;
+        default: r = std::to_chars(text, end, *static_cast<const double *>(value), std::chars_format::fixed, 6); break;
     }
     *(r.ec == std::errc() ? r.ptr : text) = 0;
 
@@ -358,8 +356,7 @@ int twNumLoad(TWNUM *num, const void *value, TWFLAG flags) {
     // A fixed-point float or double holds its digits as one string whose last d digits are
     // the fraction, so the fraction it loads must have exactly d digits.
     if (d != 0 && fixed && !integral(flags) && (num->ibuf[0] || num->fbuf[0]))
-        while (len(num->fbuf) < d && put(num->fbuf, fs, '0')) {
-        }
+        while (len(num->fbuf) < d && put(num->fbuf, fs, '0')) {}
     return 0;
 }
 
@@ -422,9 +419,8 @@ int twNumSave(char *dst, const TWNUM *num, TWFLAG flags) {
 // Creation, placement and drawing
 // ---------------------------------------------------------------------------------------
 
-TWOBJ *twCreateENum(TWWIN *win, int row, int col, int width, int decimals, void *var, const char *mask,
-                    TWFLAG flags, TWPFI func, const char *stat, const char *help, TWCOLOR *colr, int id,
-                    TWPFI filter) {
+TWOBJ *twCreateENum(TWWIN *win, int row, int col, int width, int decimals, void *var, const char *mask, TWFLAG flags,
+                    TWPFI func, const char *stat, const char *help, TWCOLOR *colr, int id, TWPFI filter) {
     if (!var) return nullptr;
     if (!win) win = wcurrent;
     if (mask) picture(mask, &width, &decimals);
@@ -495,42 +491,42 @@ int16_t ExecNum(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
     TWASSERT(obj && obj->magic == TWMAGICOBJ, "obj->magic == TWMAGICOBJ", "twnumfld", 196);
     TWNUM *n = num_of(obj);
     switch (msg) {
-    case TWM_KEY: return key_dispatch(obj, p1, p2, p3);
-    case TWM_SAVE:
-        if (!twObjInert(obj)) store(obj, n);
-        return 0;
-    case TWM_REDRAW: twDrawNum(obj, n); return 0;
-    case TWM_SETFOCUS:
-        if (obj->flags & TWEF_AUTOCLEAR) n->flags |= TWNUM_CLEARPENDING;
-        n->infrac = 0;
-        return twDefaultSysFilter(msg, to, p1, p2, p3);
-    case TWM_VALIDATE:
-        if (!twObjFormRunning(obj)) return -1;
-        if (obj->func && !twObjInert(obj)) return obj->func(msg, to, p1, p2, p3);
-        return 0;
-    case TWM_ED_DELETE:
-        n->flags &= ~TWNUM_CLEARPENDING;
-        if (n->infrac)
-            twNumBkspROD(n);
-        else
-            twNumBkspLOD(n);
-        redraw(obj);
-        return 0;
-    case TWM_ED_INSERT: return type_char(obj, static_cast<int>(p1 & 0xFF));
-    case TWM_ED_RESTORE:
-        n->flags &= ~TWNUM_CLEARPENDING;
-        twNumLoad(n, obj->UserVar, obj->flags);
-        return redraw(obj);
-    case TWM_ED_CLEAR:
-        n->flags &= ~TWNUM_CLEARPENDING;
-        twNumClear(n);
-        load_zero(n, obj->flags);
-        return redraw(obj);
-    case TWM_MOUSEDOWN:
-    case TWM_MOUSEUP:
-        if (InpFuncTbl[TWT_NUMFLD].mouse) return InpFuncTbl[TWT_NUMFLD].mouse(msg, to, p1, p2, p3);
-        return 0;
-    default: return twDefaultSysFilter(msg, to, p1, p2, p3);
+        case TWM_KEY: return key_dispatch(obj, p1, p2, p3);
+        case TWM_SAVE:
+            if (!twObjInert(obj)) store(obj, n);
+            return 0;
+        case TWM_REDRAW: twDrawNum(obj, n); return 0;
+        case TWM_SETFOCUS:
+            if (obj->flags & TWEF_AUTOCLEAR) n->flags |= TWNUM_CLEARPENDING;
+            n->infrac = 0;
+            return twDefaultSysFilter(msg, to, p1, p2, p3);
+        case TWM_VALIDATE:
+            if (!twObjFormRunning(obj)) return -1;
+            if (obj->func && !twObjInert(obj)) return obj->func(msg, to, p1, p2, p3);
+            return 0;
+        case TWM_ED_DELETE:
+            n->flags &= ~TWNUM_CLEARPENDING;
+            if (n->infrac)
+                twNumBkspROD(n);
+            else
+                twNumBkspLOD(n);
+            redraw(obj);
+            return 0;
+        case TWM_ED_INSERT: return type_char(obj, static_cast<int>(p1 & 0xFF));
+        case TWM_ED_RESTORE:
+            n->flags &= ~TWNUM_CLEARPENDING;
+            twNumLoad(n, obj->UserVar, obj->flags);
+            return redraw(obj);
+        case TWM_ED_CLEAR:
+            n->flags &= ~TWNUM_CLEARPENDING;
+            twNumClear(n);
+            load_zero(n, obj->flags);
+            return redraw(obj);
+        case TWM_MOUSEDOWN:
+        case TWM_MOUSEUP:
+            if (InpFuncTbl[TWT_NUMFLD].mouse) return InpFuncTbl[TWT_NUMFLD].mouse(msg, to, p1, p2, p3);
+            return 0;
+        default: return twDefaultSysFilter(msg, to, p1, p2, p3);
     }
 }
 
@@ -538,8 +534,8 @@ int16_t ExecNum(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
 // Numbers at a window position
 // ---------------------------------------------------------------------------------------
 
-int twAtSayNumX(TWWIN *win, int row, int col, const void *value, const char *mask, TWFLAG flags, int attr,
-                int mode, int extra) {
+int twAtSayNumX(TWWIN *win, int row, int col, const void *value, const char *mask, TWFLAG flags, int attr, int mode,
+                int extra) {
     if (!mask) return -1;
     if (!win) win = wcurrent;
     int width = 0, decimals = 0;

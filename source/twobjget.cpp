@@ -27,7 +27,6 @@ enum CheckLine : int {
 
 void check_obj(const TWOBJ *obj, int line) { TWASSERT(obj && obj->magic == TWMAGICOBJ, OBJ_CHECK, MODULE, line); }
 
-
 TWOBJ *as_obj(LLINK *l) { return reinterpret_cast<TWOBJ *>(l); }
 TWOBJ *next_of(const TWOBJ *obj) { return as_obj(obj->link.next); }
 TWOBJ *prev_of(const TWOBJ *obj) { return as_obj(obj->link.prev); }
@@ -165,13 +164,12 @@ TWOBJ twObjTemplate(TWWIN *win, int16_t type, int row, int col, int depth, int w
     return t;
 }
 
-TWOBJ *twObjLabelled(TWWIN *win, int16_t type, int row, int col, int width, const char *label, int extra,
-                     TWFLAG flags, TWPFI func, void *var, const char *stat, const char *help, TWCOLOR *colr, int id,
-                     TWPFI filter) {
+TWOBJ *twObjLabelled(TWWIN *win, int16_t type, int row, int col, int width, const char *label, int extra, TWFLAG flags,
+                     TWPFI func, void *var, const char *stat, const char *help, TWCOLOR *colr, int id, TWPFI filter) {
     size_t len = label ? std::strlen(label) : 0;
     if (len > TWMAXLABEL || extra < 0) return nullptr;
-    TWOBJ t = twObjTemplate(win ? win : wcurrent, type, row, col, 1, width, flags, func, var, stat, help, colr, id,
-                            filter);
+    TWOBJ t =
+        twObjTemplate(win ? win : wcurrent, type, row, col, 1, width, flags, func, var, stat, help, colr, id, filter);
     TWOBJ *obj = twObjCreate(&t, static_cast<int>(len) + 1 + extra);
     if (!obj) return nullptr;
     obj->tag = reinterpret_cast<char *>(obj + 1);
@@ -229,9 +227,8 @@ int16_t twFormKeys(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
         int16_t msg;
     };
     const Post posts[] = {
-        {twkey.fldup, true, TWM_PREVGROUP},   {twkey.flddown, true, TWM_NEXTGROUP},
-        {twkey.abort, false, TWM_ABORTFORM},  {twkey.done, false, TWM_ENDFORM},
-        {twkey.menuup, true, TWM_PREVITEM},   {twkey.menudown, true, TWM_NEXTITEM},
+        {twkey.fldup, true, TWM_PREVGROUP}, {twkey.flddown, true, TWM_NEXTGROUP}, {twkey.abort, false, TWM_ABORTFORM},
+        {twkey.done, false, TWM_ENDFORM},   {twkey.menuup, true, TWM_PREVITEM},   {twkey.menudown, true, TWM_NEXTITEM},
     };
     for (const Post &p : posts) {
         if (twKeyIs(k, p.binding, p.either)) {
@@ -253,8 +250,8 @@ int16_t twFormKeys(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
     if (size || move) {
         TWWIN *w = twWinFromVoid(to);
         if (w && (w->flags & (size ? TWW_SIZE : TWW_MOVE)))
-            twPostMsg(TWM_WINADJUST, w, (static_cast<TWPARAM>(static_cast<uint16_t>(w->ob.lo)) << 16) +
-                                            static_cast<uint16_t>(w->ob.rt),
+            twPostMsg(TWM_WINADJUST, w,
+                      (static_cast<TWPARAM>(static_cast<uint16_t>(w->ob.lo)) << 16) + static_cast<uint16_t>(w->ob.rt),
                       0, size ? 2 : 3);
         return 1;
     }

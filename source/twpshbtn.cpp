@@ -9,10 +9,6 @@ namespace {
 
 constexpr const char *kModule = "twpshbtn";
 
-
-
-
-
 // The shadow that blends into the window: both halves of the cell in its background colour.
 uint8_t window_background(const TWWIN *win) {
     int a5 = win && win->colr ? win->colr->a5 : 0x07;
@@ -56,25 +52,25 @@ int16_t ExecPbtn(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
     TWOBJ *obj = static_cast<TWOBJ *>(to);
     twObjCheck(obj, kModule, __LINE__);
     switch (msg) {
-    case TWM_KEY:
-        if (twParamKey(p1) == twkey.retkey && !twObjInert(obj)) {
-            twPostMsg(TWM_EXECUTE, obj, 0, 0, 0);
-            return 0;
+        case TWM_KEY:
+            if (twParamKey(p1) == twkey.retkey && !twObjInert(obj)) {
+                twPostMsg(TWM_EXECUTE, obj, 0, 0, 0);
+                return 0;
+            }
+            if (twFormKeys(msg, to, p1, p2, p3) == 1) return 0;
+            return twDefaultSysFilter(msg, to, p1, p2, p3);
+        case TWM_EXECUTE:
+            if (!twObjFormRunning(obj)) return -1;
+            if (!obj->func || twObjInert(obj)) return 0;
+            return obj->func(TWM_EXECUTE, obj, p1, p2, p3);
+        case TWM_REDRAW: return DrawPbtn(obj);
+        case TWM_MOUSEDOWN:
+        case TWM_MOUSEUP:
+        case TWM_DBLCLICK: {
+            TWPFI mouse = InpFuncTbl[TWT_PUSHBTN].mouse;
+            return mouse ? mouse(msg, to, p1, p2, p3) : 0;
         }
-        if (twFormKeys(msg, to, p1, p2, p3) == 1) return 0;
-        return twDefaultSysFilter(msg, to, p1, p2, p3);
-    case TWM_EXECUTE:
-        if (!twObjFormRunning(obj)) return -1;
-        if (!obj->func || twObjInert(obj)) return 0;
-        return obj->func(TWM_EXECUTE, obj, p1, p2, p3);
-    case TWM_REDRAW: return DrawPbtn(obj);
-    case TWM_MOUSEDOWN:
-    case TWM_MOUSEUP:
-    case TWM_DBLCLICK: {
-        TWPFI mouse = InpFuncTbl[TWT_PUSHBTN].mouse;
-        return mouse ? mouse(msg, to, p1, p2, p3) : 0;
-    }
-    default: return twDefaultSysFilter(msg, to, p1, p2, p3);
+        default: return twDefaultSysFilter(msg, to, p1, p2, p3);
     }
 }
 

@@ -12,21 +12,15 @@ constexpr const char *kModule = "twrdobtn";
 // The disabled bit kept in the variable next to the mark.
 constexpr int16_t kVarDisabled = 2;
 
-
-
-
 int16_t *var_of(const TWOBJ *obj) { return static_cast<int16_t *>(obj->UserVar); }
 
 bool is_leader(const TWOBJ *obj) { return (obj->flags & TWOBJ_GROUP) != 0; }
 
 // Only a radio button's datum is a mark; other controls of the group carry other data.
-bool marked_radio(const TWOBJ *obj) {
-    return obj->typenbr == TWT_RADIOBTN && var_of(obj) && *var_of(obj) != 0;
-}
+bool marked_radio(const TWOBJ *obj) { return obj->typenbr == TWT_RADIOBTN && var_of(obj) && *var_of(obj) != 0; }
 
 TWOBJ *next_of(const TWOBJ *obj) { return reinterpret_cast<TWOBJ *>(obj->link.next); }
 TWOBJ *prev_of(const TWOBJ *obj) { return reinterpret_cast<TWOBJ *>(obj->link.prev); }
-
 
 } // namespace
 
@@ -61,42 +55,42 @@ int16_t ExecRbtn(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
     twObjCheck(obj, kModule, __LINE__);
     int16_t *var = var_of(obj);
     switch (msg) {
-    case TWM_KEY:
-        if (twParamKey(p1) == 0x20) {
-            if (!twObjInert(obj)) twPostMsg(TWM_EXECUTE, obj, 0, 0, 0);
+        case TWM_KEY:
+            if (twParamKey(p1) == 0x20) {
+                if (!twObjInert(obj)) twPostMsg(TWM_EXECUTE, obj, 0, 0, 0);
+                return 0;
+            }
+            if (twFormKeys(msg, to, p1, p2, p3) == 1) return 0;
+            return twDefaultSysFilter(msg, to, p1, p2, p3);
+        case TWM_EXECUTE:
+            if (!twObjFormRunning(obj)) return -1;
+            if (twObjInert(obj)) return 0;
+            if (obj->func) {
+                int16_t r = obj->func(TWM_EXECUTE, obj, p1, p2, p3);
+                if (r) return r;
+            }
+            StdRbtnFunc(obj);
             return 0;
+        case TWM_REDRAW: return DrawRbtn(obj);
+        // The disabled state is kept in the variable too, so the application sees it; the
+        // redraw is left to whoever disabled the button.
+        case TWM_ENABLE:
+            if (var) *var = static_cast<int16_t>(*var & ~kVarDisabled);
+            obj->flags &= ~TWOBJ_DISABLED;
+            return 0;
+        case TWM_DISABLE:
+            if (var) *var = static_cast<int16_t>(*var | kVarDisabled);
+            obj->flags |= TWOBJ_DISABLED;
+            return 0;
+        case TWM_LOCK: obj->flags |= TWOBJ_LOCKED; return 0;
+        case TWM_UNLOCK: obj->flags &= ~TWOBJ_LOCKED; return 0;
+        case TWM_MOUSEDOWN:
+        case TWM_MOUSEUP:
+        case TWM_DBLCLICK: {
+            TWPFI mouse = InpFuncTbl[TWT_RADIOBTN].mouse;
+            return mouse ? mouse(msg, to, p1, p2, p3) : 0;
         }
-        if (twFormKeys(msg, to, p1, p2, p3) == 1) return 0;
-        return twDefaultSysFilter(msg, to, p1, p2, p3);
-    case TWM_EXECUTE:
-        if (!twObjFormRunning(obj)) return -1;
-        if (twObjInert(obj)) return 0;
-        if (obj->func) {
-            int16_t r = obj->func(TWM_EXECUTE, obj, p1, p2, p3);
-            if (r) return r;
-        }
-        StdRbtnFunc(obj);
-        return 0;
-    case TWM_REDRAW: return DrawRbtn(obj);
-    // The disabled state is kept in the variable too, so the application sees it; the
-    // redraw is left to whoever disabled the button.
-    case TWM_ENABLE:
-        if (var) *var = static_cast<int16_t>(*var & ~kVarDisabled);
-        obj->flags &= ~TWOBJ_DISABLED;
-        return 0;
-    case TWM_DISABLE:
-        if (var) *var = static_cast<int16_t>(*var | kVarDisabled);
-        obj->flags |= TWOBJ_DISABLED;
-        return 0;
-    case TWM_LOCK: obj->flags |= TWOBJ_LOCKED; return 0;
-    case TWM_UNLOCK: obj->flags &= ~TWOBJ_LOCKED; return 0;
-    case TWM_MOUSEDOWN:
-    case TWM_MOUSEUP:
-    case TWM_DBLCLICK: {
-        TWPFI mouse = InpFuncTbl[TWT_RADIOBTN].mouse;
-        return mouse ? mouse(msg, to, p1, p2, p3) : 0;
-    }
-    default: return twDefaultSysFilter(msg, to, p1, p2, p3);
+        default: return twDefaultSysFilter(msg, to, p1, p2, p3);
     }
 }
 

@@ -110,28 +110,28 @@ const char *twStrIntEscSeq(const char *text, uint8_t *ch, uint8_t *attr, uint8_t
         }
         p += 2;
         switch (code) {
-        case 'B':
-        case 'F': {
-            if (*p == '\0') break;
-            uint8_t h = hex_digits(p, 1);
-            *attr = code == 'B' ? static_cast<uint8_t>((*attr & 0x0F) | (h << 4))
-                                : static_cast<uint8_t>((*attr & 0xF0) | (h & 0x0F));
-            p += 1;
-            break;
-        }
-        case 'x':
-            if (p[0] == '\0' || p[1] == '\0') { // an unfinished code at the end changes nothing
-                while (*p) p++;
+            case 'B':
+            case 'F': {
+                if (*p == '\0') break;
+                uint8_t h = hex_digits(p, 1);
+                *attr = code == 'B' ? static_cast<uint8_t>((*attr & 0x0F) | (h << 4))
+                                    : static_cast<uint8_t>((*attr & 0xF0) | (h & 0x0F));
+                p += 1;
                 break;
             }
-            *attr = hex_digits(p, 2);
-            p += 2;
-            break;
-        case 'b': *attr ^= 0x80; break;
-        case 'h': *attr ^= 0x08; break;
-        case 'n': *attr = startattr; break;
-        case 'r': *attr = static_cast<uint8_t>(((*attr << 4) & 0x70) | ((*attr >> 4) & 0x07)); break;
-        default: *ch = static_cast<uint8_t>(code); return p; // "^^" and unknown letters show the letter
+            case 'x':
+                if (p[0] == '\0' || p[1] == '\0') { // an unfinished code at the end changes nothing
+                    while (*p) p++;
+                    break;
+                }
+                *attr = hex_digits(p, 2);
+                p += 2;
+                break;
+            case 'b': *attr ^= 0x80; break;
+            case 'h': *attr ^= 0x08; break;
+            case 'n': *attr = startattr; break;
+            case 'r': *attr = static_cast<uint8_t>(((*attr << 4) & 0x70) | ((*attr >> 4) & 0x07)); break;
+            default: *ch = static_cast<uint8_t>(code); return p; // "^^" and unknown letters show the letter
         }
     }
 }
@@ -160,28 +160,28 @@ int twWinCurAdvance(TWWIN *win) {
 int twIntCtrlCodes(TWWIN *win, int ch, int *state) {
     if (!win) return 0;
     switch (ch) {
-    case 7:
-        if (pc && pc->bell) pc->bell();
-        return 1;
-    case 8:
-        if (win->c > 0) win->c--;
-        return 1;
-    case 9: {
-        int size = twstrtabsize > 0 ? twstrtabsize : 1;
-        int col = (win->c / size + 1) * size;
-        if (col < win->nc) {
-            win->c = static_cast<int16_t>(col);
+        case 7:
+            if (pc && pc->bell) pc->bell();
+            return 1;
+        case 8:
+            if (win->c > 0) win->c--;
+            return 1;
+        case 9: {
+            int size = twstrtabsize > 0 ? twstrtabsize : 1;
+            int col = (win->c / size + 1) * size;
+            if (col < win->nc) {
+                win->c = static_cast<int16_t>(col);
+                return 1;
+            }
+            win->c = 0;
+            if (next_row(win) && state) *state |= 1;
             return 1;
         }
-        win->c = 0;
-        if (next_row(win) && state) *state |= 1;
-        return 1;
-    }
-    case 10:
-        if (next_row(win) && state) *state |= 1;
-        return 1;
-    case 13: win->c = 0; return 1;
-    default: return 0;
+        case 10:
+            if (next_row(win) && state) *state |= 1;
+            return 1;
+        case 13: win->c = 0; return 1;
+        default: return 0;
     }
 }
 

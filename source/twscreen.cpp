@@ -31,9 +31,7 @@ uint8_t *image_cell(TWCRT *crt, int row, int col) {
     return crt->image + (static_cast<size_t>(row) * crt->cols + col) * 2;
 }
 
-bool on_image(const TWCRT *crt, int row, int col) {
-    return row >= 0 && col >= 0 && row < crt->rows && col < crt->cols;
-}
+bool on_image(const TWCRT *crt, int row, int col) { return row >= 0 && col >= 0 && row < crt->rows && col < crt->cols; }
 
 void free_list(LLIST *&list) {
     if (!list) return;
@@ -175,8 +173,8 @@ int twStart(int save) {
             crt->image[2 * i + 1] = crt->fillattr;
         }
         crt->chgbox = crt->scrbox;
-        crt->root = twCreateWin(nullptr, 0, 0, crt->rows - 1, crt->cols - 1, nullptr, twStdRootWinFlags, 0, 0,
-                                nullptr, nullptr, 0, nullptr);
+        crt->root = twCreateWin(nullptr, 0, 0, crt->rows - 1, crt->cols - 1, nullptr, twStdRootWinFlags, 0, 0, nullptr,
+                                nullptr, 0, nullptr);
     }
     twcrt = crt;
     // Nothing of the toolkit works without the screen record and its root window.
@@ -231,6 +229,18 @@ void twEnd(void) {
     twFuncTable = TWFUNCTABLE();
     twvideo = TWVIDEO(); // the next start finds out about its display afresh
     if (pc && pc->vidPresent) pc->vidPresent();
+}
+
+void twBlankScreen(void) {
+    if (!pc || !pc->vidPut) return;
+    // Called after twEnd too, when twvideo is forgotten: the display is read from the BIOS.
+    int rows = pc->biosByte(PC_BDA_ROWS) + 1, cols = pc->biosByte(PC_BDA_COLS);
+    uint16_t seg = pc->biosWord(PC_BDA_CRTPORT) == 0x3B4 ? 0xB000 : 0xB800;
+    const uint8_t blank[2] = {' ', 0x07};
+    for (int r = 0; r < rows; r++)
+        for (int c = 0; c < cols; c++) pc->vidPut(seg, r, c, blank, 1);
+    pc->cursorAt(0, 0);
+    pc->vidPresent();
 }
 
 void twTerror(const char *msg) {
@@ -311,10 +321,8 @@ void twa_put(uint16_t vidseg, int row, int col, const uint8_t *src, int count, i
     // A CGA shows snow when video memory is written while the display is active: each
     // cell waits for the start of a retrace.
     for (int i = 0; i < count; i++) {
-        while (pc->portIn(static_cast<uint16_t>(statport)) & 1) {
-        }
-        while (!(pc->portIn(static_cast<uint16_t>(statport)) & 1)) {
-        }
+        while (pc->portIn(static_cast<uint16_t>(statport)) & 1) {}
+        while (!(pc->portIn(static_cast<uint16_t>(statport)) & 1)) {}
         pc->vidPut(vidseg, row, col + i, src + 2 * i, 1);
     }
 }
@@ -327,8 +335,8 @@ void twPSOut(TWCRT *crt) {
     int rt = crt->chgbox.rt < crt->cols - 1 ? crt->chgbox.rt : crt->cols - 1;
     int lf = crt->chgbox.lf;
     for (int row = crt->chgbox.up; row <= lo && lf <= rt; row++)
-        twa_put(static_cast<uint16_t>(twvideo.vidseg), row, lf, image_cell(crt, row, lf), rt - lf + 1,
-                twvideo.statport, twvideo.snow);
+        twa_put(static_cast<uint16_t>(twvideo.vidseg), row, lf, image_cell(crt, row, lf), rt - lf + 1, twvideo.statport,
+                twvideo.snow);
     twBoxEmpty(&crt->chgbox);
     twCurUpdate(crt, wcurrent ? wcurrent : crt->root);
     twMouShow();
@@ -407,15 +415,15 @@ void twCurSoft(TWCRT *crt, int row, int col) {
 
 void tw_CurHard(TWCRT *crt, int row, int col, uint8_t op) {
     switch (op) {
-    case TWCUR_HIDE: twAt(TWCUR_OFFROW, 0); break;
-    case TWCUR_SHOW: twAt(row, col); break;
-    case TWCUR_INSTALL:
-        crt->curfunc = twCurHard;
-        crt->curdrv = tw_CurHard;
-        crt->curvis = 1;
-        break;
-    case TWCUR_RESTORE: twAt(row, col); break;
-    default: break;
+        case TWCUR_HIDE: twAt(TWCUR_OFFROW, 0); break;
+        case TWCUR_SHOW: twAt(row, col); break;
+        case TWCUR_INSTALL:
+            crt->curfunc = twCurHard;
+            crt->curdrv = tw_CurHard;
+            crt->curvis = 1;
+            break;
+        case TWCUR_RESTORE: twAt(row, col); break;
+        default: break;
     }
 }
 
@@ -424,22 +432,22 @@ void tw_CurSoft(TWCRT *crt, int row, int col, uint8_t op) {
     bool cell = on_image(crt, row, col);
     uint8_t a = cell ? image_cell(crt, row, col)[1] : 0;
     switch (op) {
-    case TWCUR_HIDE:
-        if (cell) pc->vidSetAttr(seg, row, col, a);
-        break;
-    case TWCUR_SHOW:
-        if (cell) pc->vidSetAttr(seg, row, col, static_cast<uint8_t>((~a & 0x7F) | (a & 0x80)));
-        break;
-    case TWCUR_INSTALL:
-        crt->curfunc = twCurSoft;
-        crt->curdrv = tw_CurSoft;
-        twAt(TWCUR_OFFROW, 0);
-        break;
-    case TWCUR_RESTORE:
-        if (cell) pc->vidSetAttr(seg, row, col, a);
-        twAt(crt->currow, crt->curcol);
-        break;
-    default: break;
+        case TWCUR_HIDE:
+            if (cell) pc->vidSetAttr(seg, row, col, a);
+            break;
+        case TWCUR_SHOW:
+            if (cell) pc->vidSetAttr(seg, row, col, static_cast<uint8_t>((~a & 0x7F) | (a & 0x80)));
+            break;
+        case TWCUR_INSTALL:
+            crt->curfunc = twCurSoft;
+            crt->curdrv = tw_CurSoft;
+            twAt(TWCUR_OFFROW, 0);
+            break;
+        case TWCUR_RESTORE:
+            if (cell) pc->vidSetAttr(seg, row, col, a);
+            twAt(crt->currow, crt->curcol);
+            break;
+        default: break;
     }
 }
 
@@ -461,9 +469,9 @@ void twBell(void) {
 
 int twSetBell(int mode) {
     switch (mode) {
-    case 0: bellstat = 0; return 0;
-    case 1: bellstat = 1; return 0;
-    case 2: bellstat = bellstat == 1 ? 0 : 1; return 0;
-    default: return -1;
+        case 0: bellstat = 0; return 0;
+        case 1: bellstat = 1; return 0;
+        case 2: bellstat = bellstat == 1 ? 0 : 1; return 0;
+        default: return -1;
     }
 }

@@ -69,8 +69,7 @@ int twStatSay(const char *text, int attr) {
         long room = static_cast<long>(statwin->nr - statwin->r) * statwin->nc - statwin->c;
         long blanks = statlen - n + 1;
         if (blanks > room) blanks = room;
-        if (blanks > 0)
-            twWinPutSASX(statwin, -1, -1, 0, static_cast<int>(blanks - 1), nullptr, -1, TWOF_SCREEN);
+        if (blanks > 0) twWinPutSASX(statwin, -1, -1, 0, static_cast<int>(blanks - 1), nullptr, -1, TWOF_SCREEN);
     }
     statlen = static_cast<int16_t>(n);
     return 0;

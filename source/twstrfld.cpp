@@ -15,9 +15,7 @@ constexpr TWFLAG kAllOnes = 0xFFFFFFFF;
 // Reshaping and display texts: a field is never longer than TWMAXMASK positions.
 constexpr int kScratch = TWMAXMASK + 1;
 
-
 TWEFLD *fld_of(TWOBJ *obj) { return static_cast<TWEFLD *>(obj->obj); }
-
 
 int16_t send(int16_t msg, TWOBJ *obj, TWPARAM p1 = 0) { return twSendMsg(msg, obj, p1, 0, 0); }
 
@@ -26,7 +24,6 @@ bool is_editable(const char *mask, int pos) {
 }
 
 int length_of(const char *text) { return text ? static_cast<int>(std::strlen(text)) : 0; }
-
 
 int16_t redraw(TWOBJ *obj) { return send(TWM_REDRAW, obj); }
 
@@ -167,9 +164,9 @@ int twTest_A(int ch) {
 }
 
 const TWMASKDATA twMaskData[] = {
-    {.ch = 'x', .flag = 0, .test = twTest_x},     {.ch = 'X', .flag = 0, .test = twTest_X},
-    {.ch = '9', .flag = 0, .test = twTest_9},     {.ch = '#', .flag = 0, .test = twTest_Pound},
-    {.ch = 'a', .flag = 0, .test = twTest_a},     {.ch = 'A', .flag = 0, .test = twTest_A},
+    {.ch = 'x', .flag = 0, .test = twTest_x}, {.ch = 'X', .flag = 0, .test = twTest_X},
+    {.ch = '9', .flag = 0, .test = twTest_9}, {.ch = '#', .flag = 0, .test = twTest_Pound},
+    {.ch = 'a', .flag = 0, .test = twTest_a}, {.ch = 'A', .flag = 0, .test = twTest_A},
     {.ch = 0, .flag = 0, .test = nullptr},
 };
 
@@ -400,8 +397,7 @@ TWOBJ *twCreateEFld(TWWIN *win, int row, int col, int len, int width, char *var,
     if (width < 1 || width > length) width = length;
     int cells = width + ((flags & TWEF_BRACKETS) ? 2 : 0);
 
-    TWOBJ tmpl =
-        twObjTemplate(win, TWT_ENTRYFLD, row, col, 1, cells, flags, func, var, stat, help, colr, id, filter);
+    TWOBJ tmpl = twObjTemplate(win, TWT_ENTRYFLD, row, col, 1, cells, flags, func, var, stat, help, colr, id, filter);
     int extra = static_cast<int>(sizeof(TWEFLD)) + 2 * (length + 1);
     tmpl.nextra = static_cast<int16_t>(extra);
     TWOBJ *obj = twObjCreate(&tmpl, extra);
@@ -493,56 +489,56 @@ int16_t ExecStr2(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
     TWASSERT(obj && obj->magic == TWMAGICOBJ, "obj->magic == TWMAGICOBJ", "twstrfld", 313);
     TWEFLD *f = fld_of(obj);
     switch (msg) {
-    case TWM_KEY: return key_dispatch(obj, p1, p2, p3);
-    case TWM_SAVE:
-        if (!twObjInert(obj)) twUpdateField(f->buf, f->mask, static_cast<char *>(obj->UserVar));
-        return 0;
-    case TWM_REDRAW: DrawStr2(obj); return 0;
-    case TWM_SETFOCUS:
-        if (obj->flags & TWEF_AUTOCLEAR) f->flags |= TWEFLD_CLEARPENDING;
-        return twDefaultSysFilter(msg, to, p1, p2, p3);
-    case TWM_VALIDATE:
-        if (!twObjFormRunning(obj)) return -1;
-        if (obj->func && !twObjInert(obj)) return obj->func(msg, to, p1, p2, p3);
-        return 0;
-    case TWM_ED_VIEWLEFT:
-    case TWM_ED_VIEWRIGHT:
-        twEditViewMove(f, msg == TWM_ED_VIEWLEFT ? -1 : 1);
-        redraw(obj);
-        return 0;
-    case TWM_ED_CURLEFT: return cursor_step(obj, true);
-    case TWM_ED_CURRIGHT: return cursor_step(obj, false);
-    case TWM_ED_HOME:
-        f->vbeg = 0;
-        f->vend = static_cast<int16_t>(f->width > 1 ? f->width - 1 : 0);
-        f->cur = static_cast<int16_t>(twMaskFirstPos(f->mask));
-        twEditSynchView(f);
-        return 0;
-    case TWM_ED_END: {
-        int beg = f->maxpos - f->width + 1;
-        f->vbeg = static_cast<int16_t>(beg > 0 ? beg : 0);
-        f->vend = f->maxpos;
-        f->cur = static_cast<int16_t>(twMaskLastPos(f->mask));
-        twEditSynchView(f);
-        return 0;
-    }
-    case TWM_ED_DELETE:
-        StrDeleteCh(f->buf, ' ', f->cur, twStrBegRun(f->mask, f->cur), twStrEndRun(f->mask, f->cur), 1);
-        twEditSynchView(f);
-        return 0;
-    case TWM_ED_INSERT:
-    case TWM_ED_OVERWRITE: return type_char(obj, static_cast<int>(p1 & 0xFF), msg == TWM_ED_INSERT);
-    case TWM_ED_RESTORE:
-    case TWM_ED_LOAD:
-        twEditLoadBuf(f, msg == TWM_ED_LOAD ? reinterpret_cast<const char *>(p1)
-                                            : static_cast<const char *>(obj->UserVar));
-        twEditViewMove(f, -999);
-        return 0;
-    case TWM_MOUSEDOWN:
-    case TWM_MOUSEUP:
-        if (InpFuncTbl[TWT_ENTRYFLD].mouse) return InpFuncTbl[TWT_ENTRYFLD].mouse(msg, to, p1, p2, p3);
-        return 0;
-    default: return twDefaultSysFilter(msg, to, p1, p2, p3);
+        case TWM_KEY: return key_dispatch(obj, p1, p2, p3);
+        case TWM_SAVE:
+            if (!twObjInert(obj)) twUpdateField(f->buf, f->mask, static_cast<char *>(obj->UserVar));
+            return 0;
+        case TWM_REDRAW: DrawStr2(obj); return 0;
+        case TWM_SETFOCUS:
+            if (obj->flags & TWEF_AUTOCLEAR) f->flags |= TWEFLD_CLEARPENDING;
+            return twDefaultSysFilter(msg, to, p1, p2, p3);
+        case TWM_VALIDATE:
+            if (!twObjFormRunning(obj)) return -1;
+            if (obj->func && !twObjInert(obj)) return obj->func(msg, to, p1, p2, p3);
+            return 0;
+        case TWM_ED_VIEWLEFT:
+        case TWM_ED_VIEWRIGHT:
+            twEditViewMove(f, msg == TWM_ED_VIEWLEFT ? -1 : 1);
+            redraw(obj);
+            return 0;
+        case TWM_ED_CURLEFT: return cursor_step(obj, true);
+        case TWM_ED_CURRIGHT: return cursor_step(obj, false);
+        case TWM_ED_HOME:
+            f->vbeg = 0;
+            f->vend = static_cast<int16_t>(f->width > 1 ? f->width - 1 : 0);
+            f->cur = static_cast<int16_t>(twMaskFirstPos(f->mask));
+            twEditSynchView(f);
+            return 0;
+        case TWM_ED_END: {
+            int beg = f->maxpos - f->width + 1;
+            f->vbeg = static_cast<int16_t>(beg > 0 ? beg : 0);
+            f->vend = f->maxpos;
+            f->cur = static_cast<int16_t>(twMaskLastPos(f->mask));
+            twEditSynchView(f);
+            return 0;
+        }
+        case TWM_ED_DELETE:
+            StrDeleteCh(f->buf, ' ', f->cur, twStrBegRun(f->mask, f->cur), twStrEndRun(f->mask, f->cur), 1);
+            twEditSynchView(f);
+            return 0;
+        case TWM_ED_INSERT:
+        case TWM_ED_OVERWRITE: return type_char(obj, static_cast<int>(p1 & 0xFF), msg == TWM_ED_INSERT);
+        case TWM_ED_RESTORE:
+        case TWM_ED_LOAD:
+            twEditLoadBuf(f, msg == TWM_ED_LOAD ? reinterpret_cast<const char *>(p1)
+                                                : static_cast<const char *>(obj->UserVar));
+            twEditViewMove(f, -999);
+            return 0;
+        case TWM_MOUSEDOWN:
+        case TWM_MOUSEUP:
+            if (InpFuncTbl[TWT_ENTRYFLD].mouse) return InpFuncTbl[TWT_ENTRYFLD].mouse(msg, to, p1, p2, p3);
+            return 0;
+        default: return twDefaultSysFilter(msg, to, p1, p2, p3);
     }
 }
 

@@ -309,8 +309,7 @@ int twTedEnterKey(TWOBJ *obj) {
     }
     twTedCurDown(obj);
     ted->col = 0;
-    twTedMarkDispEnd(ted, min_u(ted->newtop + ted->rows - 1u, line_count(ted)),
-                     static_cast<unsigned>(ted->cols - 1));
+    twTedMarkDispEnd(ted, min_u(ted->newtop + ted->rows - 1u, line_count(ted)), static_cast<unsigned>(ted->cols - 1));
     twTedFmtPara(obj);
     return 0;
 }
@@ -418,8 +417,7 @@ int twTedCurEOL(TWOBJ *obj) {
 int twTedCurBOP(TWOBJ *obj) {
     TWTED *ted = twTedFromObj(obj);
     if (!ted) return 0;
-    while (ted->newtop < ted->row && twTedCurUp(obj)) {
-    }
+    while (ted->newtop < ted->row && twTedCurUp(obj)) {}
     ted->col = 0;
     return 0;
 }
@@ -427,8 +425,7 @@ int twTedCurBOP(TWOBJ *obj) {
 int twTedCurEOP(TWOBJ *obj) {
     TWTED *ted = twTedFromObj(obj);
     if (!ted) return 0;
-    while (ted->row < ted->newtop + ted->rows - 1 && twTedCurDown(obj)) {
-    }
+    while (ted->row < ted->newtop + ted->rows - 1 && twTedCurDown(obj)) {}
     return twTedCurEOL(obj);
 }
 

@@ -15,8 +15,6 @@ constexpr int TED_MAXROWS = 1000;
 
 TWTEDLINE *as_line(LLINK *l) { return reinterpret_cast<TWTEDLINE *>(l); }
 
-
-
 bool may_execute(const TWOBJ *obj) { return !(obj->flags & (TWOBJ_DISABLED | TWOBJ_LOCKED)); }
 
 // A line record carries its text in the same block, sized for the editor's width.
@@ -147,14 +145,13 @@ TWTED *twTedAlloc(int rows, int cols) {
     return ted;
 }
 
-TWOBJ *twCreateTed(TWWIN *win, int row, int col, int width, int depth, char *buf, int size, TWFLAG flags,
-                   TWPFI func, const char *stat, const char *help, TWCOLOR *colr, TWBORDER *border, int id,
-                   TWPFI filter) {
+TWOBJ *twCreateTed(TWWIN *win, int row, int col, int width, int depth, char *buf, int size, TWFLAG flags, TWPFI func,
+                   const char *stat, const char *help, TWCOLOR *colr, TWBORDER *border, int id, TWPFI filter) {
     if (!win) win = wcurrent;
     // The line length is an 8-bit count and the character count a 16-bit one; the rows
     // must leave the control's box inside 16-bit coordinates.
-    if (!win || width < TWTED_MINCOLS || width > TWTED_MAXCOLS || depth < 1 || depth > TED_MAXROWS ||
-        size < 0 || size > INT16_MAX)
+    if (!win || width < TWTED_MINCOLS || width > TWTED_MAXCOLS || depth < 1 || depth > TED_MAXROWS || size < 0 ||
+        size > INT16_MAX)
         return nullptr;
     int b = border ? 1 : 0;
     TWOBJ tmpl = twObjTemplate(win, TWT_TEXTED, row, col, depth + 2 * b, width + 2 * b, flags, func, buf, stat, help,
@@ -178,10 +175,9 @@ int tw_FormTed(TWWIN *win, int row, int col, TWOBJ *obj) {
     return twObjPlace(win, row, col, obj, TWT_TEXTED, ExecTed, twTedMou);
 }
 
-TWOBJ *twTextEdX(TWWIN *win, int row, int col, int width, int depth, char *buf, int size, TWFLAG flags,
-                 TWPFI func, const char *stat, const char *help, TWCOLOR *colr, TWBORDER *border) {
-    TWOBJ *obj =
-        twCreateTed(win, row, col, width, depth, buf, size, flags, func, stat, help, colr, border, 0, nullptr);
+TWOBJ *twTextEdX(TWWIN *win, int row, int col, int width, int depth, char *buf, int size, TWFLAG flags, TWPFI func,
+                 const char *stat, const char *help, TWCOLOR *colr, TWBORDER *border) {
+    TWOBJ *obj = twCreateTed(win, row, col, width, depth, buf, size, flags, func, stat, help, colr, border, 0, nullptr);
     if (!obj) return nullptr;
     TWTED *ted = twTedFromObj(obj);
     // A partial load (-2) keeps its lines; without even a first line there is no editor.
@@ -352,74 +348,74 @@ int16_t ExecTed(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
     static int (*const home_steps[3])(TWOBJ *) = {twTedCurBOL, twTedCurBOP, twTedCurBOF};
     static int (*const end_steps[3])(TWOBJ *) = {twTedCurEOL, twTedCurEOP, twTedCurEOF};
     switch (msg) {
-    case TWM_KEY: return key_msg(obj, ted, p1, p2, p3);
-    case TWM_SAVE: return may_execute(obj) ? save_text(obj, ted) : 0;
-    case TWM_TED_SAVE: return save_text(obj, ted);
-    case TWM_REDRAW:
-        display(obj);
-        twTedPutCursor(obj);
-        return 0;
-    case TWM_SETFOCUS:
-    case TWM_KILLFOCUS: ted->dispflags |= TWTED_DISPFRAME; return twDefaultSysFilter(msg, to, p1, p2, p3);
-    case TWM_VALIDATE:
-        if (!twObjFormRunning(obj)) return -1;
-        return obj->func && may_execute(obj) ? obj->func(msg, obj, p1, p2, p3) : 0;
-    case TWM_TED_UP: return cursor_msg(obj, twTedCurUp);
-    case TWM_TED_DOWN: return cursor_msg(obj, twTedCurDown);
-    case TWM_TED_LEFT: return cursor_msg(obj, twTedCurLeft);
-    case TWM_TED_RIGHT: return cursor_msg(obj, twTedCurRight);
-    case TWM_TED_ENTER: {
-        clamp_col(ted);
-        int r = twTedEnterKey(obj);
-        redraw(obj);
-        return static_cast<int16_t>(r);
-    }
-    case TWM_TED_BKSP:
-        if (!ted->lines.curr) return 0;
-        clamp_col(ted);
-        if (!twTedCurLeft(obj)) return 0;
-        twTedDelCh(obj);
-        redraw(obj);
-        return 0;
-    case TWM_TED_DELETE:
-        if (!ted->lines.curr) return 0;
-        clamp_col(ted);
-        twTedDelCh(obj);
-        redraw(obj);
-        return 0;
-    case TWM_TED_HOME: return repeat_msg(obj, ted, home_steps);
-    case TWM_TED_END: return repeat_msg(obj, ted, end_steps);
-    case TWM_TED_RESTORE: {
-        twTedZap(obj);
-        int r = twTedLoadFromBuf(ted, static_cast<const char *>(obj->UserVar), ted->maxchars);
-        display_all(obj);
-        return r == -1 ? -1 : 0;
-    }
-    case TWM_TED_CLEAR: {
-        twTedZap(obj);
-        TWTEDLINE *line = add_line(ted);
-        if (line) line->end = TWTED_EOT;
-        display_all(obj);
-        return line ? 0 : -1;
-    }
-    case TWM_TED_DELLINE:
-        if (!ted->lines.curr) return 0;
-        clamp_col(ted);
-        twTedDelLine(ted, as_line(ted->lines.curr), ted->row);
-        redraw(obj);
-        return 0;
-    case TWM_TED_INSMODE: ted->insert = !ted->insert; return 0;
-    case TWM_TED_TOGGLEVIEW:
-        ted->showmarks = !ted->showmarks;
-        display_all(obj);
-        return 0;
-    case TWM_MOUSEDOWN:
-    case TWM_MOUSEUP:
-    case TWM_MOUSEDRAG:
-    case TWM_DBLCLICK: {
-        TWPFI mouse = InpFuncTbl[TWT_TEXTED].mouse;
-        return mouse ? mouse(msg, to, p1, p2, p3) : 0;
-    }
-    default: return twDefaultSysFilter(msg, to, p1, p2, p3);
+        case TWM_KEY: return key_msg(obj, ted, p1, p2, p3);
+        case TWM_SAVE: return may_execute(obj) ? save_text(obj, ted) : 0;
+        case TWM_TED_SAVE: return save_text(obj, ted);
+        case TWM_REDRAW:
+            display(obj);
+            twTedPutCursor(obj);
+            return 0;
+        case TWM_SETFOCUS:
+        case TWM_KILLFOCUS: ted->dispflags |= TWTED_DISPFRAME; return twDefaultSysFilter(msg, to, p1, p2, p3);
+        case TWM_VALIDATE:
+            if (!twObjFormRunning(obj)) return -1;
+            return obj->func && may_execute(obj) ? obj->func(msg, obj, p1, p2, p3) : 0;
+        case TWM_TED_UP: return cursor_msg(obj, twTedCurUp);
+        case TWM_TED_DOWN: return cursor_msg(obj, twTedCurDown);
+        case TWM_TED_LEFT: return cursor_msg(obj, twTedCurLeft);
+        case TWM_TED_RIGHT: return cursor_msg(obj, twTedCurRight);
+        case TWM_TED_ENTER: {
+            clamp_col(ted);
+            int r = twTedEnterKey(obj);
+            redraw(obj);
+            return static_cast<int16_t>(r);
+        }
+        case TWM_TED_BKSP:
+            if (!ted->lines.curr) return 0;
+            clamp_col(ted);
+            if (!twTedCurLeft(obj)) return 0;
+            twTedDelCh(obj);
+            redraw(obj);
+            return 0;
+        case TWM_TED_DELETE:
+            if (!ted->lines.curr) return 0;
+            clamp_col(ted);
+            twTedDelCh(obj);
+            redraw(obj);
+            return 0;
+        case TWM_TED_HOME: return repeat_msg(obj, ted, home_steps);
+        case TWM_TED_END: return repeat_msg(obj, ted, end_steps);
+        case TWM_TED_RESTORE: {
+            twTedZap(obj);
+            int r = twTedLoadFromBuf(ted, static_cast<const char *>(obj->UserVar), ted->maxchars);
+            display_all(obj);
+            return r == -1 ? -1 : 0;
+        }
+        case TWM_TED_CLEAR: {
+            twTedZap(obj);
+            TWTEDLINE *line = add_line(ted);
+            if (line) line->end = TWTED_EOT;
+            display_all(obj);
+            return line ? 0 : -1;
+        }
+        case TWM_TED_DELLINE:
+            if (!ted->lines.curr) return 0;
+            clamp_col(ted);
+            twTedDelLine(ted, as_line(ted->lines.curr), ted->row);
+            redraw(obj);
+            return 0;
+        case TWM_TED_INSMODE: ted->insert = !ted->insert; return 0;
+        case TWM_TED_TOGGLEVIEW:
+            ted->showmarks = !ted->showmarks;
+            display_all(obj);
+            return 0;
+        case TWM_MOUSEDOWN:
+        case TWM_MOUSEUP:
+        case TWM_MOUSEDRAG:
+        case TWM_DBLCLICK: {
+            TWPFI mouse = InpFuncTbl[TWT_TEXTED].mouse;
+            return mouse ? mouse(msg, to, p1, p2, p3) : 0;
+        }
+        default: return twDefaultSysFilter(msg, to, p1, p2, p3);
     }
 }

@@ -11,11 +11,11 @@
 #include "question.h"
 
 // Records 0 to 376 exist in every padded file: the navigation visits 1 to 376.
-constexpr int kBankPadRecords = 377;
+constexpr int kBankPadRecords = QPADRECORDS;
 // The main page counts the questions of a subject in records 0 to 375.
-constexpr int kBankCountedRecords = 376;
+constexpr int kBankCountedRecords = QLASTSHOWN;
 // The highest record the navigation shows.
-constexpr int kBankLastShown = 376;
+constexpr int kBankLastShown = QLASTSHOWN;
 
 // The six texts of a question, in the order of the CSV columns.
 enum BankText { kBankQuestion, kBankChoice1, kBankChoice2, kBankChoice3, kBankChoice4, kBankExplanation, kBankTexts };
@@ -57,8 +57,8 @@ std::string bank_text_to_utf8(std::string_view cp437);
 
 // ---- CSV and JSON (bank_csv.cpp, bank_json.cpp)
 struct BankCsvResult {
-    std::vector<BankQuestion> questions;  // valid rows, in file order
-    std::vector<std::string> errors;      // "NAME:LINE: message", in line order
+    std::vector<BankQuestion> questions; // valid rows, in file order
+    std::vector<std::string> errors;     // "NAME:LINE: message", in line order
 };
 // Reads a CSV bank; name is the file name the messages start with.
 BankCsvResult bank_read_csv(std::string_view csv, const std::string &name);
@@ -71,10 +71,10 @@ std::string bank_write_json(const std::vector<BankQuestion> &questions);
 std::string bank_image(const std::vector<BankQuestion> &questions, bool pad);
 
 struct BankDecoded {
-    size_t records = 0;                    // whole records in the file
-    size_t trailing_bytes = 0;             // bytes of a cut-short last record
-    std::vector<BankQuestion> questions;   // every record that is not empty, by number
-    std::vector<std::string> problems;     // "record 12: message", by record number
+    size_t records = 0;                  // whole records in the file
+    size_t trailing_bytes = 0;           // bytes of a cut-short last record
+    std::vector<BankQuestion> questions; // every record that is not empty, by number
+    std::vector<std::string> problems;   // "record 12: message", by record number
 };
 // An empty record has answer and subject 0 and six empty texts (the all-zero padding is
 // one); it is neither a question nor a problem. A text with no NUL is taken whole.
@@ -82,11 +82,11 @@ BankDecoded bank_decode(std::string_view image);
 
 struct BankStats {
     size_t records = 0;
-    std::array<int, QSUBJECTS> per_subject{};  // as the main page counts: records 0 to 375
-    int counted = 0;                           // their sum
-    bool record0_counted = false;              // record 0 counts but is never shown
-    bool last_shown_uncounted = false;         // record 376 is shown but not counted
-    int beyond_navigation = 0;                 // questions in records 377 and above
+    std::array<int, QSUBJECTS> per_subject{}; // as the main page counts: records 0 to 375
+    int counted = 0;                          // their sum
+    bool record0_counted = false;             // record 0 counts but is never shown
+    bool last_shown_uncounted = false;        // record 376 is shown but not counted
+    int beyond_navigation = 0;                // questions in records 377 and above
 };
 BankStats bank_stats(const BankDecoded &decoded);
 std::string bank_format_stats(const BankStats &stats, const std::string &name);

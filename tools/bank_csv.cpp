@@ -143,9 +143,9 @@ void read_row(const CsvRow &row, std::map<int, int> &first_line, std::vector<std
 }
 
 std::string csv_field(std::string_view text) {
-    bool quote = text.find_first_of(",\"\r\n") != std::string_view::npos ||
-                 (!text.empty() && (text.front() == ' ' || text.back() == ' ' || text.front() == '\t' ||
-                                    text.back() == '\t'));
+    bool quote =
+        text.find_first_of(",\"\r\n") != std::string_view::npos ||
+        (!text.empty() && (text.front() == ' ' || text.back() == ' ' || text.front() == '\t' || text.back() == '\t'));
     if (!quote) return std::string(text);
     std::string out = "\"";
     for (char c : text) {
@@ -172,8 +172,7 @@ BankCsvResult bank_read_csv(std::string_view csv, const std::string &name) {
     std::vector<std::string> header = {kNumberColumns[0], kNumberColumns[1], kNumberColumns[2]};
     for (const BankTextColumn &col : kBankTextColumns) header.push_back(col.name);
     if (rows[0].fields != header) {
-        result.errors.push_back(name + ":" + std::to_string(rows[0].line) + ": the header must be " +
-                                kBankCsvHeader);
+        result.errors.push_back(name + ":" + std::to_string(rows[0].line) + ": the header must be " + kBankCsvHeader);
         return result;
     }
     std::map<int, int> first_line;
@@ -182,8 +181,7 @@ BankCsvResult bank_read_csv(std::string_view csv, const std::string &name) {
         std::vector<std::string> msgs;
         if (row.fields.size() != kColumns)
             msgs.push_back("row has " + std::to_string(row.fields.size()) +
-                           (row.fields.size() == 1 ? " field" : " fields") + "; expected " +
-                           std::to_string(kColumns));
+                           (row.fields.size() == 1 ? " field" : " fields") + "; expected " + std::to_string(kColumns));
         else
             read_row(row, first_line, msgs, result.questions);
         for (const std::string &m : msgs) result.errors.push_back(name + ":" + std::to_string(row.line) + ": " + m);

@@ -37,8 +37,7 @@ bool is_empty(const BankQuestion &q) {
     return std::all_of(q.text.begin(), q.text.end(), [](const std::string &t) { return t.empty(); });
 }
 
-void check_record(const BankQuestion &q, const std::array<bool, kBankTexts> &has_nul,
-                  std::vector<std::string> &msgs) {
+void check_record(const BankQuestion &q, const std::array<bool, kBankTexts> &has_nul, std::vector<std::string> &msgs) {
     if (q.record > QRECORDMAX)
         msgs.push_back("beyond " + std::to_string(QRECORDMAX) + ", the highest record number the editor writes");
     bank_check_subject(q.subject, msgs);

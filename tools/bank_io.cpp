@@ -11,8 +11,7 @@
 #include <unistd.h>
 
 static std::string failure(const char *verb, const std::string &path, int err) {
-    return std::string("cannot ") + verb + " " + (path == "-" ? "standard input/output" : path) + ": " +
-           strerror(err);
+    return std::string("cannot ") + verb + " " + (path == "-" ? "standard input/output" : path) + ": " + strerror(err);
 }
 
 static bool read_all(FILE *f, std::string &bytes) {

@@ -15,11 +15,10 @@ struct Hint {
     const char *use;
 };
 constexpr Hint kHints[] = {
-    {.cp = 0x2018, .use = "'"},  {.cp = 0x2019, .use = "'"},    {.cp = 0x201A, .use = "'"},
-    {.cp = 0x2032, .use = "'"},  {.cp = 0x201C, .use = "\""},   {.cp = 0x201D, .use = "\""},
-    {.cp = 0x201E, .use = "\""}, {.cp = 0x2033, .use = "\""},   {.cp = 0x2010, .use = "-"},
-    {.cp = 0x2011, .use = "-"},  {.cp = 0x2013, .use = "-"},    {.cp = 0x2014, .use = "-"},
-    {.cp = 0x2212, .use = "-"},  {.cp = 0x2026, .use = "..."},  {.cp = 0x00D7, .use = "x"},
+    {.cp = 0x2018, .use = "'"},  {.cp = 0x2019, .use = "'"},   {.cp = 0x201A, .use = "'"},  {.cp = 0x2032, .use = "'"},
+    {.cp = 0x201C, .use = "\""}, {.cp = 0x201D, .use = "\""},  {.cp = 0x201E, .use = "\""}, {.cp = 0x2033, .use = "\""},
+    {.cp = 0x2010, .use = "-"},  {.cp = 0x2011, .use = "-"},   {.cp = 0x2013, .use = "-"},  {.cp = 0x2014, .use = "-"},
+    {.cp = 0x2212, .use = "-"},  {.cp = 0x2026, .use = "..."}, {.cp = 0x00D7, .use = "x"},
 };
 
 // Shown as a list in one message; a text with more than this is plainly in another script.
@@ -95,8 +94,8 @@ bool bank_text_from_utf8(BankText which, std::string_view utf8, std::string &cp4
     }
     if (line_break) out.push_back("line breaks are not allowed in " + name);
     if (!unshown.empty()) {
-        std::string msg = name + (unshown.size() == 1 ? " has a character" : " has characters") +
-                          " code page 437 cannot show: ";
+        std::string msg =
+            name + (unshown.size() == 1 ? " has a character" : " has characters") + " code page 437 cannot show: ";
         for (size_t k = 0; k < unshown.size() && k < kMaxListed; k++)
             msg += (k ? ", " : "") + code_point_name(unshown[k]);
         if (unshown.size() > kMaxListed) msg += ", ...";

@@ -129,7 +129,7 @@ std::string AppTest::row(int r) { return hlRowText(r); }
 
 namespace {
 
-const char *kMainButtons[] = {" Create Exams ", " Reset Choice ", " Edit Data ", " Reset Score ", " <PREV ",
+const char *kMainButtons[] = {" Create Exams ", " Reset Choice ", " Edit Data ", " Reset Score ",        " <PREV ",
                               " NEXT> ",        " < BOF ",        " EOF > ",     " Get/Grade Question ", " Quit  "};
 
 // The main page's controls in focus order: the subject list, the four marks, ten buttons.
@@ -159,8 +159,8 @@ void editFocus(int to) {
 void pressEdit(int button) {
     editFocus(button);
     hlPushKey(K_ENTER);
-    if (button == EDIT_SAVE) edit_focus = 0;        // the page's form restarts
-    if (button == EDIT_FINISHED) edit_focus = 0;    // the next page starts afresh
+    if (button == EDIT_SAVE) edit_focus = 0;     // the page's form restarts
+    if (button == EDIT_FINISHED) edit_focus = 0; // the next page starts afresh
 }
 
 void pressMain(const char *label) {

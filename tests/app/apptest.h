@@ -31,14 +31,14 @@ void keys(std::initializer_list<uint16_t> words);
 void click(int row, int col);
 
 class AppTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override;
     void TearDown() override;
     // Writes kovdata with these questions, padded with zero records to `records` records.
     void writeBank(const std::vector<AppQuestion> &qs, int records = 377);
     // Runs the program through the steps; after the last one it presses Esc, which quits.
     void run(std::vector<AppStep> steps);
-    std::string row(int r);   // screen row as text
+    std::string row(int r); // screen row as text
     std::string dir, oldcwd;
     uint16_t startTw = 0, startLL = 0;
 };
@@ -48,10 +48,10 @@ AppQuestion sampleQuestion(int n, int s, int a);
 
 // Keyboard paths on the main page, whose form restarts with the focus on the subject list
 // after every button: the Tab count reaches a control in creation order.
-void pressMain(const char *label);   // Tabs to the button with this label, then Enter
-void markChoice(int n);              // Tabs to answer mark n (1..4), then space
-void chooseSubject(int n);           // moves the list box from subject 1 to subject n
-void resetMainFocus(void);           // the focus is on the subject list (the program's start)
+void pressMain(const char *label); // Tabs to the button with this label, then Enter
+void markChoice(int n);            // Tabs to answer mark n (1..4), then space
+void chooseSubject(int n);         // moves the list box from subject 1 to subject n
+void resetMainFocus(void);         // the focus is on the subject list (the program's start)
 
 // Screen text as code page bytes, n cells from (row, col): columns count cells, not bytes.
 std::string cells(int row, int col, int n);

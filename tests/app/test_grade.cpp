@@ -20,7 +20,8 @@ TEST_F(AppTest, RightAndWrongMarksAreGradedWithTheExplanation) {
               markChoice(2);
               pressMain(" Get/Grade Question ");
           },
-          "grade_two_marks", [] {
+          "grade_two_marks",
+          [] {
               EXPECT_TRUE(shows(out_row(1), "Choice 2 selected")) << out_row(1);
               EXPECT_TRUE(shows(out_row(1), "Sorry! Number one is incorrect.")) << "the wrong message comes last";
               EXPECT_TRUE(shows(out_row(2), "Press space bar to see explanation."));
@@ -30,7 +31,8 @@ TEST_F(AppTest, RightAndWrongMarksAreGradedWithTheExplanation) {
               EXPECT_FLOAT_EQ(50.0f, Total_score);
           }},
          {[] { keys({K_SPACE}); }, "explanation", [] { EXPECT_TRUE(shows(out_row(1), "Explanation of question 1.")); }},
-         {[] { keys({K_SPACE}); }, "", [] {
+         {[] { keys({K_SPACE}); }, "",
+          [] {
               EXPECT_EQ(0, button1 + button2 + button3 + button4) << "marks cleared after grading";
               EXPECT_TRUE(shows(out_buffer_row(10), "* Click on the corrosponding \"Choice\"")) << "instructions back";
           }}});
@@ -50,12 +52,16 @@ TEST_F(AppTest, ScoreAfterAResetCountsFromZero) {
               pressMain(" Get/Grade Question ");
           },
           "", [] { EXPECT_EQ("  1|  0|  0", score()) << "no points: the score is not recomputed"; }},
-         {[] { keys({K_SPACE, K_SPACE}); }, "", nullptr}});
+         {[] {
+              keys({K_SPACE, K_SPACE});
+          },
+          "", nullptr}});
 }
 
 TEST_F(AppTest, GradingWithNothingMarkedRedrawsTheQuestion) {
     writeBank(bank());
-    run({{[] { pressMain(" Get/Grade Question "); }, "", [] {
+    run({{[] { pressMain(" Get/Grade Question "); }, "",
+          [] {
               EXPECT_EQ(0, Total_questions_answered);
               EXPECT_TRUE(shows(out_row(3), "Question 1 of subject 1?"));
               EXPECT_TRUE(shows(out_buffer_row(10), "* Click on the corrosponding"));
@@ -68,7 +74,8 @@ TEST_F(AppTest, ResetChoiceClearsTheMarks) {
               markChoice(2);
               markChoice(3);
           },
-          "two_marks", [] {
+          "two_marks",
+          [] {
               EXPECT_NE(0, button2);
               EXPECT_NE(0, button3) << "each mark is a group of its own";
           }},
@@ -89,10 +96,12 @@ namespace {
 TEST_F(AppTest, MarkAndGradeWithTheMouse) {
     writeBank(bank());
     run({{[] { click(3, 32); }, "", [] { EXPECT_NE(0, button1) << "a click marks choice 1"; }},
-         {[] { click(10, 55); }, "", [] {
-              EXPECT_EQ(1, Total_questions_answered) << "a click on Get/Grade Question grades";
-          }},
-         {[] { keys({K_SPACE, K_SPACE}); }, "", nullptr}});
+         {[] { click(10, 55); }, "",
+          [] { EXPECT_EQ(1, Total_questions_answered) << "a click on Get/Grade Question grades"; }},
+         {[] {
+              keys({K_SPACE, K_SPACE});
+          },
+          "", nullptr}});
 }
 
 } // namespace
@@ -128,7 +137,8 @@ TEST_F(AppTest, ThreeRightAnswersInARowAfterAResetScoreAHundred) {
               pressMain(" Get/Grade Question ");
               keys({K_SPACE});
           },
-          "", [] {
+          "",
+          [] {
               EXPECT_EQ(4, record);
               EXPECT_EQ("  3|  3|100", score());
               EXPECT_FLOAT_EQ(100.0f, Total_score);

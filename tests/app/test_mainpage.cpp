@@ -44,7 +44,8 @@ TEST_F(AppTest, ShortFileSaysNotAValidQuestionNumber) {
 
 TEST_F(AppTest, FocusReturnsToTheSubjectListAfterAButton) {
     writeBank(small_bank());
-    run({{[] { pressMain(" NEXT> "); }, "", [] {
+    run({{[] { pressMain(" NEXT> "); }, "",
+          [] {
               ASSERT_NE(nullptr, wcurrent->objfocus);
               EXPECT_EQ(TWT_LISTBOX, wcurrent->objfocus->typenbr);
           }}});
@@ -70,7 +71,8 @@ TEST_F(AppTest, TextsWithoutTheirNulAreCutAtTheirLastByte) {
     std::fseek(f, 0, SEEK_END);
     std::fwrite("partial", 7, 1, f);
     std::fclose(f);
-    run({{nullptr, "", [] {
+    run({{nullptr, "",
+          [] {
               EXPECT_EQ(QTEXTSIZE - 1, static_cast<int>(std::strlen(Question.Question_text)));
               EXPECT_EQ(QTEXTSIZE - 1, static_cast<int>(std::strlen(Question.Choice4)));
               EXPECT_NE(std::string::npos, cells(16, 0, 80).find("QQQQ")) << "the text is shown";
@@ -86,9 +88,10 @@ namespace {
 TEST_F(AppTest, FocusReturnsToTheSubjectListAfterEveryButton) {
     writeBank(small_bank());
     std::vector<AppStep> steps;
-    for (const char *label : {" <PREV ", " NEXT> ", " < BOF ", " EOF > ", " Get/Grade Question ", " Reset Choice ",
-                              " Reset Score "})
-        steps.push_back({[label] { pressMain(label); }, "", [label] {
+    for (const char *label :
+         {" <PREV ", " NEXT> ", " < BOF ", " EOF > ", " Get/Grade Question ", " Reset Choice ", " Reset Score "})
+        steps.push_back({[label] { pressMain(label); }, "",
+                         [label] {
                              ASSERT_NE(nullptr, wcurrent->objfocus) << label;
                              EXPECT_EQ(ID_MAINPAGE, wcurrent->id) << label;
                              EXPECT_EQ(TWT_LISTBOX, wcurrent->objfocus->typenbr) << label;
@@ -100,11 +103,13 @@ TEST_F(AppTest, FocusReturnsToTheSubjectListAfterEveryButton) {
 // that held record 2 is emptied, and grading then grades nothing.
 TEST_F(AppTest, ARecordBeyondTheEndEmptiesTheBufferAndGradingRefuses) {
     writeBank({sampleQuestion(2, 1, 1)}, 3);
-    run({{[] { pressMain(" NEXT> "); }, "", [] {
+    run({{[] { pressMain(" NEXT> "); }, "",
+          [] {
               EXPECT_EQ(2, record);
               EXPECT_STREQ("Question 2 of subject 1?", Question.Question_text);
           }},
-         {[] { pressMain(" NEXT> "); }, "", [] {
+         {[] { pressMain(" NEXT> "); }, "",
+          [] {
               EXPECT_EQ(376, record);
               EXPECT_EQ(-1, file_error);
               EXPECT_NE(std::string::npos, cells(15, 2, 78).find("Not a valid question number!"));
@@ -120,7 +125,8 @@ TEST_F(AppTest, ARecordBeyondTheEndEmptiesTheBufferAndGradingRefuses) {
               markChoice(1);
               pressMain(" Get/Grade Question ");
           },
-          "", [] {
+          "",
+          [] {
               EXPECT_EQ(0, Total_questions_answered) << "nothing is graded";
               EXPECT_EQ(0, button1) << "the mark is removed";
               for (int r = 13; r <= 22; r++) EXPECT_EQ(std::string(77, ' '), cells(r, 2, 77)) << "row " << r;

@@ -11,11 +11,44 @@ namespace {
 // Everything a user might press, Esc left out so that the run is not ended on the main page
 // by its first Esc (the harness quits the program at the end).
 const uint16_t kKeys[] = {
-    K_TAB, K_TAB, K_TAB, K_SHTAB, K_ENTER, K_ENTER, K_SPACE, K_UP, K_DOWN, K_LEFT, K_RIGHT,
-    0x4700 /* Home */, 0x4F00 /* End */, 0x4900 /* PgUp */, 0x5100 /* PgDn */, 0x5200 /* Ins */,
-    0x5300 /* Del */, 0x0E08 /* Backspace */, 0x1C0A /* Ctrl+Enter */, 0x2E00 /* Alt+C */,
-    0x1300 /* Alt+R */, 0x2000 /* Alt+D */, 0x3C00 /* F2 */, 0x3D00 /* F3 */, 0x4200 /* F8 */,
-    0x4400 /* F10 */, 0x3B00 /* F1 */, '1', '2', '7', '9', '0', '-', '.', 'a', 'Q', ' ', 'z',
+    K_TAB,
+    K_TAB,
+    K_TAB,
+    K_SHTAB,
+    K_ENTER,
+    K_ENTER,
+    K_SPACE,
+    K_UP,
+    K_DOWN,
+    K_LEFT,
+    K_RIGHT,
+    0x4700 /* Home */,
+    0x4F00 /* End */,
+    0x4900 /* PgUp */,
+    0x5100 /* PgDn */,
+    0x5200 /* Ins */,
+    0x5300 /* Del */,
+    0x0E08 /* Backspace */,
+    0x1C0A /* Ctrl+Enter */,
+    0x2E00 /* Alt+C */,
+    0x1300 /* Alt+R */,
+    0x2000 /* Alt+D */,
+    0x3C00 /* F2 */,
+    0x3D00 /* F3 */,
+    0x4200 /* F8 */,
+    0x4400 /* F10 */,
+    0x3B00 /* F1 */,
+    '1',
+    '2',
+    '7',
+    '9',
+    '0',
+    '-',
+    '.',
+    'a',
+    'Q',
+    ' ',
+    'z',
 };
 
 struct Monkey {
@@ -36,9 +69,9 @@ void play(void *) {
     }
     int burst = 1 + static_cast<int>(m.rng() % 8);
     for (int i = 0; i < burst && m.left > 0; i++, m.left--) {
-        unsigned pick = m.rng() % 10;
+        unsigned pick = static_cast<unsigned>(m.rng() % 10);
         int row = static_cast<int>(m.rng() % 25), col = static_cast<int>(m.rng() % 80);
-        uint32_t t = hlTicks() + 1 + m.rng() % 10;
+        uint32_t t = hlTicks() + 1 + static_cast<uint32_t>(m.rng() % 10);
         if (pick < 7) {
             hlPushKey(kKeys[m.rng() % (sizeof kKeys / sizeof kKeys[0])], t);
         } else if (pick < 9) {

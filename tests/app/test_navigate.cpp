@@ -5,8 +5,8 @@
 namespace {
 
 std::vector<AppQuestion> bank() {
-    return {sampleQuestion(1, 1, 2), sampleQuestion(2, 2, 1), sampleQuestion(3, 1, 4), sampleQuestion(5, 3, 3),
-            sampleQuestion(7, 1, 1), sampleQuestion(376, 4, 2)};
+    return {sampleQuestion(1, 1, 2), sampleQuestion(2, 2, 1), sampleQuestion(3, 1, 4),
+            sampleQuestion(5, 3, 3), sampleQuestion(7, 1, 1), sampleQuestion(376, 4, 2)};
 }
 
 // The output window's buffer row as shown on the screen (view port at the top).
@@ -17,7 +17,8 @@ bool shows(const std::string &row, const std::string &text) { return row.find(te
 
 TEST_F(AppTest, NextFindsTheNextQuestionOfTheSubject) {
     writeBank(bank());
-    run({{[] { pressMain(" NEXT> "); }, "next_found", [] {
+    run({{[] { pressMain(" NEXT> "); }, "next_found",
+          [] {
               EXPECT_EQ(3, record);
               EXPECT_TRUE(shows(search_line(), "Question   3 found!")) << search_line();
               EXPECT_TRUE(shows(out_row(3), "Question 3 of subject 1?"));
@@ -29,7 +30,8 @@ TEST_F(AppTest, NextFindsTheNextQuestionOfTheSubject) {
 
 TEST_F(AppTest, PrevFromRecordOneStaysThere) {
     writeBank(bank());
-    run({{[] { pressMain(" <PREV "); }, "", [] {
+    run({{[] { pressMain(" <PREV "); }, "",
+          [] {
               EXPECT_EQ(1, record);
               EXPECT_EQ("No more questions found!", search_line());
               EXPECT_TRUE(shows(out_row(1), "Question   1"));
@@ -43,12 +45,15 @@ TEST_F(AppTest, NextWithoutLaterQuestionsRunsToTheLastRecord) {
               pressMain(" NEXT> ");
           },
           "", [] { EXPECT_EQ(5, record); }},
-         {[] { pressMain(" NEXT> "); }, "", [] {
+         {[] { pressMain(" NEXT> "); }, "",
+          [] {
               EXPECT_EQ(376, record);
               EXPECT_EQ("No more questions found!", search_line());
-              EXPECT_TRUE(shows(out_row(3), "Question 376 of subject 4?")) << "record 376 is shown whatever its subject";
+              EXPECT_TRUE(shows(out_row(3), "Question 376 of subject 4?"))
+                  << "record 376 is shown whatever its subject";
           }},
-         {[] { pressMain(" NEXT> "); }, "", [] {
+         {[] { pressMain(" NEXT> "); }, "",
+          [] {
               EXPECT_EQ(376, record);
               EXPECT_EQ("No more questions found!", search_line());
           }}});
@@ -56,11 +61,13 @@ TEST_F(AppTest, NextWithoutLaterQuestionsRunsToTheLastRecord) {
 
 TEST_F(AppTest, BofAndEofJumpToTheEnds) {
     writeBank(bank());
-    run({{[] { pressMain(" EOF > "); }, "eof", [] {
+    run({{[] { pressMain(" EOF > "); }, "eof",
+          [] {
               EXPECT_EQ(376, record);
               EXPECT_EQ("No more questions found!", search_line());
           }},
-         {[] { pressMain(" < BOF "); }, "", [] {
+         {[] { pressMain(" < BOF "); }, "",
+          [] {
               EXPECT_EQ(1, record);
               EXPECT_EQ("No more questions found!", search_line());
               EXPECT_TRUE(shows(out_row(3), "Question 1 of subject 1?"));
@@ -70,7 +77,8 @@ TEST_F(AppTest, BofAndEofJumpToTheEnds) {
 TEST_F(AppTest, SubjectTakesEffectWhenAButtonIsPressed) {
     writeBank(bank());
     run({{[] { chooseSubject(2); }, "", [] { EXPECT_EQ(1, num1) << "moving in the list stores nothing yet"; }},
-         {[] { pressMain(" NEXT> "); }, "", [] {
+         {[] { pressMain(" NEXT> "); }, "",
+          [] {
               EXPECT_EQ(2, num1);
               EXPECT_EQ(2, record);
           }}});
@@ -109,18 +117,21 @@ TEST_F(AppTest, AFileOf377RecordsIsFullyReachable) {
     writeBank({sampleQuestion(0, 1, 1), sampleQuestion(1, 2, 1), sampleQuestion(375, 1, 2), sampleQuestion(376, 1, 3)},
               377);
     run({{nullptr, "", [] { EXPECT_TRUE(shows(cells(7, 0, 80), "This section contains   2")) << cells(7, 0, 80); }},
-         {[] { pressMain(" NEXT> "); }, "", [] {
+         {[] { pressMain(" NEXT> "); }, "",
+          [] {
               EXPECT_EQ(375, record);
               EXPECT_TRUE(shows(search_line(), "Question 375 found!")) << search_line();
           }},
-         {[] { pressMain(" NEXT> "); }, "", [] {
+         {[] { pressMain(" NEXT> "); }, "",
+          [] {
               EXPECT_EQ(376, record);
               EXPECT_TRUE(shows(search_line(), "Question 376 found!")) << "the last record is a found question";
               EXPECT_TRUE(shows(out_row(3), "Question 376 of subject 1?"));
               EXPECT_TRUE(shows(cells(7, 0, 80), "This section contains   2")) << "and still not counted";
           }},
          {[] { pressMain(" <PREV "); }, "", [] { EXPECT_EQ(375, record); }},
-         {[] { pressMain(" <PREV "); }, "", [] {
+         {[] { pressMain(" <PREV "); }, "",
+          [] {
               EXPECT_EQ(1, record) << "record 0 is never visited";
               EXPECT_EQ("No more questions found!", search_line());
               EXPECT_TRUE(shows(out_row(3), "Question 1 of subject 2?"));
@@ -138,7 +149,8 @@ TEST_F(AppTest, NavigationFromANumberSetBeyondTheEndsShowsTheErrors) {
               pressEdit(EDIT_FINISHED);
               pressMain(" NEXT> ");
           },
-          "", [] {
+          "",
+          [] {
               EXPECT_EQ(400, record);
               EXPECT_TRUE(shows(out_row(2), "Can't move forward any further...press the PREV key to continue."))
                   << out_row(2);
@@ -151,7 +163,8 @@ TEST_F(AppTest, NavigationFromANumberSetBeyondTheEndsShowsTheErrors) {
               pressEdit(EDIT_FINISHED);
               pressMain(" <PREV ");
           },
-          "", [] {
+          "",
+          [] {
               EXPECT_EQ(0, record);
               EXPECT_TRUE(shows(out_row(2), "Can't move back any further...press any key to continue.")) << out_row(2);
               EXPECT_TRUE(shows(out_row(3), "Returning to Question 1...Press \"Get/Grade Question\"")) << out_row(3);

@@ -31,7 +31,8 @@ TEST_F(AppTest, EditorSavesTheQuestionAtANewNumber) {
               keys({'4', '0', '0'}); // the question number field clears on the first digit
               pressEdit(EDIT_SAVE);
           },
-          "", [] {
+          "",
+          [] {
               EXPECT_EQ(400, record);
               EXPECT_EQ(401L * 3004, file_size()) << "saving past the end lengthens the file";
               QuestionStructure q = read_record(400);
@@ -48,7 +49,8 @@ TEST_F(AppTest, ClearBlanksTheBufferAndSaysHowToSeeIt) {
               pressMain(" Edit Data ");
               pressEdit(EDIT_CLEAR);
           },
-          "worksheet_cleared", [] {
+          "worksheet_cleared",
+          [] {
               EXPECT_EQ(0, Question.answer);
               EXPECT_EQ(std::string(497, ' '), Question.Question_text);
           }},
@@ -65,7 +67,8 @@ TEST_F(AppTest, ASaveThatFailsSaysSo) {
               std::remove(KOVDATA);
               pressEdit(EDIT_SAVE);
           },
-          "save_failed", [] {
+          "save_failed",
+          [] {
               std::string all;
               for (int r = 0; r < 25; r++) all += hlRowText(r);
               EXPECT_NE(std::string::npos, all.find("NOT saved")) << "a failed save is reported";
@@ -86,11 +89,16 @@ TEST_F(AppTest, ExamMarksOutliveThePage) {
               keys({K_SHTAB, K_SHTAB, K_ENTER}); // back to Finished
           },
           "", [] { EXPECT_EQ(ID_MAINPAGE, wcurrent->id); }},
-         {[] { pressMain(" Create Exams "); }, "", [] {
+         {[] { pressMain(" Create Exams "); }, "",
+          [] {
               EXPECT_NE(0, button5);
               EXPECT_NE(std::string::npos, hlRowText(3).find("(*) CCAS")) << hlRowText(3);
           }},
-         {[] { keys({K_TAB, K_ENTER}); }, "", [] {
+         {[] {
+              keys({K_TAB, K_ENTER});
+          },
+          "",
+          [] {
               EXPECT_EQ(0, button5) << "Reset Choices clears every mark";
               ASSERT_NE(nullptr, wcurrent->objfocus);
               EXPECT_EQ(TWT_PUSHBTN, wcurrent->objfocus->typenbr);
@@ -110,7 +118,8 @@ std::string question_editor() { return cells(4, 7, 65); }
 
 TEST_F(AppTest, EditorAfterAFailedDisplayShowsZerosAndNoSubjectName) {
     writeBank({}, 1); // record 1 cannot be read: the buffer is blanked
-    run({{[] { pressMain(" Edit Data "); }, "", [] {
+    run({{[] { pressMain(" Edit Data "); }, "",
+          [] {
               EXPECT_EQ("0", answer_field());
               EXPECT_EQ(" 0", subject_field());
               EXPECT_EQ(std::string(23, ' '), subject_name());
@@ -127,7 +136,8 @@ TEST_F(AppTest, ClearedTextsShowWhenThePageIsOpenedAgain) {
               pressEdit(EDIT_CLEAR);
               keys({K_SPACE});
           },
-          "", [] {
+          "",
+          [] {
               EXPECT_EQ("0", answer_field());
               EXPECT_NE(std::string::npos, question_editor().find("Question 1 of subject 1?")) << question_editor();
               EXPECT_NE(std::string::npos, cells(7, 7, 65).find("A. first choice of 1"));
@@ -136,7 +146,8 @@ TEST_F(AppTest, ClearedTextsShowWhenThePageIsOpenedAgain) {
               pressEdit(EDIT_FINISHED);
               pressMain(" Edit Data ");
           },
-          "", [] {
+          "",
+          [] {
               EXPECT_EQ("0", answer_field());
               for (int r : {4, 7, 10, 13, 16, 19}) EXPECT_EQ(std::string(65, ' '), cells(r, 7, 65)) << "row " << r;
           }},
@@ -152,7 +163,8 @@ TEST_F(AppTest, FinishedWithoutSavingKeepsTheValuesOfTheLastSave) {
               keys({'3'});
               pressEdit(EDIT_SAVE);
           },
-          "", [] {
+          "",
+          [] {
               EXPECT_EQ(3, Question.answer);
               EXPECT_EQ(3, read_record(1).answer);
           }},
@@ -162,12 +174,14 @@ TEST_F(AppTest, FinishedWithoutSavingKeepsTheValuesOfTheLastSave) {
               keys({'4'}); // the answer, not saved
               pressEdit(EDIT_FINISHED);
           },
-          "", [] {
+          "",
+          [] {
               EXPECT_EQ(ID_MAINPAGE, wcurrent->id);
               EXPECT_EQ(1, record);
               EXPECT_EQ(3, Question.answer);
           }},
-         {[] { pressMain(" Edit Data "); }, "", [] {
+         {[] { pressMain(" Edit Data "); }, "",
+          [] {
               EXPECT_EQ("3", answer_field());
               EXPECT_EQ("  1", cells(1, 52, 3));
           }},
@@ -183,11 +197,13 @@ TEST_F(AppTest, NavigationStartsFromTheNumberSavedTo) {
               pressEdit(EDIT_SAVE);
               pressEdit(EDIT_FINISHED);
           },
-          "", [] {
+          "",
+          [] {
               EXPECT_EQ(4, record);
               EXPECT_EQ(1, read_record(4).subject_number);
           }},
-         {[] { pressMain(" <PREV "); }, "", [] {
+         {[] { pressMain(" <PREV "); }, "",
+          [] {
               EXPECT_EQ(3, record);
               EXPECT_NE(std::string::npos, cells(7, 4, 24).find("Question   3 found!")) << cells(7, 4, 24);
           }}});
@@ -202,7 +218,8 @@ TEST_F(AppTest, ASaveBelowRecordZeroIsRefused) {
               keys({'5', '-'}); // the sign key makes the number negative
               pressEdit(EDIT_SAVE);
           },
-          "", [] {
+          "",
+          [] {
               EXPECT_EQ(-5, record);
               std::string all;
               for (int r = 0; r < 25; r++) all += hlRowText(r);
@@ -230,11 +247,16 @@ TEST_F(AppTest, ResetChoicesClearsEveryMarkAndFocusesFinished) {
               pressMain(" Create Exams ");
               keys({K_TAB, K_TAB, K_SPACE, K_TAB, K_SPACE}); // the CCAS and ELECTRICAL marks
           },
-          "", [] {
+          "",
+          [] {
               EXPECT_NE(0, button5);
               EXPECT_NE(0, button6);
           }},
-         {[] { keys({K_SHTAB, K_SHTAB, K_ENTER}); }, "", [] {
+         {[] {
+              keys({K_SHTAB, K_SHTAB, K_ENTER});
+          },
+          "",
+          [] {
               EXPECT_EQ(0, button5);
               EXPECT_EQ(0, button6);
               EXPECT_NE(std::string::npos, hlRowText(3).find("( ) CCAS")) << hlRowText(3);

@@ -5,7 +5,7 @@
 set -u
 
 build=$(cd "${1:?build directory}" && pwd)
-demo="$build/cp437demo"
+demo="$build/demos/cp437demo"
 
 if ! command -v tmux >/dev/null 2>&1; then
     echo "SKIP: tmux is not installed"

@@ -4,7 +4,7 @@
 set -u
 
 BUILD=${1:?build directory}
-DEMO=$BUILD/movedemo
+DEMO=$BUILD/demos/movedemo
 SOCK=kovmove$$
 . "$(dirname "$0")/demolib.sh"
 

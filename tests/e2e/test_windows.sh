@@ -4,7 +4,7 @@
 set -u
 
 BUILD=${1:?build directory}
-DEMO=$BUILD/windemo
+DEMO=$BUILD/demos/windemo
 SOCK=kovwin$$
 . "$(dirname "$0")/demolib.sh"
 

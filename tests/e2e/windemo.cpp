@@ -25,8 +25,8 @@ int main(void) {
 
     TWWIN *a = twCreateWin(nullptr, 2, 4, 12, 40, " First ", TWW_SHADOW | TWW_VSCROLL, 20, 0, twBorderFromID(2),
                            nullptr, 1, nullptr);
-    TWWIN *b = twCreateWin(nullptr, 6, 20, 16, 60, " Second ", TWW_SHADOW, 0, 0, twBorderFromID(1), twColorFromID(4),
-                           2, nullptr);
+    TWWIN *b = twCreateWin(nullptr, 6, 20, 16, 60, " Second ", TWW_SHADOW, 0, 0, twBorderFromID(1), twColorFromID(4), 2,
+                           nullptr);
     TWWIN *c = twCreateWin(nullptr, 10, 36, 20, 76, " Third ", TWW_SHADOW | TWW_TITLERIGHT, 0, 0, twBorderFromID(3),
                            twColorFromID(9), 3, nullptr);
     if (!a || !b || !c) {

@@ -14,7 +14,9 @@ char legend_letter(int n) {
     return n < static_cast<int>(sizeof(letters) - 1) ? letters[n] : '?';
 }
 
-std::string golden_path(const std::string &name) { return std::string(KOV_SOURCE_DIR) + "/tests/golden/" + name + ".txt"; }
+std::string golden_path(const std::string &name) {
+    return std::string(KOV_SOURCE_DIR) + "/tests/golden/" + name + ".txt";
+}
 
 } // namespace
 

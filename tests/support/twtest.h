@@ -18,7 +18,7 @@ std::string twtScreen(const std::string &title);
 void twtExpectGolden(const std::string &name, const std::string &title);
 
 class TwTest : public ::testing::Test {
-  protected:
+protected:
     // The display the test runs on; override to test another one.
     virtual HLCONFIG config() { return HLCONFIG(); }
     void SetUp() override;

@@ -15,7 +15,7 @@ const std::string kGoodRow = "2,1,1,Good question,yes,no,,,because\n";
 
 struct BadRow {
     const char *name;
-    std::string row;  // line 3 of the file
+    std::string row; // line 3 of the file
     std::vector<std::string> messages;
 };
 
@@ -35,28 +35,37 @@ std::vector<BadRow> bad_rows() {
         {"AnswerDecimal", "7,1,2.0,Q,a,b,c,d,e", {"answer \"2.0\" is not a number"}},
         {"RecordTooHigh", "1000,1,1,Q,a,b,c,d,e", {"record 1000 is out of range 0 to 999"}},
         {"RecordNegative", "-1,1,1,Q,a,b,c,d,e", {"record -1 is out of range 0 to 999"}},
-        {"RecordHuge", "99999999999999999999,1,1,Q,a,b,c,d,e",
+        {"RecordHuge",
+         "99999999999999999999,1,1,Q,a,b,c,d,e",
          {"record 99999999999999999999 is out of range 0 to 999"}},
         {"RecordNotANumber", "abc,1,1,Q,a,b,c,d,e", {"record \"abc\" is not a number"}},
         {"RecordSignOnly", "-,1,1,Q,a,b,c,d,e", {"record \"-\" is not a number"}},
         {"RecordTwice", "2,3,1,Again,a,b,c,d,e", {"record 2 appears twice (first at line 2)"}},
         {"QuestionTooLong", "7,1,1," + text_of(512) + ",a,b,c,d,e", {"question is 512 characters; at most 498 fit"}},
-        {"ExplanationTooLongInCharacters", "7,1,1,Q,a,b,c,d," + text_of(499, "\xC3\xA9"),
+        {"ExplanationTooLongInCharacters",
+         "7,1,1,Q,a,b,c,d," + text_of(499, "\xC3\xA9"),
          {"explanation is 499 characters; at most 498 fit"}},
-        {"ChoiceNotInCodePage", "7,1,1,Q,a,\xE4\xB8\xAD,c,d,e",
+        {"ChoiceNotInCodePage",
+         "7,1,1,Q,a,\xE4\xB8\xAD,c,d,e",
          {"choice2 has a character code page 437 cannot show: U+4E2D"}},
-        {"CurlyQuoteWithHint", "7,1,1,Q,a,b,c,d,It\xE2\x80\x99s so",
+        {"CurlyQuoteWithHint",
+         "7,1,1,Q,a,b,c,d,It\xE2\x80\x99s so",
          {"explanation has a character code page 437 cannot show: U+2019 (write ' instead)"}},
-        {"SeveralCharactersListedOnce", "7,1,1,\xE4\xB8\xAD\xE2\x80\x94\xE4\xB8\xAD,a,b,c,d,e",
+        {"SeveralCharactersListedOnce",
+         "7,1,1,\xE4\xB8\xAD\xE2\x80\x94\xE4\xB8\xAD,a,b,c,d,e",
          {"question has characters code page 437 cannot show: U+4E2D, U+2014 (write - instead)"}},
         {"Tab", "7,1,1,Q\tR,a,b,c,d,e", {"question has a character code page 437 cannot show: U+0009"}},
         // A NUL would end the stored text early.
-        {"Nul", std::string("7,1,1,Q\0R,a,b,c,d,e", 19), {"question has a character code page 437 cannot show: U+0000"}},
+        {"Nul",
+         std::string("7,1,1,Q\0R,a,b,c,d,e", 19),
+         {"question has a character code page 437 cannot show: U+0000"}},
         {"LineFeedInQuotedField", "7,1,1,\"two\nlines\",a,b,c,d,e", {"line breaks are not allowed in question"}},
         {"CarriageReturnInQuotedField", "7,1,1,Q,\"a\rb\",b,c,d,e", {"line breaks are not allowed in choice1"}},
-        {"GlyphStoredAsLineFeed", "7,1,1,Q,a,b,c,\xE2\x97\x99,e",
+        {"GlyphStoredAsLineFeed",
+         "7,1,1,Q,a,b,c,\xE2\x97\x99,e",
          {"choice4 has U+25D9, which code page 437 stores as byte 0x0A, a line break"}},
-        {"GlyphStoredAsCarriageReturn", "7,1,1,Q,a,b,\xE2\x99\xAA,d,e",
+        {"GlyphStoredAsCarriageReturn",
+         "7,1,1,Q,a,b,\xE2\x99\xAA,d,e",
          {"choice3 has U+266A, which code page 437 stores as byte 0x0D, a line break"}},
         {"InvalidByte", "7,1,1,ab\xFF,a,b,c,d,e", {"question is not valid UTF-8 (byte 0xFF at byte 3)"}},
         {"OverlongSlash", "7,1,1,Q,\xC0\xAF,b,c,d,e", {"choice1 is not valid UTF-8 (byte 0xC0 at byte 1)"}},
@@ -68,14 +77,17 @@ std::vector<BadRow> bad_rows() {
         {"EmptyQuestion", "7,1,1,,a,b,c,d,e", {"question is empty"}},
         {"BlankQuestion", "7,1,1,   ,a,b,c,d,e", {"question is empty"}},
         {"AnswerNamesEmptyChoice", "7,1,3,Q,a,b,,d,e", {"answer 3 names choice3, which is empty"}},
-        {"EveryFaultOfARow", "7,0,9,,a,b,c,\xE4\xB8\xAD,e",
+        {"EveryFaultOfARow",
+         "7,0,9,,a,b,c,\xE4\xB8\xAD,e",
          {"subject 0 is out of range 1 to 16", "answer 9 is out of range 1 to 4",
           "choice4 has a character code page 437 cannot show: U+4E2D", "question is empty"}},
         // A text that could not be read is reported once, not also as empty.
         {"UnreadableChoiceNotAlsoEmpty", "7,1,4,Q,a,b,c,\xFF,e", {"choice4 is not valid UTF-8 (byte 0xFF at byte 1)"}},
-        {"StrayQuote", "7,1,1,Q\"x,a,b,c,d,e",
+        {"StrayQuote",
+         "7,1,1,Q\"x,a,b,c,d,e",
          {"a quote must open a field, close it, or be doubled inside a quoted field"}},
-        {"BlankAfterClosingQuote", "7,1,1,\"Q\" ,a,b,c,d,e",
+        {"BlankAfterClosingQuote",
+         "7,1,1,\"Q\" ,a,b,c,d,e",
          {"a quote must open a field, close it, or be doubled inside a quoted field"}},
         {"UnclosedQuote", "7,1,1,\"Q,a,b,c,d,e", {"a quoted field is not closed"}},
     };
@@ -110,7 +122,7 @@ TEST(CsvRead, CleanRowBecomesItsQuestion) {
     EXPECT_EQ(q.subject, 16);
     EXPECT_EQ(q.answer, 4);
     EXPECT_EQ(q.text[kBankQuestion], " Lead, \"quoted\" ");
-    EXPECT_EQ(q.text[kBankChoice1], "\x82");  // e acute in code page 437
+    EXPECT_EQ(q.text[kBankChoice1], "\x82"); // e acute in code page 437
     EXPECT_EQ(q.text[kBankChoice2], "");
     EXPECT_EQ(q.text[kBankChoice4], " D ");
     EXPECT_EQ(q.text[kBankExplanation], text_of(498));
@@ -118,13 +130,12 @@ TEST(CsvRead, CleanRowBecomesItsQuestion) {
 
 TEST(CsvRead, LinesAreWhereEachRowStarts) {
     // CR LF, a blank line, a quoted field over three lines, and a lone CR all move the line count.
-    std::string csv = kHeader +
-                      "1,17,1,Q,a,b,c,d,e\r\n"            // line 2
-                      "\r\n"                              // line 3, skipped
-                      "2,1,1,\"one\ntwo\nthree\",a,b,c,d,e\n"  // lines 4 to 6
-                      "3,1,1,Q,a,b,c,d,e\n"               // line 7, clean
-                      "1,1,1,Q,a,b,c,d,e\r"               // line 8, lone CR ends it
-                      "4,1,5,Q,a,b,c,d,e";                // line 9, no final line break
+    std::string csv = kHeader + "1,17,1,Q,a,b,c,d,e\r\n"                // line 2
+                                "\r\n"                                  // line 3, skipped
+                                "2,1,1,\"one\ntwo\nthree\",a,b,c,d,e\n" // lines 4 to 6
+                                "3,1,1,Q,a,b,c,d,e\n"                   // line 7, clean
+                                "1,1,1,Q,a,b,c,d,e\r"                   // line 8, lone CR ends it
+                                "4,1,5,Q,a,b,c,d,e";                    // line 9, no final line break
     BankCsvResult r = bank_read_csv(csv, "q.csv");
     EXPECT_EQ(r.errors, (std::vector<std::string>{
                             "q.csv:2: subject 17 is out of range 1 to 16",

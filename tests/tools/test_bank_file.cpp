@@ -37,9 +37,9 @@ TEST(BankImage, RecordLayout) {
     ASSERT_EQ(image.size(), 4 * QRECSIZE);
     EXPECT_EQ(image.find_first_not_of('\0'), 3 * QRECSIZE);
     const char *rec = image.data() + 3 * QRECSIZE;
-    EXPECT_EQ(std::string(rec, 4), std::string("\x04\x03\x02\x01", 4));  // answer, subject: little-endian
-    const std::pair<size_t, std::string> texts[] = {
-        {4, "question"}, {504, "why"}, {1004, "one"}, {1504, "two"}, {2004, "three"}, {2504, "four"}};
+    EXPECT_EQ(std::string(rec, 4), std::string("\x04\x03\x02\x01", 4)); // answer, subject: little-endian
+    const std::pair<size_t, std::string> texts[] = {{4, "question"}, {504, "why"},    {1004, "one"},
+                                                    {1504, "two"},   {2004, "three"}, {2504, "four"}};
     for (const auto &[offset, text] : texts) {
         EXPECT_EQ(std::string(rec + offset), text) << offset;
         // Bytes after the NUL are zero, so a rebuild compares equal byte for byte.
@@ -59,7 +59,7 @@ TEST(BankRoundTrip, CsvDumpBuildsTheSameBytes) {
     std::string image = bank_image(every_byte_questions(), true);
     BankDecoded decoded = bank_decode(image);
     ASSERT_EQ(decoded.problems, std::vector<std::string>{});
-    ASSERT_EQ(decoded.questions.size(), 3u);  // the zero padding is left out
+    ASSERT_EQ(decoded.questions.size(), 3u); // the zero padding is left out
     std::string csv = bank_write_csv(decoded.questions);
     BankCsvResult rebuilt = bank_read_csv(csv, "dump.csv");
     ASSERT_EQ(rebuilt.errors, std::vector<std::string>{});
@@ -97,29 +97,39 @@ char *text_at(std::string &image, size_t record, size_t offset) { return image.d
 std::vector<Corruption> corruptions() {
     return {
         {"Clean", [](std::string &) {}, {}},
-        {"TruncatedRecord", [](std::string &im) { im.resize(im.size() - 100); },
+        {"TruncatedRecord",
+         [](std::string &im) { im.resize(im.size() - 100); },
          {"size 14920 bytes is not a multiple of 3004: record 4 is cut short after 2904 bytes"}},
-        {"OneByteOver", [](std::string &im) { im += 'x'; },
+        {"OneByteOver",
+         [](std::string &im) { im += 'x'; },
          {"size 15021 bytes is not a multiple of 3004: record 5 is cut short after 1 bytes"}},
-        {"TextWithoutNul", [](std::string &im) { memset(text_at(im, 3, 1504), 'x', QTEXTSIZE); },
+        {"TextWithoutNul",
+         [](std::string &im) { memset(text_at(im, 3, 1504), 'x', QTEXTSIZE); },
          {"record 3: choice2 has no NUL in its 500 bytes"}},
-        {"LastTextWithoutNul", [](std::string &im) { memset(text_at(im, 3, 2504), 'x', QTEXTSIZE); },
+        {"LastTextWithoutNul",
+         [](std::string &im) { memset(text_at(im, 3, 2504), 'x', QTEXTSIZE); },
          {"record 3: choice4 has no NUL in its 500 bytes"}},
-        {"SubjectOutOfRange", [](std::string &im) { im[3 * QRECSIZE + 2] = 17; },
+        {"SubjectOutOfRange",
+         [](std::string &im) { im[3 * QRECSIZE + 2] = 17; },
          {"record 3: subject 17 is out of range 1 to 16"}},
-        {"NegativeAnswer", [](std::string &im) { memset(text_at(im, 1, 0), 0xFF, 2); },
+        {"NegativeAnswer",
+         [](std::string &im) { memset(text_at(im, 1, 0), 0xFF, 2); },
          {"record 1: answer -1 is out of range 1 to 4"}},
-        {"LineFeedInExplanation", [](std::string &im) { text_at(im, 1, 504)[1] = '\n'; },
+        {"LineFeedInExplanation",
+         [](std::string &im) { text_at(im, 1, 504)[1] = '\n'; },
          {"record 1: line breaks are not allowed in explanation (byte 0x0A at character 2)"}},
-        {"CarriageReturnInQuestion", [](std::string &im) { text_at(im, 3, 4)[0] = '\r'; },
+        {"CarriageReturnInQuestion",
+         [](std::string &im) { text_at(im, 3, 4)[0] = '\r'; },
          {"record 3: line breaks are not allowed in question (byte 0x0D at character 1)"}},
         {"TextOfFourHundredNinetyNine",
          [](std::string &im) { memset(text_at(im, 1, 4), 'q', QTEXTSIZE - 1); },
          {"record 1: question is 499 characters; at most 498 fit"}},
         {"EmptyQuestion", [](std::string &im) { text_at(im, 3, 4)[0] = 0; }, {"record 3: question is empty"}},
-        {"AnswerNamesEmptyChoice", [](std::string &im) { text_at(im, 1, 1004)[0] = 0; },
+        {"AnswerNamesEmptyChoice",
+         [](std::string &im) { text_at(im, 1, 1004)[0] = 0; },
          {"record 1: answer 1 names choice1, which is empty"}},
-        {"HalfEmptyRecord", [](std::string &im) { im[2 * QRECSIZE + 2] = 4; },
+        {"HalfEmptyRecord",
+         [](std::string &im) { im[2 * QRECSIZE + 2] = 4; },
          {"record 2: answer 0 is out of range 1 to 4", "record 2: question is empty"}},
         {"BeyondTheEditor",
          [](std::string &im) {
@@ -158,15 +168,15 @@ TEST(BankDecode, KeepsWhatCanBeReadOfADamagedFile) {
     BankDecoded d = bank_decode(image);
     EXPECT_EQ(d.records, 2u);
     EXPECT_EQ(d.trailing_bytes, QRECSIZE - 1);
-    ASSERT_EQ(d.questions.size(), 1u);  // record 2 is cut short
-    EXPECT_EQ(d.questions[0].text[kBankExplanation], std::string(QTEXTSIZE, 'x'));  // taken whole
+    ASSERT_EQ(d.questions.size(), 1u);                                             // record 2 is cut short
+    EXPECT_EQ(d.questions[0].text[kBankExplanation], std::string(QTEXTSIZE, 'x')); // taken whole
     EXPECT_EQ(d.questions[0].text[kBankChoice1], "A");
 }
 
 TEST(BankStats, CountsAsTheMainPageDoes) {
-    std::vector<BankQuestion> qs = {question(0, 1, 1),   question(1, 1, 1),   question(375, 16, 1),
+    std::vector<BankQuestion> qs = {question(0, 1, 1),    question(1, 1, 1),   question(375, 16, 1),
                                     question(376, 16, 1), question(400, 2, 1), question(10, 4, 1)};
-    qs.back().subject = 17;  // never counted, like a subject the list does not have
+    qs.back().subject = 17; // never counted, like a subject the list does not have
     BankStats s = bank_stats(bank_decode(bank_image(qs, true)));
     EXPECT_EQ(s.records, 401u);
     std::array<int, QSUBJECTS> expected{};

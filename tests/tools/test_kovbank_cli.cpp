@@ -98,7 +98,7 @@ TEST_F(KovbankCli, DumpCheckAndStatsOfABuiltFile) {
     Result dump = kovbank("dump kovdata");
     EXPECT_EQ(dump.rc, 0);
     EXPECT_EQ(dump.err, "");
-    EXPECT_EQ(kovbank("dump --csv kovdata").out, dump.out);  // CSV is the default
+    EXPECT_EQ(kovbank("dump --csv kovdata").out, dump.out); // CSV is the default
     EXPECT_EQ(dump.out.substr(0, dump.out.find('\n')),
               "record,subject,answer,question,choice1,choice2,choice3,choice4,explanation");
     spit(dir_ / "dump.csv", dump.out);
@@ -139,8 +139,8 @@ TEST_F(KovbankCli, DumpCheckAndStatsOfABuiltFile) {
 TEST_F(KovbankCli, CorruptFile) {
     ASSERT_EQ(kovbank("build --no-pad good.csv kovdata").rc, 0);
     std::string image = slurp(dir_ / "kovdata");
-    memset(image.data() + 2 * QRECSIZE + 1504, 'x', QTEXTSIZE);  // record 2's choice2 loses its NUL
-    image.resize(image.size() - 1000);                            // record 5 is cut short
+    memset(image.data() + 2 * QRECSIZE + 1504, 'x', QTEXTSIZE); // record 2's choice2 loses its NUL
+    image.resize(image.size() - 1000);                          // record 5 is cut short
     spit(dir_ / "kovdata", image);
 
     Result check = kovbank("check kovdata");
@@ -158,8 +158,9 @@ TEST_F(KovbankCli, CorruptFile) {
               std::string::npos)
         << dump.out;
     EXPECT_EQ(dump.out.find("\n5,"), std::string::npos);
-    EXPECT_EQ(dump.err, "kovdata: record 2: choice2 has no NUL in its 500 bytes\n"
-                        "kovdata: size 17024 bytes is not a multiple of 3004: record 5 is cut short after 2004 bytes\n");
+    EXPECT_EQ(dump.err,
+              "kovdata: record 2: choice2 has no NUL in its 500 bytes\n"
+              "kovdata: size 17024 bytes is not a multiple of 3004: record 5 is cut short after 2004 bytes\n");
 
     Result stats = kovbank("stats kovdata");
     EXPECT_EQ(stats.rc, 0);
@@ -193,8 +194,9 @@ TEST_F(KovbankCli, FilesThatCannotBeReadOrWritten) {
 }
 
 TEST_F(KovbankCli, BadUsageIsExitCodeTwo) {
-    const char *cases[] = {"", "frob", "build", "build good.csv", "build good.csv a b", "dump --csv --json k",
-                           "check --bogus k", "stats", "--no-pad"};
+    const char *cases[] = {
+        "",      "frob",    "build", "build good.csv", "build good.csv a b", "dump --csv --json k", "check --bogus k",
+        "stats", "--no-pad"};
     for (const char *args : cases) {
         Result r = kovbank(args);
         EXPECT_EQ(r.rc, 2) << args;

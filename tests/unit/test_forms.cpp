@@ -31,12 +31,12 @@ int id_of(void *to) {
 int16_t control(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
     int id = id_of(to);
     switch (msg) {
-    case TWM_SETFOCUS:
-    case TWM_KILLFOCUS:
-    case TWM_REDRAW:
-    case TWM_VALIDATE:
-    case TWM_SAVE: seen.push_back({msg, id, p1}); break;
-    default: break;
+        case TWM_SETFOCUS:
+        case TWM_KILLFOCUS:
+        case TWM_REDRAW:
+        case TWM_VALIDATE:
+        case TWM_SAVE: seen.push_back({msg, id, p1}); break;
+        default: break;
     }
     if (msg == TWM_VALIDATE) return validate_reply[id];
     if (msg == TWM_SAVE) return save_reply[id];
@@ -65,8 +65,13 @@ protected:
         t.magic = TWMAGICOBJ;
         t.win = win;
         t.typenbr = 31;
-        t.area = {0, static_cast<int16_t>(row), static_cast<int16_t>(col), static_cast<int16_t>(row),
-                  static_cast<int16_t>(col + width - 1), static_cast<int16_t>(width), 1};
+        t.area = {0,
+                  static_cast<int16_t>(row),
+                  static_cast<int16_t>(col),
+                  static_cast<int16_t>(row),
+                  static_cast<int16_t>(col + width - 1),
+                  static_cast<int16_t>(width),
+                  1};
         t.flags = flags;
         t.filter = control;
         t.id = static_cast<int16_t>(id);
@@ -182,10 +187,10 @@ TEST_F(FormTest, AGroupIsEnteredAtItsLeaderAndReenteredAtTheMemberLastLeft) {
         int16_t msg;
         int focus;
     } steps[] = {
-        {TWM_NEXTGROUP, 10}, {TWM_NEXTITEM, 11}, {TWM_NEXTITEM, 12}, {TWM_NEXTITEM, 10}, {TWM_PREVITEM, 12},
-        {TWM_PREVITEM, 11},  {TWM_NEXTITEM, 12}, {TWM_NEXTGROUP, 2}, {TWM_NEXTGROUP, 1}, {TWM_NEXTGROUP, 12},
-        {TWM_PREVGROUP, 1},  {TWM_PREVGROUP, 2}, {TWM_PREVGROUP, 12}, {TWM_PREVITEM, 11}, {TWM_PREVGROUP, 1},
-        {TWM_NEXTGROUP, 11},
+        {TWM_NEXTGROUP, 10}, {TWM_NEXTITEM, 11},  {TWM_NEXTITEM, 12}, {TWM_NEXTITEM, 10},
+        {TWM_PREVITEM, 12},  {TWM_PREVITEM, 11},  {TWM_NEXTITEM, 12}, {TWM_NEXTGROUP, 2},
+        {TWM_NEXTGROUP, 1},  {TWM_NEXTGROUP, 12}, {TWM_PREVGROUP, 1}, {TWM_PREVGROUP, 2},
+        {TWM_PREVGROUP, 12}, {TWM_PREVITEM, 11},  {TWM_PREVGROUP, 1}, {TWM_NEXTGROUP, 11},
     };
     for (const Step &s : steps) {
         EXPECT_EQ(0, twSendMsg(s.msg, w->objfocus, 0, 0, 0));
@@ -287,10 +292,7 @@ TEST_F(FormTest, ARefusingControlKeepsTheFocusUnlessForced) {
     EXPECT_EQ(0, twSendMsg(TWM_SETFOCUS, b, 1, 0, 0));
     EXPECT_EQ(b, w->objfocus);
     EXPECT_FALSE(a->flags & TWOBJ_FOCUS);
-    EXPECT_EQ((std::vector<Seen>{{TWM_SETFOCUS, 2, 1},
-                                 {TWM_KILLFOCUS, 1, 1},
-                                 {TWM_REDRAW, 1, 0},
-                                 {TWM_REDRAW, 2, 0}}),
+    EXPECT_EQ((std::vector<Seen>{{TWM_SETFOCUS, 2, 1}, {TWM_KILLFOCUS, 1, 1}, {TWM_REDRAW, 1, 0}, {TWM_REDRAW, 2, 0}}),
               seen)
         << "forced: no validation, the old control is redrawn, then the new one";
     EXPECT_EQ(0, twStdObjLooseFocus(a, 1)) << "letting go of a focus it does not hold";
@@ -399,12 +401,18 @@ TEST_F(FormTest, FormKeysPostFormMessagesToTheAddressee) {
         int16_t msg; // 0: none posted
         int16_t result;
     } cases[] = {
-        {twkey.flddown, TWM_NEXTGROUP, 1},        {twkey.flddown | 0x200, TWM_NEXTGROUP, 1},
-        {twkey.fldup, TWM_PREVGROUP, 1},          {twkey.fldup | 0x200, TWM_PREVGROUP, 1},
-        {twkey.abort, TWM_ABORTFORM, 1},          {twkey.abort | 0x200, 0, 0},
-        {twkey.done, TWM_ENDFORM, 1},             {twkey.menuup, TWM_PREVITEM, 1},
-        {twkey.menudown | 0x200, TWM_NEXTITEM, 1}, {'x', 0, 0},
-        {twkey.winsize, 0, 1},                    {twkey.winmove, 0, 1},
+        {twkey.flddown, TWM_NEXTGROUP, 1},
+        {twkey.flddown | 0x200, TWM_NEXTGROUP, 1},
+        {twkey.fldup, TWM_PREVGROUP, 1},
+        {twkey.fldup | 0x200, TWM_PREVGROUP, 1},
+        {twkey.abort, TWM_ABORTFORM, 1},
+        {twkey.abort | 0x200, 0, 0},
+        {twkey.done, TWM_ENDFORM, 1},
+        {twkey.menuup, TWM_PREVITEM, 1},
+        {twkey.menudown | 0x200, TWM_NEXTITEM, 1},
+        {'x', 0, 0},
+        {twkey.winsize, 0, 1},
+        {twkey.winmove, 0, 1},
         {twkey.mainmenu, 0, -1},
     };
     for (const Case &c : cases) {
@@ -473,16 +481,16 @@ TEST_F(FormTest, TheTabKeyTravelsThroughTheEventPath) {
 TEST_F(FormTest, HitTestFindsTheFirstControlCoveringTheCell) {
     TWWIN *w = window();
     EXPECT_EQ(nullptr, FindObjHit(w, 0, 0, 0)) << "no form yet";
-    TWOBJ *a = add(w, 1, G, 2, 5, 4);   // row 2, columns 5..8
-    TWOBJ *b = add(w, 2, G, 2, 7, 6);   // row 2, columns 7..12, under a where they overlap
+    TWOBJ *a = add(w, 1, G, 2, 5, 4);    // row 2, columns 5..8
+    TWOBJ *b = add(w, 2, G, 2, 7, 6);    // row 2, columns 7..12, under a where they overlap
     TWOBJ *e = add(w, 3, G, 0, 0, 3, 1); // border form
     struct Case {
         int row, col, border;
         TWOBJ *hit;
     } cases[] = {
-        {2, 5, 0, a},  {2, 8, 0, a},  {2, 7, 0, a}, {2, 9, 0, b},       {2, 12, 0, b}, {2, 4, 0, nullptr},
-        {2, 13, 0, nullptr}, {1, 6, 0, nullptr}, {3, 6, 0, nullptr}, {0, 1, 0, nullptr}, {0, 1, 1, e},
-        {2, 6, 1, nullptr},
+        {2, 5, 0, a},       {2, 8, 0, a},       {2, 7, 0, a},        {2, 9, 0, b},
+        {2, 12, 0, b},      {2, 4, 0, nullptr}, {2, 13, 0, nullptr}, {1, 6, 0, nullptr},
+        {3, 6, 0, nullptr}, {0, 1, 0, nullptr}, {0, 1, 1, e},        {2, 6, 1, nullptr},
     };
     for (const Case &c : cases)
         EXPECT_EQ(c.hit, FindObjHit(w, c.row, c.col, c.border)) << c.row << "," << c.col << " border " << c.border;

@@ -11,8 +11,8 @@ void write_text(TWWIN *w, int row, const char *text) {
 
 // Three overlapping windows with the six borders between them, then a repaint.
 void draw_scene(void) {
-    TWWIN *back = twCreateWin(nullptr, 1, 2, 14, 44, " Subjects ", TWW_SHADOW | TWW_VSCROLL, 20, 0,
-                              twBorderFromID(2), nullptr, 0, nullptr);
+    TWWIN *back = twCreateWin(nullptr, 1, 2, 14, 44, " Subjects ", TWW_SHADOW | TWW_VSCROLL, 20, 0, twBorderFromID(2),
+                              nullptr, 0, nullptr);
     for (int r = 0; r < back->nr; r++) {
         char line[40];
         std::snprintf(line, sizeof line, "Line %2d of the back window", r + 1);
@@ -26,8 +26,8 @@ void draw_scene(void) {
     TWWIN *front = twCreateWin(nullptr, 15, 10, 22, 50, "Left title", TWW_SHADOW | TWW_TITLELEFT, 0, 0,
                                twBorderFromID(3), twColorFromID(9), 0, nullptr);
     write_text(front, 0, "Front window, border 3");
-    TWWIN *right = twCreateWin(nullptr, 19, 56, 23, 79, "Right", TWW_SHADOW | TWW_TITLERIGHT, 0, 0,
-                               twBorderFromID(5), nullptr, 0, nullptr);
+    TWWIN *right = twCreateWin(nullptr, 19, 56, 23, 79, "Right", TWW_SHADOW | TWW_TITLERIGHT, 0, 0, twBorderFromID(5),
+                               nullptr, 0, nullptr);
     write_text(right, 1, "Blocks at the corner");
     twCreateWin(nullptr, 2, 60, 5, 76, "Four", 0, 0, 0, twBorderFromID(4), twColorFromID(6), 0, nullptr);
     twCreateWin(nullptr, 2, 48, 4, 57, nullptr, TWW_SHADOW, 0, 0, twBorderFromID(6), twColorFromID(11), 0, nullptr);

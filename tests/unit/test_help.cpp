@@ -53,7 +53,7 @@ void run_step(void *arg) {
 }
 
 class HelpTest : public TwTest {
-  protected:
+protected:
     void SetUp() override {
         TwTest::SetUp();
         keys = twkey;
@@ -217,13 +217,25 @@ TEST_F(HelpTest, IndexRecordsBeyondTheTableAreRefused) {
         {"empty file", "", -1, 0, {}, {}},
         {"header counts more topics than follow", rec("H", 9) + rec("A", 1) + rec("B", 2), 2, 2, {"A", "B"}, {1, 2}},
         {"a name of 40 characters is refused with its record",
-         rec("H", 3) + rec("A", 1) + rec(name40, 2) + rec("C", 3), 2, 2, {"A", "C"}, {1, 3}},
+         rec("H", 3) + rec("A", 1) + rec(name40, 2) + rec("C", 3),
+         2,
+         2,
+         {"A", "C"},
+         {1, 3}},
         {"a name of 39 characters fits", rec("H", 1) + rec(name39, 7), 1, 1, {name39}, {7}},
         {"a header name too long is cut", rec(std::string(60, 'H'), 1) + rec("A", 4), 1, 1, {"A"}, {4}},
         {"a newline ends a name and stays in it", "H\n1\nA\n5\n", 1, 1, {"A\n"}, {5}},
-        {"a last record without its number is dropped", rec("H", 2) + rec("A", 1) + "B" + std::string(1, '\0'), 1, 1,
-         {"A"}, {1}},
-        {"text between name and number is skipped", std::string("H\0 count=1\r\nA\0offset:12\r\n", 25), 1, 1, {"A"},
+        {"a last record without its number is dropped",
+         rec("H", 2) + rec("A", 1) + "B" + std::string(1, '\0'),
+         1,
+         1,
+         {"A"},
+         {1}},
+        {"text between name and number is skipped",
+         std::string("H\0 count=1\r\nA\0offset:12\r\n", 25),
+         1,
+         1,
+         {"A"},
          {12}},
     };
     for (const Case &c : cases) {
@@ -261,8 +273,7 @@ TEST_F(HelpTest, BrokenTextFilesGiveClearTopics) {
     auto after = [&](const char *line) { return static_cast<long>(text.find(line) + std::strlen(line)); };
     long empty = after("@EMPTY\n"), crlf = after("@CRLF\r\n"), tail = after("@TAIL\n");
     std::string index = rec("H", 6) + rec("EMPTY", empty) + rec("CRLF", crlf) + rec("TAIL", tail) +
-                        rec("SHORT", static_cast<long>(text.size())) + rec("HUGE", 99999999999L) +
-                        rec("NEWLINE\n", 0);
+                        rec("SHORT", static_cast<long>(text.size())) + rec("HUGE", 99999999999L) + rec("NEWLINE\n", 0);
     ASSERT_EQ(twHelpOpen(temp_file("text", text).c_str(), temp_file("index", index).c_str()), 6);
     EXPECT_EQ(load("EMPTY"), std::vector<std::string>{}) << "a topic followed at once by an @ line has no lines";
     EXPECT_EQ(load("CRLF"), (std::vector<std::string>{"first", "second"}));
@@ -287,16 +298,15 @@ TEST_F(HelpTest, LongTopicsGrowTheListUpToWhatTheListBoxCounts) {
     v = load("ALL");
     ASSERT_EQ(v.size(), 32000u) << "a topic longer than the list box can count ends early";
     EXPECT_EQ(v.back(), "line 31999");
-    run([] { twHelpWord("ALL"); },
-        {[] {
-             EXPECT_EQ(help_box()->last, 31999);
-             for (int i = 0; i < 3; i++) hlPushKey(kPgDn);
-         },
-         [] {
-             EXPECT_EQ(help_box()->top, 33);
-             EXPECT_EQ(trimmed(list_row(0)), "line 33");
-             hlPushKey(kEsc);
-         }});
+    run([] { twHelpWord("ALL"); }, {[] {
+                                        EXPECT_EQ(help_box()->last, 31999);
+                                        for (int i = 0; i < 3; i++) hlPushKey(kPgDn);
+                                    },
+                                    [] {
+                                        EXPECT_EQ(help_box()->top, 33);
+                                        EXPECT_EQ(trimmed(list_row(0)), "line 33");
+                                        hlPushKey(kEsc);
+                                    }});
 }
 
 // ---------------------------------------------------------------------------------------
@@ -307,8 +317,7 @@ TEST_F(HelpTest, GoldenTopicWindowOverAPage) {
     open_fixture();
     open_page();
     std::string before = twtScreen("page");
-    run([&] { twHelpWindow(first); },
-        {[&] {
+    run([&] { twHelpWindow(first); }, {[&] {
             EXPECT_NE(wcurrent, page) << "the help window is current";
             twtExpectGolden("help_topic", "help window on DATA_ENTRY over a page");
             hlPushKey(kEsc);
@@ -359,49 +368,47 @@ TEST_F(HelpTest, MouseOutsideTheHelpWindowBeepsAndReachesNothing) {
     open_page();
     // The Quit button of the page at screen (5 + 12, 21 + 30).
     int bells = 0;
-    run([&] { twHelpWindow(first); },
-        {[&] {
-             bells = hlBellCount();
-             hlPushMouse(0x02, 1, 17, 52, 100);
-             hlPushMouse(0x04, 0, 17, 52, 101);
-         },
-         [&] {
-             EXPECT_EQ(hlBellCount(), bells + 2) << "the press and the release beep";
-             EXPECT_NE(wcurrent, page) << "the help window stays";
-             EXPECT_FALSE(second->flags & TWOBJ_FOCUS);
-             // A click on EXIT (screen row 13, columns 38 .. 46) closes the window.
-             hlPushMouse(0x02, 1, 13, 40, 200);
-             hlPushMouse(0x04, 0, 13, 40, 201);
-         }});
+    run([&] { twHelpWindow(first); }, {[&] {
+                                           bells = hlBellCount();
+                                           hlPushMouse(0x02, 1, 17, 52, 100);
+                                           hlPushMouse(0x04, 0, 17, 52, 101);
+                                       },
+                                       [&] {
+                                           EXPECT_EQ(hlBellCount(), bells + 2) << "the press and the release beep";
+                                           EXPECT_NE(wcurrent, page) << "the help window stays";
+                                           EXPECT_FALSE(second->flags & TWOBJ_FOCUS);
+                                           // A click on EXIT (screen row 13, columns 38 .. 46) closes the window.
+                                           hlPushMouse(0x02, 1, 13, 40, 200);
+                                           hlPushMouse(0x04, 0, 13, 40, 201);
+                                       }});
     EXPECT_EQ(wcurrent, page);
     EXPECT_EQ(page->objfocus, first);
 }
 
 TEST_F(HelpTest, PageButtonsScrollTheTopic) {
     open_fixture();
-    run([] { twHelpWord("PAGING"); },
-        {[] {
-             EXPECT_EQ(trimmed(list_row(0)), "Paging line 01 of thirty.");
-             EXPECT_EQ(trimmed(list_row(10)), "Paging line 11 of thirty.");
-             hlPushKey(kTab); // to Page DOWN
-             hlPushKey(kEnter);
-         },
-         [] {
-             EXPECT_EQ(help_box()->top, 11);
-             EXPECT_EQ(trimmed(list_row(0)), "Paging line 12 of thirty.");
-             hlPushKey(kEnter);
-             hlPushKey(kEnter); // the last page: nothing beyond line 30
-         },
-         [] {
-             EXPECT_EQ(trimmed(list_row(10)), "Paging line 30 of thirty.");
-             // Page UP with the mouse (screen row 13, columns 15 .. 24).
-             hlPushMouse(0x02, 1, 13, 17, 100);
-             hlPushMouse(0x04, 0, 13, 17, 101);
-         },
-         [] {
-             EXPECT_EQ(trimmed(list_row(0)), "Paging line 09 of thirty.");
-             hlPushKey(kEsc);
-         }});
+    run([] { twHelpWord("PAGING"); }, {[] {
+                                           EXPECT_EQ(trimmed(list_row(0)), "Paging line 01 of thirty.");
+                                           EXPECT_EQ(trimmed(list_row(10)), "Paging line 11 of thirty.");
+                                           hlPushKey(kTab); // to Page DOWN
+                                           hlPushKey(kEnter);
+                                       },
+                                       [] {
+                                           EXPECT_EQ(help_box()->top, 11);
+                                           EXPECT_EQ(trimmed(list_row(0)), "Paging line 12 of thirty.");
+                                           hlPushKey(kEnter);
+                                           hlPushKey(kEnter); // the last page: nothing beyond line 30
+                                       },
+                                       [] {
+                                           EXPECT_EQ(trimmed(list_row(10)), "Paging line 30 of thirty.");
+                                           // Page UP with the mouse (screen row 13, columns 15 .. 24).
+                                           hlPushMouse(0x02, 1, 13, 17, 100);
+                                           hlPushMouse(0x04, 0, 13, 17, 101);
+                                       },
+                                       [] {
+                                           EXPECT_EQ(trimmed(list_row(0)), "Paging line 09 of thirty.");
+                                           hlPushKey(kEsc);
+                                       }});
 }
 
 TEST_F(HelpTest, IndexButtonAndTopicListSwitchTopics) {
@@ -445,22 +452,20 @@ TEST_F(HelpTest, IndexButtonAndTopicListSwitchTopics) {
 
 TEST_F(HelpTest, WindowHelpWithoutHelpFilesShowsAnEmptyTopicList) {
     open_page();
-    run([&] { twHelpWindow(page); },
-        {[] {
-             EXPECT_EQ(help_box()->last, -1);
-             EXPECT_EQ(help_control(0)->func, NewHelpFunc);
-             EXPECT_EQ(trimmed(list_row(0)), "");
-             hlPushKey(kEnter); // nothing to follow
-         },
-         [] {
-             EXPECT_EQ(help_box()->last, -1);
-             hlPushKey(kEsc);
-         }});
-    run([&] { twHelpWindow(second); },
-        {[] {
-             EXPECT_EQ(trimmed(list_row(0)), "NO HELP FOUND");
-             hlPushKey(kEsc);
-         }});
+    run([&] { twHelpWindow(page); }, {[] {
+                                          EXPECT_EQ(help_box()->last, -1);
+                                          EXPECT_EQ(help_control(0)->func, NewHelpFunc);
+                                          EXPECT_EQ(trimmed(list_row(0)), "");
+                                          hlPushKey(kEnter); // nothing to follow
+                                      },
+                                      [] {
+                                          EXPECT_EQ(help_box()->last, -1);
+                                          hlPushKey(kEsc);
+                                      }});
+    run([&] { twHelpWindow(second); }, {[] {
+            EXPECT_EQ(trimmed(list_row(0)), "NO HELP FOUND");
+            hlPushKey(kEsc);
+        }});
 }
 
 TEST_F(HelpTest, SettingsPlaceTheWindowAndReplaceItsSchemes) {
@@ -471,8 +476,7 @@ TEST_F(HelpTest, SettingsPlaceTheWindowAndReplaceItsSchemes) {
     twHelpWin.rt = 79;
     twHelpWin.colr = twColorFromID(4);
     twHelpWin.var = 7;
-    run([] { twHelpWord("PAGING"); },
-        {[] {
+    run([] { twHelpWord("PAGING"); }, {[] {
             const TWBOX &ob = wcurrent->ob;
             EXPECT_EQ((std::vector<int>{ob.up, ob.lf, ob.lo, ob.rt}), (std::vector<int>{5, 20, 24, 79}));
             EXPECT_EQ(wcurrent->colr, twColorFromID(4));
@@ -487,7 +491,12 @@ TEST_F(HelpTest, SettingsPlaceTheWindowAndReplaceItsSchemes) {
     // A box too low for the topic list above the button area opens nothing.
     twHelpWin.lo = 9;
     int waits = 0;
-    hlSetIdleHook([](void *n) { ++*static_cast<int *>(n); hlPushKey(kEsc); }, &waits);
+    hlSetIdleHook(
+        [](void *n) {
+            ++*static_cast<int *>(n);
+            hlPushKey(kEsc);
+        },
+        &waits);
     EXPECT_EQ(twHelpWord("PAGING"), 0);
     EXPECT_EQ(waits, 0);
     EXPECT_EQ(wcurrent, twcrt->root);
@@ -498,8 +507,7 @@ TEST_F(HelpTest, TheHelpKeyOnAFormOpensHelpForTheFocusedControl) {
     open_page();
     hlPushKey(kF1);
     bool opened = false;
-    run([&] { pump(); },
-        {[&] {
+    run([&] { pump(); }, {[&] {
             opened = wcurrent != page;
             EXPECT_EQ(trimmed(list_row(0)), "Pick a subject in the list, then step through");
             hlPushKey(kEsc);

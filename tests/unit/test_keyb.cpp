@@ -22,9 +22,9 @@ TEST_F(KeybTest, KeystrokeWordsBecomeKeyCodes) {
         int code;
     };
     const Case cases[] = {
-        {"Shift+Tab", 0x0F00, 0x10F}, {"F1", 0x3B00, 0x13B},         {"Alt+C", 0x2E00, 0x12E},
-        {"Enter", 0x1C0D, 13},        {"Ctrl+Enter", 0x1C0A, 10},    {"enhanced Up", 0x48E0, 0x348},
-        {"keypad Up", 0x4800, 0x148}, {"letter a", 0x1E61, 'a'},     {"Esc", 0x011B, 27},
+        {"Shift+Tab", 0x0F00, 0x10F}, {"F1", 0x3B00, 0x13B},      {"Alt+C", 0x2E00, 0x12E},
+        {"Enter", 0x1C0D, 13},        {"Ctrl+Enter", 0x1C0A, 10}, {"enhanced Up", 0x48E0, 0x348},
+        {"keypad Up", 0x4800, 0x148}, {"letter a", 0x1E61, 'a'},  {"Esc", 0x011B, 27},
     };
     for (const Case &c : cases) {
         hlPushKey(c.word);
@@ -75,7 +75,8 @@ TEST_F(KeybTest, PollAddressesTheFocus) {
     TWOBJ ctl = {};
     ctl.magic = TWMAGICOBJ;
     ctl.win = win;
-    const Case cases[] = {{"current window", win, false}, {"focused control", win, true}, {"no window", nullptr, false}};
+    const Case cases[] = {
+        {"current window", win, false}, {"focused control", win, true}, {"no window", nullptr, false}};
     for (const Case &c : cases) {
         TWWIN *saved = wcurrent;
         wcurrent = c.current;

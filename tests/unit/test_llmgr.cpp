@@ -16,7 +16,7 @@ struct Node {
 
 // A list of n nodes with values 1..n, owned by the fixture.
 class ListTest : public ::testing::Test {
-  protected:
+protected:
     LLIST list{};
     std::vector<Node> nodes;
 
@@ -97,8 +97,7 @@ TEST_F(ListTest, ChainInsertedAfterCurrentAndBeforeHead) {
     EXPECT_EQ(1, LLPutBefore(&list, &first.link));
     EXPECT_EQ((std::vector<int>{0, 1, 2, 10, 11, 3}), values());
     check_links();
-    while (LLDelHead(&list)) {
-    }
+    while (LLDelHead(&list)) {}
 }
 
 // Where the current node goes when it is removed, by position.
@@ -248,7 +247,7 @@ void compare_strays() {
 
 TEST(ListAssert, InsertingANodeTwiceStopsTheProgram) {
     EXPECT_EXIT(insert_twice(), ::testing::ExitedWithCode(3),
-        "Assertion failed: tmp->list==NULL, file llmgr, line 454\nAbnormal program termination");
+                "Assertion failed: tmp->list==NULL, file llmgr, line 454\nAbnormal program termination");
 }
 
 TEST(ListAssert, OrderTestOfNodesMissingFromTheirListStopsTheProgram) {

@@ -45,7 +45,7 @@ TWLBOX *lb_of(TWOBJ *obj) { return static_cast<TWLBOX *>(obj->sys); }
 // The window's buffer cell (0, 0) lies on screen cell (3, 6); a box at buffer (1, 1) with a
 // frame has its items from screen (5, 8) and its scroll bar in screen column 6 + rt.
 class ListBoxTest : public TwTest {
-  protected:
+protected:
     void SetUp() override {
         TwTest::SetUp();
         runs.clear();
@@ -99,9 +99,12 @@ TEST_F(ListBoxTest, TheVariableChoosesTheFirstView) {
         bool disabled;
         const char *first;
     } cases[] = {
-        {1, 0, 0, false, " CCAS "},           {16, 13, 15, false, " FLIGHT INSTRUMENTS "},
-        {5, 3, 4, false, " POWER PLANT"},     {-5, 3, 4, true, " POWER PLANT"},
-        {0, 0, 0, false, " CCAS "},           {99, 13, 15, false, " FLIGHT INSTRUMENTS "},
+        {1, 0, 0, false, " CCAS "},
+        {16, 13, 15, false, " FLIGHT INSTRUMENTS "},
+        {5, 3, 4, false, " POWER PLANT"},
+        {-5, 3, 4, true, " POWER PLANT"},
+        {0, 0, 0, false, " CCAS "},
+        {99, 13, 15, false, " FLIGHT INSTRUMENTS "},
         {-32768, 13, 15, true, " FLIGHT INSTRUMENTS "},
     };
     for (const Case &c : cases) {
@@ -195,7 +198,7 @@ TEST(ListBoxMoves, ScrollSliderPositions) {
     struct Case {
         int low, pos, range, track, want;
     } cases[] = {
-        {0, 0, 13, 0, 0}, {0, 6, 13, 0, 0}, {0, 13, 13, 0, 0},  // three rows: no room to move
+        {0, 0, 13, 0, 0}, {0, 6, 13, 0, 0}, {0, 13, 13, 0, 0},                   // three rows: no room to move
         {0, 0, 8, 5, 0},  {0, 8, 8, 5, 5},  {0, 4, 8, 5, 2},   {0, 1, 80, 5, 1}, // at least one cell off the top
         {0, 3, 0, 5, 0},  {0, 9, 8, 5, 5},                                       // no range; past the end
     };
@@ -395,8 +398,8 @@ TEST_F(ListBoxTest, EdgeInputsAreHandledSafely) {
     wcurrent = saved;
     EXPECT_EQ(twalocnt, before);
 
-    TWOBJ *novar = twListBoxX(win, 1, 1, 23, 3, subjects, TWOBJ_GROUP, nullptr, nullptr, nullptr, nullptr, nullptr,
-                              nullptr);
+    TWOBJ *novar =
+        twListBoxX(win, 1, 1, 23, 3, subjects, TWOBJ_GROUP, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(novar, nullptr);
     EXPECT_EQ(lb_of(novar)->cur, 0) << "without a variable the box starts at its first item";
     EXPECT_EQ(novar->area.width, 23) << "no frame";
@@ -435,9 +438,8 @@ TEST_F(ListBoxTest, DrawingBringsTheBoxIntoTheViewPort) {
 // The study guide's subject list next to a framed three-column box and a borderless one.
 TEST_F(ListBoxTest, GoldenLooks) {
     static TWLBOXITEM codes[] = {
-        {"ALT", nullptr}, {"HDG", nullptr}, {"NAV", nullptr}, {"APR", nullptr}, {"BC", nullptr},
-        {"VS", nullptr},  {"IAS", nullptr}, {"YD", nullptr},  {"SBY", nullptr}, {"GA", nullptr},
-        {"TRIM", nullptr}, {nullptr, nullptr},
+        {"ALT", nullptr}, {"HDG", nullptr}, {"NAV", nullptr}, {"APR", nullptr}, {"BC", nullptr},   {"VS", nullptr},
+        {"IAS", nullptr}, {"YD", nullptr},  {"SBY", nullptr}, {"GA", nullptr},  {"TRIM", nullptr}, {nullptr, nullptr},
     };
     int16_t code = 7, plain = 3;
     num = 5;

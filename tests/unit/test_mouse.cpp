@@ -74,9 +74,11 @@ TEST_F(MouseTest, PressesBecomeDownUpAndDoubleClicks) {
          {down0, {C_RPRESS, B_LEFT | B_RIGHT, 1}, {C_RREL, B_LEFT, 2}, {C_LREL, 0, 3}},
          {TWM_MOUSEDOWN, TWM_MOUSEUP}},
         {"a middle press while the left is down",
-         {down0, {C_MPRESS, B_LEFT | B_MIDDLE, 1}}, {TWM_MOUSEDOWN, TWM_MOUSEUP}},
+         {down0, {C_MPRESS, B_LEFT | B_MIDDLE, 1}},
+         {TWM_MOUSEDOWN, TWM_MOUSEUP}},
         {"a move with the right button while the left is down",
-         {down0, {C_MOVE, B_RIGHT, 1}}, {TWM_MOUSEDOWN, TWM_MOUSEUP}},
+         {down0, {C_MOVE, B_RIGHT, 1}},
+         {TWM_MOUSEDOWN, TWM_MOUSEUP}},
         {"the right button alone", {{C_RPRESS, B_RIGHT, 0}, {C_RREL, 0, 1}, {C_MOVE, B_RIGHT, 2}}, {}},
     };
     for (const Case &c : cases) {
@@ -184,10 +186,8 @@ TEST_F(MouseTest, MessagesCarryTheAddresseeAndTheBorderCode) {
         TWPARAM p1, p2;
     };
     const Case cases[] = {
-        {"lower right corner", 12, 40, win, twPos(7, 30), 10},
-        {"inside", 8, 20, win, twPos(2, 9), 0},
-        {"top border", 5, 20, win, twPos(0, 10), 1},
-        {"left border", 8, 10, win, twPos(3, 0), 4},
+        {"lower right corner", 12, 40, win, twPos(7, 30), 10}, {"inside", 8, 20, win, twPos(2, 9), 0},
+        {"top border", 5, 20, win, twPos(0, 10), 1},           {"left border", 8, 10, win, twPos(3, 0), 4},
         {"no window", 20, 60, twcrt->root, twPos(20, 60), 0},
     };
     uint32_t t = hlTicks() + 100;

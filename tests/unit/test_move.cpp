@@ -229,9 +229,9 @@ TEST_F(MoveTest, ViewPortStaysInsideTheBuffer) {
         int up, lf;
     };
     const Case cases[] = {
-        {TWM_PORT_PAGEDOWN, 20, 0}, {TWM_PORT_PAGEDOWN, 20, 0}, {TWM_PORT_LINEDOWN, 20, 0},
+        {TWM_PORT_PAGEDOWN, 20, 0},   {TWM_PORT_PAGEDOWN, 20, 0},  {TWM_PORT_LINEDOWN, 20, 0},
         {TWM_PORT_PAGERIGHT, 20, 22}, {TWM_PORT_COLRIGHT, 20, 22}, {TWM_PORT_COLLEFT, 20, 21},
-        {TWM_PORT_PAGELEFT, 20, 0},  {TWM_PORT_PAGEUP, 10, 0},  {TWM_PORT_LINEUP, 9, 0},
+        {TWM_PORT_PAGELEFT, 20, 0},   {TWM_PORT_PAGEUP, 10, 0},    {TWM_PORT_LINEUP, 9, 0},
         {TWM_PORT_PAGEUP, 0, 0},
     };
     for (const Case &c : cases) {
@@ -266,10 +266,10 @@ TEST_F(MoveTest, AutoShiftFollowsTheCursor) {
         int up, lf;
     };
     const Case cases[] = {
-        {0, 18, 0, 8},   // one step of 8 columns
-        {0, 40, 0, 24},  // two more steps
-        {12, 30, 3, 24}, // rows one at a time
-        {2, 3, 2, 0},    // back left and up
+        {0, 18, 0, 8},     // one step of 8 columns
+        {0, 40, 0, 24},    // two more steps
+        {12, 30, 3, 24},   // rows one at a time
+        {2, 3, 2, 0},      // back left and up
         {29, 200, 20, 42}, // a cursor past the buffer stops at its end
     };
     for (const Case &c : cases) {
@@ -302,12 +302,10 @@ TEST_F(MoveTest, ScrollBlockMovesRowsOfARectangle) {
         const char *col2; // column 2 of rows 0..7 afterwards; columns 0 and 5 never change
     };
     const Case cases[] = {
-        {2, 1, 6, 4, 0, 2, 0, "ABEFG  H"},
-        {2, 1, 6, 4, 1, 2, 0, "AB  CDEH"},
-        {2, 1, 6, 4, 0, 100, 0, "ABG    H"}, // n cut to the height less one
+        {2, 1, 6, 4, 0, 2, 0, "ABEFG  H"},    {2, 1, 6, 4, 1, 2, 0, "AB  CDEH"},
+        {2, 1, 6, 4, 0, 100, 0, "ABG    H"},  // n cut to the height less one
         {-5, 1, 100, 4, 1, 1, 0, " ABCDEFG"}, // clamped to the buffer
-        {5, 1, 3, 4, 0, 1, -1, "ABCDEFGH"},
-        {2, 1, 6, 4, 2, 1, -2, "ABCDEFGH"},
+        {5, 1, 3, 4, 0, 1, -1, "ABCDEFGH"},   {2, 1, 6, 4, 2, 1, -2, "ABCDEFGH"},
     };
     for (const Case &c : cases) {
         for (int r = 0; r < 8; r++)
@@ -343,10 +341,10 @@ TEST_F(MoveTest, HitTestPassesOverHiddenWindows) {
         TWWIN *want;
     };
     const Case cases[] = {
-        {10, 25, a},      {10, 50, nullptr}, // the hidden window covers both
-        {5, 5, a},        {15, 40, a},       // frame cells
-        {8, 8, child},    {7, 7, child},     {7, 16, child}, {11, 8, a},
-        {19, 55, plain},  {18, 50, plain},   {0, 0, nullptr}, {24, 79, nullptr},
+        {10, 25, a},     {10, 50, nullptr}, // the hidden window covers both
+        {5, 5, a},       {15, 40, a},       // frame cells
+        {8, 8, child},   {7, 7, child},     {7, 16, child},  {11, 8, a},
+        {19, 55, plain}, {18, 50, plain},   {0, 0, nullptr}, {24, 79, nullptr},
     };
     for (const Case &c : cases) EXPECT_EQ(twWinHitTest(c.row, c.col), c.want) << c.row << "," << c.col;
     twWinShow(hidden);
@@ -366,9 +364,9 @@ TEST_F(MoveTest, MouseCalcGivesBorderCodesAndWindowCoordinates) {
         int wrow, wcol;
     };
     const Case cases[] = {
-        {a, 15, 40, 10, 10, 35}, {a, 5, 5, 5, 0, 0},  {a, 5, 20, 1, 0, 15}, {a, 10, 40, 8, 5, 35},
-        {a, 15, 20, 2, 10, 15},  {a, 10, 5, 4, 5, 0}, {a, 6, 6, 0, 2, 3},   {a, 10, 20, 0, 6, 17},
-        {a, 2, 2, 0, -3, -3},    // outside: relative to the outer box
+        {a, 15, 40, 10, 10, 35},  {a, 5, 5, 5, 0, 0},       {a, 5, 20, 1, 0, 15},
+        {a, 10, 40, 8, 5, 35},    {a, 15, 20, 2, 10, 15},   {a, 10, 5, 4, 5, 0},
+        {a, 6, 6, 0, 2, 3},       {a, 10, 20, 0, 6, 17},    {a, 2, 2, 0, -3, -3}, // outside: relative to the outer box
         {plain, 19, 55, 0, 1, 5}, {plain, 18, 50, 0, 0, 0},
     };
     for (const Case &c : cases) {
@@ -397,8 +395,8 @@ int16_t port_recorder(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3)
 
 TEST_F(MoveTest, ScrollBarPressesMoveThePort) {
     // Outer 12 x 40, inner 10 x 38, buffer 30 x 60.
-    TWWIN *win = twWinOpenX(2, 2, 13, 41, "Bars", twStdWinFlags | TWW_VSCROLL | TWW_HSCROLL, 30, 60, twStdBorder(),
-                            nullptr);
+    TWWIN *win =
+        twWinOpenX(2, 2, 13, 41, "Bars", twStdWinFlags | TWW_VSCROLL | TWW_HSCROLL, 30, 60, twStdBorder(), nullptr);
     ASSERT_NE(win, nullptr);
     win->filter = port_recorder;
     twWinMovePort(win, 20, 0); // the slider goes to the end of its track
@@ -412,8 +410,8 @@ TEST_F(MoveTest, ScrollBarPressesMoveThePort) {
     };
     // Each press moves the port back where the next one expects it.
     const Case cases[] = {
-        {8, 1, 39, TWM_PORT_LINEUP},  {8, 10, 39, TWM_PORT_LINEDOWN}, {8, slider, 39, TWM_PORT_THUMB},
-        {8, 2, 39, TWM_PORT_PAGEUP},  {8, 9, 39, TWM_PORT_PAGEDOWN},  {2, 11, 1, TWM_PORT_COLLEFT},
+        {8, 1, 39, TWM_PORT_LINEUP},    {8, 10, 39, TWM_PORT_LINEDOWN}, {8, slider, 39, TWM_PORT_THUMB},
+        {8, 2, 39, TWM_PORT_PAGEUP},    {8, 9, 39, TWM_PORT_PAGEDOWN},  {2, 11, 1, TWM_PORT_COLLEFT},
         {2, 11, 38, TWM_PORT_COLRIGHT},
     };
     for (const Case &c : cases) {

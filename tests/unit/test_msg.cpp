@@ -189,8 +189,10 @@ TEST_F(MsgTest, QuitEndsOnlyTheInnermostLoop) {
         int depth;
     };
     const Want want[] = {
-        {TWM_KEY, twKeyParam('n'), 0}, {TWM_KEY, twKeyParam('z'), 1}, // queued before the quit
-        {TWM_QUIT, 1, 1},             {-41, 0, 0},                    // the inner loop returned 41
+        {TWM_KEY, twKeyParam('n'), 0},
+        {TWM_KEY, twKeyParam('z'), 1}, // queued before the quit
+        {TWM_QUIT, 1, 1},
+        {-41, 0, 0}, // the inner loop returned 41
         {TWM_QUIT, 2, 0},
     };
     ASSERT_EQ(seen.size(), std::size(want));
@@ -223,7 +225,7 @@ TEST_F(MsgTest, HotKeyConsumesOrPassesItsKey) {
     TWWIN *win = twWinOpen(2, 2, 8, 30, "Hot");
     ASSERT_NE(win, nullptr);
     win->filter = quit_on_x;
-    for (int16_t answer : {0, 1}) {
+    for (int16_t answer : {int16_t{0}, int16_t{1}}) {
         seen.clear();
         HotProbe probe;
         probe.answer = answer;
@@ -329,8 +331,10 @@ TEST_F(MsgTest, SystemFilterControlDefaults) {
         int16_t msg;
         TWFLAG set, clear;
     };
-    const FlagCase flags[] = {{TWM_DISABLE, TWOBJ_DISABLED, 0}, {TWM_ENABLE, 0, TWOBJ_DISABLED},
-                              {TWM_LOCK, TWOBJ_LOCKED, 0},      {TWM_UNLOCK, 0, TWOBJ_LOCKED}};
+    const FlagCase flags[] = {{TWM_DISABLE, TWOBJ_DISABLED, 0},
+                              {TWM_ENABLE, 0, TWOBJ_DISABLED},
+                              {TWM_LOCK, TWOBJ_LOCKED, 0},
+                              {TWM_UNLOCK, 0, TWOBJ_LOCKED}};
     for (const FlagCase &f : flags) {
         seen.clear();
         EXPECT_EQ(twSendMsg(f.msg, &c, 0, 0, 0), 0);

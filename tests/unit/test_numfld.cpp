@@ -42,10 +42,10 @@ struct Value {
     double d;
     const void *ptr() const {
         switch (type) {
-        case TWEF_INT: return &i;
-        case TWEF_LONG: return &l;
-        case TWEF_FLOAT: return &f;
-        default: return &d;
+            case TWEF_INT: return &i;
+            case TWEF_LONG: return &l;
+            case TWEF_FLOAT: return &f;
+            default: return &d;
         }
     }
 };
@@ -184,7 +184,7 @@ TEST(NumFormat, BackspacingDigitsAndThePoint) {
 // ---------------------------------------------------------------------------------------
 
 class NumFldTest : public TwTest {
-  protected:
+protected:
     void SetUp() override {
         TwTest::SetUp();
         // Buffer cell (0, 0) lies on screen cell (3, 6).
@@ -244,13 +244,12 @@ TEST_F(NumFldTest, CreationFromThePicture) {
     EXPECT_EQ(num(p)->decimals, -2) << "floating decimals are kept negated";
 
     int32_t dummy = 0;
-    TWOBJ *n = twCreateENum(win, 2, 0, 0, 0, &dummy, nullptr, TWEF_LONG, nullptr, nullptr, nullptr, nullptr, 0,
-                            nullptr);
+    TWOBJ *n =
+        twCreateENum(win, 2, 0, 0, 0, &dummy, nullptr, TWEF_LONG, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
     ASSERT_NE(n, nullptr);
     EXPECT_EQ(num(n)->width, 11) << "no picture and no width: 11 cells";
     twFree(n);
-    EXPECT_EQ(twCreateENum(win, 0, 0, 3, 0, nullptr, "999", TWEF_INT, nullptr, nullptr, nullptr, nullptr, 0,
-                           nullptr),
+    EXPECT_EQ(twCreateENum(win, 0, 0, 3, 0, nullptr, "999", TWEF_INT, nullptr, nullptr, nullptr, nullptr, 0, nullptr),
               nullptr);
     uint16_t blocks = twalocnt;
     TWWIN *saved = wcurrent;

@@ -28,7 +28,7 @@ void pump() {
 constexpr uint16_t kEnter = 0x1C0D, kTab = 0x0F09;
 
 class PushBtnTest : public TwTest {
-  protected:
+protected:
     void SetUp() override {
         TwTest::SetUp();
         runs.clear();
@@ -170,8 +170,10 @@ TEST_F(PushBtnTest, ExecutesOnlyWhileTheFormRunsAndWhenAllowed) {
         int16_t result;
         size_t runs;
     } cases[] = {
-        {"form stopped", false, 0, true, -1, 0}, {"disabled", true, TWOBJ_DISABLED, true, 0, 0},
-        {"locked", true, TWOBJ_LOCKED, true, 0, 0}, {"no function", true, 0, false, 0, 0},
+        {"form stopped", false, 0, true, -1, 0},
+        {"disabled", true, TWOBJ_DISABLED, true, 0, 0},
+        {"locked", true, TWOBJ_LOCKED, true, 0, 0},
+        {"no function", true, 0, false, 0, 0},
         {"runs", true, 0, true, 7, 1},
     };
     for (const Case &c : cases) {

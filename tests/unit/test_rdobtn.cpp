@@ -17,7 +17,7 @@ void pump() {
 int16_t refuse(int16_t, void *, TWPARAM, TWPARAM, TWPARAM) { return 1; }
 
 class RadioTest : public TwTest {
-  protected:
+protected:
     void SetUp() override {
         TwTest::SetUp();
         // Buffer cell (0, 0) lies on screen cell (3, 6).

@@ -200,7 +200,10 @@ TEST_F(SayTest, ControlCharactersMoveTheCursorAndTakeNoPosition) {
 TEST_F(SayTest, BellAndScrollingLineFeedsAndControlCodesWhileSkipping) {
     TWWIN *w = open(5, 5, 6, 10, TWW_SCROLL);
     int bells = hlBellCount();
-    EXPECT_EQ(0, twWinPutSASX(w, 0, 0, -1, -1, "a\x07" "b", 0x17, TWOF_WINDOW | TWOF_CTRLCODES));
+    EXPECT_EQ(0, twWinPutSASX(w, 0, 0, -1, -1,
+                              "a\x07"
+                              "b",
+                              0x17, TWOF_WINDOW | TWOF_CTRLCODES));
     EXPECT_EQ(bells + 1, hlBellCount());
     EXPECT_EQ("ab....", row(w, 0));
 

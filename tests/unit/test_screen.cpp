@@ -9,7 +9,7 @@ namespace {
 
 // Start-up on a display described by TW_VID_SYS, ended in the test body.
 class VidSysTest : public ::testing::Test {
-  protected:
+protected:
     void TearDown() override { unsetenv("TW_VID_SYS"); }
     void start(const char *vidsys, const HLCONFIG &cfg = HLCONFIG()) {
         hlReset(cfg);
@@ -53,8 +53,8 @@ void start_with(const char *vidsys) {
 }
 
 TEST(VidSysDeath, MalformedVariableEndsWithTerminalError) {
-    const char *bad[] = {"3 4 25", "", "3 2 25 80 2 B800", "3 2 0 80 2 B800 3DA", "3 2 25 x 2 B800 3DA",
-                         "3 2 300 300 2 B800 3DA"};
+    const char *bad[] = {
+        "3 4 25", "", "3 2 25 80 2 B800", "3 2 0 80 2 B800 3DA", "3 2 25 x 2 B800 3DA", "3 2 300 300 2 B800 3DA"};
     for (const char *v : bad)
         EXPECT_EXIT(start_with(v), ::testing::ExitedWithCode(1), "\nTERMINAL ERROR: Invalid environment variable\n")
             << "TW_VID_SYS=\"" << v << "\"";
@@ -81,12 +81,12 @@ TEST(InitVio, AdapterTestsInOrder) {
         uint16_t port;
         int adapter, color, rows;
     } cases[] = {
-        {0x1A, 9, 3, 0x3D4, 1, 1, 30},  // display code 9 counts as MCGA
-        {0x1A, 8, 3, 0x3D4, 2, 1, 30},  // VGA with colour display
-        {0x1A, 7, 7, 0x3B4, 2, 0, 30},  // VGA with monochrome display
-        {0x00, 4, 3, 0x3D4, 3, 1, 30},  // EGA
-        {0x00, 0, 3, 0x3D4, 4, 1, 25},  // CGA: 25 rows whatever the BIOS says
-        {0x00, 0, 7, 0x3B4, 5, 0, 25},  // MDA
+        {0x1A, 9, 3, 0x3D4, 1, 1, 30}, // display code 9 counts as MCGA
+        {0x1A, 8, 3, 0x3D4, 2, 1, 30}, // VGA with colour display
+        {0x1A, 7, 7, 0x3B4, 2, 0, 30}, // VGA with monochrome display
+        {0x00, 4, 3, 0x3D4, 3, 1, 30}, // EGA
+        {0x00, 0, 3, 0x3D4, 4, 1, 25}, // CGA: 25 rows whatever the BIOS says
+        {0x00, 0, 7, 0x3B4, 5, 0, 25}, // MDA
     };
     for (const Case &c : cases) {
         HLCONFIG cfg;

@@ -83,7 +83,7 @@ TEST_F(StatusTest, InfoChangesOnlyWhatIsGivenAndRefusesCellsOutsideTheWindow) {
 TEST_F(StatusTest, TextsShowWithEscapesAndLeaveNoRemainsOfLongerOnes) {
     ASSERT_EQ(0, twStatOpen(24, 0, 24, 79, nullptr, 0, 2, nullptr));
     twUpdateVIO();
-    uint8_t a5 = statwin->colr->a5;
+    uint8_t a5 = static_cast<uint8_t>(statwin->colr->a5);
 
     EXPECT_EQ(0, twStatSay("Choose a ^F4subject^n here", 0));
     EXPECT_EQ(21, statlen);

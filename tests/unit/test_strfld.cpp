@@ -23,7 +23,7 @@ constexpr uint16_t kRight = 0x4D00, kLeft = 0x4B00, kHome = 0x4700, kEnd = 0x4F0
 TWEFLD *fld(TWOBJ *obj) { return static_cast<TWEFLD *>(obj->obj); }
 
 class StrFldTest : public TwTest {
-  protected:
+protected:
     void SetUp() override {
         TwTest::SetUp();
         insertmode = twinsertmode;
@@ -99,11 +99,10 @@ TEST_F(StrFldTest, MaskTestsAcceptAndConvert) {
     struct Case {
         int ch, maskch, want;
     } cases[] = {
-        {'q', 'x', 'q'},   {' ', 'x', ' '},   {0x7F, 'x', 0x7F}, {0x1F, 'x', 0},    {0x80, 'x', 0},
-        {0xE9, 'X', 0},    {'q', 'X', 'Q'},   {'5', 'X', '5'},   {'7', '9', '7'},   {'a', '9', 0},
-        {'.', '9', 0},     {'-', '#', '-'},   {'.', '#', '.'},   {'3', '#', '3'},   {'+', '#', 0},
-        {'z', 'a', 'z'},   {'Z', 'a', 'Z'},   {'1', 'a', 0},     {'a', 'A', 'A'},   {'@', 'A', 0},
-        {'[', 'A', 0},     {'x', '-', -1},    {'x', 0, -1},      {0xFF, 'A', 0},
+        {'q', 'x', 'q'}, {' ', 'x', ' '}, {0x7F, 'x', 0x7F}, {0x1F, 'x', 0},  {0x80, 'x', 0},  {0xE9, 'X', 0},
+        {'q', 'X', 'Q'}, {'5', 'X', '5'}, {'7', '9', '7'},   {'a', '9', 0},   {'.', '9', 0},   {'-', '#', '-'},
+        {'.', '#', '.'}, {'3', '#', '3'}, {'+', '#', 0},     {'z', 'a', 'z'}, {'Z', 'a', 'Z'}, {'1', 'a', 0},
+        {'a', 'A', 'A'}, {'@', 'A', 0},   {'[', 'A', 0},     {'x', '-', -1},  {'x', 0, -1},    {0xFF, 'A', 0},
     };
     for (const Case &c : cases)
         EXPECT_EQ(twTestMask(c.ch, c.maskch), c.want) << "char " << c.ch << " under '" << char(c.maskch) << "'";
@@ -142,9 +141,9 @@ TEST_F(StrFldTest, MixingATextWithItsMask) {
     struct Case {
         const char *text, *mask, *want;
     } cases[] = {
-        {"123", "9-99", "1-23"},       {"1-23", "9-99", "1-23"},  {"", "9-99", " -  "},
-        {nullptr, "(99)", "(  )"},     {"123", "(99) 9", "(12) 3"}, {"12345678", "999", "123"},
-        {"ab", kAny5.c_str(), "ab   "},      {"(1", "(99)", "(1 )"},    {"", "", ""},
+        {"123", "9-99", "1-23"},        {"1-23", "9-99", "1-23"},    {"", "9-99", " -  "},
+        {nullptr, "(99)", "(  )"},      {"123", "(99) 9", "(12) 3"}, {"12345678", "999", "123"},
+        {"ab", kAny5.c_str(), "ab   "}, {"(1", "(99)", "(1 )"},      {"", "", ""},
     };
     for (const Case &c : cases) {
         char out[32];
@@ -161,9 +160,8 @@ TEST_F(StrFldTest, WritingBackKeepsLiteralsOnlyWhereTheVariableHadThem) {
     struct Case {
         const char *old, *buf, *mask, *want;
     } cases[] = {
-        {"1-23", "1-23", "9-99", "1-23"},  {"123", "1-23", "9-99", "123"},  {"", "4-56", "9-99", "456"},
-        {"1 23", "7-89", "9-99", "7-89"},  {"(12) 3", "(71) 3", "(99) 9", "(71) 3"},
-        {"abcd", "ab-c", "xx9x", "ab-c"},
+        {"1-23", "1-23", "9-99", "1-23"}, {"123", "1-23", "9-99", "123"},           {"", "4-56", "9-99", "456"},
+        {"1 23", "7-89", "9-99", "7-89"}, {"(12) 3", "(71) 3", "(99) 9", "(71) 3"}, {"abcd", "ab-c", "xx9x", "ab-c"},
     };
     for (const Case &c : cases) {
         char dst[16] = {};
@@ -556,15 +554,15 @@ TEST_F(StrFldTest, TextsLongerThanTheBufferAreRefused) {
 TEST_F(StrFldTest, LengthWidthAndMaskDisagreeing) {
     char var[300] = "abcdef";
     // An explicit length shorter than the mask cuts the mask.
-    TWOBJ *cut = twCreateEFld(win, 0, 0, 3, 0, var, "99-99-99", 0x08000002, nullptr, nullptr, nullptr, nullptr, 0,
-                              nullptr);
+    TWOBJ *cut =
+        twCreateEFld(win, 0, 0, 3, 0, var, "99-99-99", 0x08000002, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
     ASSERT_NE(cut, nullptr);
     EXPECT_STREQ(fld(cut)->mask, "99-");
     EXPECT_EQ(fld(cut)->maxpos, 2);
     twFree(cut);
     // A longer one leaves the rest of the field free.
-    TWOBJ *longer = twCreateEFld(win, 0, 0, 6, 20, var, "99", 0x08000002, nullptr, nullptr, nullptr, nullptr, 0,
-                                 nullptr);
+    TWOBJ *longer =
+        twCreateEFld(win, 0, 0, 6, 20, var, "99", 0x08000002, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
     ASSERT_NE(longer, nullptr);
     EXPECT_EQ(std::string(fld(longer)->mask), "99" + kAny4);
     EXPECT_EQ(fld(longer)->width, 6) << "no wider than the field";
@@ -585,8 +583,8 @@ TEST_F(StrFldTest, LengthWidthAndMaskDisagreeing) {
     std::string huge(1000, 'x');
     std::memset(var, 'k', 299);
     var[299] = 0;
-    TWOBJ *big = twCreateEFld(win, 2, 0, 0, 20, var, huge.c_str(), 0x08000002, nullptr, nullptr, nullptr, nullptr, 0,
-                              nullptr);
+    TWOBJ *big =
+        twCreateEFld(win, 2, 0, 0, 20, var, huge.c_str(), 0x08000002, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
     ASSERT_NE(big, nullptr);
     EXPECT_EQ(fld(big)->maxpos, TWMAXMASK - 1);
     EXPECT_EQ(std::strlen(fld(big)->buf), static_cast<size_t>(TWMAXMASK));

@@ -11,20 +11,20 @@
 // Marks as letters: H paragraph end, S wrapped, E end of text, 0 none.
 inline char tedMarkLetter(uint8_t end) {
     switch (end) {
-    case TWTED_HARDEND: return 'H';
-    case TWTED_SOFTEND: return 'S';
-    case TWTED_EOT: return 'E';
-    case 0: return '0';
-    default: return '?';
+        case TWTED_HARDEND: return 'H';
+        case TWTED_SOFTEND: return 'S';
+        case TWTED_EOT: return 'E';
+        case 0: return '0';
+        default: return '?';
     }
 }
 
 inline uint8_t tedMarkByte(char letter) {
     switch (letter) {
-    case 'H': return TWTED_HARDEND;
-    case 'S': return TWTED_SOFTEND;
-    case 'E': return TWTED_EOT;
-    default: return 0;
+        case 'H': return TWTED_HARDEND;
+        case 'S': return TWTED_SOFTEND;
+        case 'E': return TWTED_EOT;
+        default: return 0;
     }
 }
 
@@ -83,10 +83,11 @@ inline std::vector<int> tedKeyCodes(const std::string &script) {
         int16_t code;
     };
     const Named named[] = {
-        {"del", twkey.twdelete}, {"bs", twkey.bksp},   {"ret", twkey.retkey},   {"home", twkey.home},
-        {"end", twkey.end},      {"up", twkey.menuup}, {"down", twkey.menudown}, {"left", twkey.menuleft},
-        {"right", twkey.menuright}, {"dl", twkey.delline}, {"ins", twkey.insert}, {"clr", twkey.clear},
-        {"rst", twkey.restore},  {"marks", twkey.tedraw}, {"tab", 9},
+        {"del", twkey.twdelete},  {"bs", twkey.bksp},       {"ret", twkey.retkey},
+        {"home", twkey.home},     {"end", twkey.end},       {"up", twkey.menuup},
+        {"down", twkey.menudown}, {"left", twkey.menuleft}, {"right", twkey.menuright},
+        {"dl", twkey.delline},    {"ins", twkey.insert},    {"clr", twkey.clear},
+        {"rst", twkey.restore},   {"marks", twkey.tedraw},  {"tab", 9},
     };
     std::vector<int> keys;
     for (size_t i = 0; i < script.size(); i++) {
@@ -113,7 +114,7 @@ inline void tedKeys(TWOBJ *obj, const std::string &script) {
 // A framed window whose buffer cell (0, 0) is screen cell (3, 6), and editors in it; the
 // fixture's end proves that closing the window freed every editor's lines.
 class TedTest : public TwTest {
-  protected:
+protected:
     void SetUp() override {
         TwTest::SetUp();
         win = twWinOpenX(2, 5, 16, 70, " Editor ", 0, 0, 0, twBorderFromID(1), nullptr);

@@ -9,7 +9,7 @@ namespace {
 
 // Editors sit at buffer row 1, column 2 of the window: screen row 4, column 8 for a bare one.
 class TedDispTest : public TedTest {
-  protected:
+protected:
     // Fills the editor's cells in the window buffer with '#', so that what a display writes
     // shows against what it leaves alone.
     void sentinel(TWOBJ *obj) {

@@ -24,14 +24,10 @@ TEST(TermAttr, PcColoursInCursesOrder) {
 
 TEST(TermAttr, SixteenColours) {
     const ColorCase cases[] = {
-        {0x07, WHITE, BLACK, false, false, false},
-        {0x1F, 8 + WHITE, BLUE, false, false, false},
-        {0x4E, 8 + YELLOW, RED, false, false, false},
-        {0x31, BLUE, CYAN, false, false, false},
-        {0x60, BLACK, YELLOW, false, false, false},
-        {0x08, 8 + BLACK, BLACK, false, false, false},
-        {0x77, WHITE, WHITE, false, false, false},
-        {0xCF, 8 + WHITE, RED, false, true, false},
+        {0x07, WHITE, BLACK, false, false, false},         {0x1F, 8 + WHITE, BLUE, false, false, false},
+        {0x4E, 8 + YELLOW, RED, false, false, false},      {0x31, BLUE, CYAN, false, false, false},
+        {0x60, BLACK, YELLOW, false, false, false},        {0x08, 8 + BLACK, BLACK, false, false, false},
+        {0x77, WHITE, WHITE, false, false, false},         {0xCF, 8 + WHITE, RED, false, true, false},
         {0x5D, 8 + MAGENTA, MAGENTA, false, false, false},
     };
     for (const ColorCase &c : cases) {
@@ -87,8 +83,8 @@ TEST(TermAttr, PairsStayInRangeAndMatchTheirColours) {
 TEST(TermAttr, ModeFromColoursAndPairs) {
     EXPECT_EQ(taModeFor(256, 65536), TA_COLOR16);
     EXPECT_EQ(taModeFor(16, 256), TA_COLOR16);
-    EXPECT_EQ(taModeFor(16, 64), TA_COLOR8);   // too few pairs for 16 x 8
-    EXPECT_EQ(taModeFor(8, 64), TA_COLOR8);    // xterm, linux, screen
+    EXPECT_EQ(taModeFor(16, 64), TA_COLOR8); // too few pairs for 16 x 8
+    EXPECT_EQ(taModeFor(8, 64), TA_COLOR8);  // xterm, linux, screen
     EXPECT_EQ(taModeFor(8, 32), TA_MONO);
     EXPECT_EQ(taModeFor(0, 0), TA_MONO);
     EXPECT_EQ(taModeFor(-1, -1), TA_MONO);
@@ -99,18 +95,12 @@ TEST(TermAttr, MonochromeRenditions) {
         uint8_t attr;
         bool bold, blink, reverse, underline, dim, invisible;
     } cases[] = {
-        {0x07, false, false, false, false, false, false},
-        {0x0F, true, false, false, false, false, false},
-        {0x70, false, false, true, false, false, false},
-        {0x7F, true, false, true, false, false, false},
-        {0xF0, false, true, true, false, false, false},
-        {0x01, false, false, false, true, false, false},
-        {0x09, true, false, false, true, false, false},
-        {0x00, false, false, false, false, false, true},
-        {0x08, false, false, false, false, true, false},
-        {0x8F, true, true, false, false, false, false},
-        {0x10, false, false, true, false, false, false},
-        {0x1F, true, false, false, false, false, false},
+        {0x07, false, false, false, false, false, false}, {0x0F, true, false, false, false, false, false},
+        {0x70, false, false, true, false, false, false},  {0x7F, true, false, true, false, false, false},
+        {0xF0, false, true, true, false, false, false},   {0x01, false, false, false, true, false, false},
+        {0x09, true, false, false, true, false, false},   {0x00, false, false, false, false, false, true},
+        {0x08, false, false, false, false, true, false},  {0x8F, true, true, false, false, false, false},
+        {0x10, false, false, true, false, false, false},  {0x1F, true, false, false, false, false, false},
     };
     for (const Case &c : cases) {
         TAREND r = taMap(c.attr, TA_MONO);

@@ -60,52 +60,92 @@ struct KeyCase {
 
 const KeyCase kKeys[] = {
     // Cursor and editing keys: CSI (normal cursor mode), SS3 (application mode), VT220.
-    {"Up CSI", "\033[A", 0x4800},            {"Up SS3", "\033OA", 0x4800},
-    {"Down CSI", "\033[B", 0x5000},          {"Down SS3", "\033OB", 0x5000},
-    {"Right CSI", "\033[C", 0x4D00},         {"Right SS3", "\033OC", 0x4D00},
-    {"Left CSI", "\033[D", 0x4B00},          {"Left SS3", "\033OD", 0x4B00},
-    {"Home CSI H", "\033[H", 0x4700},        {"Home SS3", "\033OH", 0x4700},
-    {"Home VT220 1~", "\033[1~", 0x4700},    {"Home rxvt 7~", "\033[7~", 0x4700},
-    {"End CSI F", "\033[F", 0x4F00},         {"End SS3", "\033OF", 0x4F00},
-    {"End VT220 4~", "\033[4~", 0x4F00},     {"End rxvt 8~", "\033[8~", 0x4F00},
-    {"PgUp", "\033[5~", 0x4900},             {"PgDn", "\033[6~", 0x5100},
-    {"Ins", "\033[2~", 0x5200},              {"Del", "\033[3~", 0x5300},
+    {"Up CSI", "\033[A", 0x4800},
+    {"Up SS3", "\033OA", 0x4800},
+    {"Down CSI", "\033[B", 0x5000},
+    {"Down SS3", "\033OB", 0x5000},
+    {"Right CSI", "\033[C", 0x4D00},
+    {"Right SS3", "\033OC", 0x4D00},
+    {"Left CSI", "\033[D", 0x4B00},
+    {"Left SS3", "\033OD", 0x4B00},
+    {"Home CSI H", "\033[H", 0x4700},
+    {"Home SS3", "\033OH", 0x4700},
+    {"Home VT220 1~", "\033[1~", 0x4700},
+    {"Home rxvt 7~", "\033[7~", 0x4700},
+    {"End CSI F", "\033[F", 0x4F00},
+    {"End SS3", "\033OF", 0x4F00},
+    {"End VT220 4~", "\033[4~", 0x4F00},
+    {"End rxvt 8~", "\033[8~", 0x4F00},
+    {"PgUp", "\033[5~", 0x4900},
+    {"PgDn", "\033[6~", 0x5100},
+    {"Ins", "\033[2~", 0x5200},
+    {"Del", "\033[3~", 0x5300},
     // Function keys: SS3 P..S (xterm, VT220 PF1-4), CSI 11~.. (rxvt), Linux console [[A..E.
-    {"F1 SS3", "\033OP", 0x3B00},            {"F2 SS3", "\033OQ", 0x3C00},
-    {"F3 SS3", "\033OR", 0x3D00},            {"F4 SS3", "\033OS", 0x3E00},
-    {"F1 rxvt", "\033[11~", 0x3B00},         {"F2 rxvt", "\033[12~", 0x3C00},
-    {"F3 rxvt", "\033[13~", 0x3D00},         {"F4 rxvt", "\033[14~", 0x3E00},
-    {"F5", "\033[15~", 0x3F00},              {"F6", "\033[17~", 0x4000},
-    {"F7", "\033[18~", 0x4100},              {"F8", "\033[19~", 0x4200},
-    {"F9", "\033[20~", 0x4300},              {"F10", "\033[21~", 0x4400},
-    {"F11", "\033[23~", 0x8500},             {"F12", "\033[24~", 0x8600},
-    {"F1 linux", "\033[[A", 0x3B00},         {"F2 linux", "\033[[B", 0x3C00},
-    {"F3 linux", "\033[[C", 0x3D00},         {"F4 linux", "\033[[D", 0x3E00},
+    {"F1 SS3", "\033OP", 0x3B00},
+    {"F2 SS3", "\033OQ", 0x3C00},
+    {"F3 SS3", "\033OR", 0x3D00},
+    {"F4 SS3", "\033OS", 0x3E00},
+    {"F1 rxvt", "\033[11~", 0x3B00},
+    {"F2 rxvt", "\033[12~", 0x3C00},
+    {"F3 rxvt", "\033[13~", 0x3D00},
+    {"F4 rxvt", "\033[14~", 0x3E00},
+    {"F5", "\033[15~", 0x3F00},
+    {"F6", "\033[17~", 0x4000},
+    {"F7", "\033[18~", 0x4100},
+    {"F8", "\033[19~", 0x4200},
+    {"F9", "\033[20~", 0x4300},
+    {"F10", "\033[21~", 0x4400},
+    {"F11", "\033[23~", 0x8500},
+    {"F12", "\033[24~", 0x8600},
+    {"F1 linux", "\033[[A", 0x3B00},
+    {"F2 linux", "\033[[B", 0x3C00},
+    {"F3 linux", "\033[[C", 0x3D00},
+    {"F4 linux", "\033[[D", 0x3E00},
     {"F5 linux", "\033[[E", 0x3F00},
     // Modifier forms (xterm CSI 1;m X, CSI n;m ~, rxvt ^ and $, old SS3 m X).
-    {"Ctrl+Left", "\033[1;5D", 0x7300},      {"Ctrl+Right", "\033[1;5C", 0x7400},
-    {"Ctrl+Home", "\033[1;5H", 0x7700},      {"Ctrl+End", "\033[1;5F", 0x7500},
-    {"Ctrl+PgUp", "\033[5;5~", 0x8400},      {"Ctrl+PgDn", "\033[6;5~", 0x7600},
-    {"Ctrl+PgUp rxvt", "\033[5^", 0x8400},   {"Ctrl+Left rxvt", "\033Od", 0x7300},
-    {"Ctrl+Right rxvt", "\033Oc", 0x7400},   {"Ctrl+Left SS3 mod", "\033O5D", 0x7300},
-    {"Shift+Up", "\033[1;2A", 0x4800},       {"Shift+Up rxvt", "\033[a", 0x4800},
-    {"Shift+Ins rxvt", "\033[2$", 0x5200},   {"Shift+F1", "\033[1;2P", 0x5400},
-    {"Ctrl+F1", "\033[1;5P", 0x5E00},        {"Alt+F1", "\033[1;3P", 0x6800},
-    {"Shift+F5", "\033[15;2~", 0x5800},      {"Alt+Up", "\033[1;3A", 0x9800},
+    {"Ctrl+Left", "\033[1;5D", 0x7300},
+    {"Ctrl+Right", "\033[1;5C", 0x7400},
+    {"Ctrl+Home", "\033[1;5H", 0x7700},
+    {"Ctrl+End", "\033[1;5F", 0x7500},
+    {"Ctrl+PgUp", "\033[5;5~", 0x8400},
+    {"Ctrl+PgDn", "\033[6;5~", 0x7600},
+    {"Ctrl+PgUp rxvt", "\033[5^", 0x8400},
+    {"Ctrl+Left rxvt", "\033Od", 0x7300},
+    {"Ctrl+Right rxvt", "\033Oc", 0x7400},
+    {"Ctrl+Left SS3 mod", "\033O5D", 0x7300},
+    {"Shift+Up", "\033[1;2A", 0x4800},
+    {"Shift+Up rxvt", "\033[a", 0x4800},
+    {"Shift+Ins rxvt", "\033[2$", 0x5200},
+    {"Shift+F1", "\033[1;2P", 0x5400},
+    {"Ctrl+F1", "\033[1;5P", 0x5E00},
+    {"Alt+F1", "\033[1;3P", 0x6800},
+    {"Shift+F5", "\033[15;2~", 0x5800},
+    {"Alt+Up", "\033[1;3A", 0x9800},
     {"Shift+Tab", "\033[Z", 0x0F00},
     // Single bytes.
-    {"Enter", "\r", 0x1C0D},                 {"Ctrl+J", "\n", 0x1C0A},
-    {"Tab", "\t", 0x0F09},                   {"Backspace DEL", "\x7F", 0x0E08},
-    {"Backspace BS", "\x08", 0x0E08},        {"letter a", "a", 0x1E61},
-    {"letter Q", "Q", 0x1051},               {"digit 7", "7", 0x0837},
-    {"space", " ", 0x3920},                  {"Ctrl+S", "\x13", 0x1F13},
-    {"Ctrl+Q", "\x11", 0x1011},              {"Ctrl+A", "\x01", 0x1E01},
+    {"Enter", "\r", 0x1C0D},
+    {"Ctrl+J", "\n", 0x1C0A},
+    {"Tab", "\t", 0x0F09},
+    {"Backspace DEL", "\x7F", 0x0E08},
+    {"Backspace BS", "\x08", 0x0E08},
+    {"letter a", "a", 0x1E61},
+    {"letter Q", "Q", 0x1051},
+    {"digit 7", "7", 0x0837},
+    {"space", " ", 0x3920},
+    {"Ctrl+S", "\x13", 0x1F13},
+    {"Ctrl+Q", "\x11", 0x1011},
+    {"Ctrl+A", "\x01", 0x1E01},
     // Alt+letters and digits: ESC prefix, BIOS Alt scan codes with ASCII 0.
-    {"Alt+Q", "\033q", 0x1000},              {"Alt+C", "\033c", 0x2E00},
-    {"Alt+R", "\033r", 0x1300},              {"Alt+D", "\033d", 0x2000},
-    {"Alt+Z", "\033z", 0x2C00},              {"Alt+M", "\033m", 0x3200},
-    {"Alt+shift C", "\033C", 0x2E00},        {"Alt+1", "\0331", 0x7800},
-    {"Alt+9", "\0339", 0x8000},              {"Alt+0", "\0330", 0x8100},
+    {"Alt+Q", "\033q", 0x1000},
+    {"Alt+C", "\033c", 0x2E00},
+    {"Alt+R", "\033r", 0x1300},
+    {"Alt+D", "\033d", 0x2000},
+    {"Alt+Z", "\033z", 0x2C00},
+    {"Alt+M", "\033m", 0x3200},
+    {"Alt+shift C", "\033C", 0x2E00},
+    {"Alt+1", "\0331", 0x7800},
+    {"Alt+9", "\0339", 0x8000},
+    {"Alt+0", "\0330", 0x8100},
     {"Alt+Backspace", "\033\x7F", 0x0E00},
     // Ctrl+Enter under modifyOtherKeys and CSI u; other CSI u keys.
     {"Ctrl+Enter modifyOtherKeys", "\033[27;5;13~", 0x1C0A},
@@ -115,10 +155,13 @@ const KeyCase kKeys[] = {
     {"Ctrl+S CSI u", "\033[115;5u", 0x1F13},
     {"Alt+C CSI u", "\033[99;3u", 0x2E00},
     // UTF-8 characters become their code page 437 byte (scan 0).
-    {"e acute", "\xC3\xA9", 0x0082},         {"box double corner", "\xE2\x95\x94", 0x00C9},
-    {"pound", "\xC2\xA3", 0x009C},           {"house", "\xE2\x8C\x82", 0x007F},
+    {"e acute", "\xC3\xA9", 0x0082},
+    {"box double corner", "\xE2\x95\x94", 0x00C9},
+    {"pound", "\xC2\xA3", 0x009C},
+    {"house", "\xE2\x8C\x82", 0x007F},
     // Keypad in application mode.
-    {"keypad Enter", "\033OM", 0x1C0D},      {"keypad 8", "\033Ox", 0x4838},
+    {"keypad Enter", "\033OM", 0x1C0D},
+    {"keypad 8", "\033Ox", 0x4838},
     {"keypad minus", "\033Om", 0x4A2D},
 };
 
@@ -230,22 +273,22 @@ TEST(TermKeys, MouseReportsTrackButtons) {
 
 TEST(TermKeys, IgnoredReportsAndUnknownSequencesMakeNoEvent) {
     const char *cases[] = {
-        "\033[<64;5;5M",  // wheel up
-        "\033[<65;5;5M",  // wheel down
-        "\033[I",         // focus in
-        "\033[O",         // focus out
-        "\033[200~",      // bracketed paste start
-        "\033[99~",       // unknown number
-        "\033[?1;2c",     // device attributes answer
+        "\033[<64;5;5M", // wheel up
+        "\033[<65;5;5M", // wheel down
+        "\033[I",        // focus in
+        "\033[O",        // focus out
+        "\033[200~",     // bracketed paste start
+        "\033[99~",      // unknown number
+        "\033[?1;2c",    // device attributes answer
         "\033[1;2;3;4;5;6;7;8;9q",
-        "\033[<0;5M",     // SGR with too few fields
-        "\033Oz",         // unknown SS3 final
-        "\033[ q",        // intermediates name no key
-        "\xFF",           // never valid UTF-8
-        "\x80",           // stray continuation byte
-        "\xC0\xAF",       // overlong
-        "\xED\xA0\x80",   // surrogate
-        "\xE2\x82\xAC",   // euro sign: not in code page 437
+        "\033[<0;5M",   // SGR with too few fields
+        "\033Oz",       // unknown SS3 final
+        "\033[ q",      // intermediates name no key
+        "\xFF",         // never valid UTF-8
+        "\x80",         // stray continuation byte
+        "\xC0\xAF",     // overlong
+        "\xED\xA0\x80", // surrogate
+        "\xE2\x82\xAC", // euro sign: not in code page 437
     };
     for (const char *c : cases) {
         Decoded d = run(c, true);

@@ -17,8 +17,8 @@ void pump() {
 
 TEST_F(TextEdTest, CreationFillsTheRecordAndJoinsTheForm) {
     char buf[40] = "hello";
-    TWOBJ *framed = twTextEdX(win, 2, 3, 20, 4, buf, 39, TWOBJ_GROUP, nullptr, "Status", "HELP", nullptr,
-                              twStdBorder());
+    TWOBJ *framed =
+        twTextEdX(win, 2, 3, 20, 4, buf, 39, TWOBJ_GROUP, nullptr, "Status", "HELP", nullptr, twStdBorder());
     ASSERT_NE(framed, nullptr);
     TWTED *ted = twTedFromObj(framed);
     EXPECT_EQ(framed->typenbr, TWT_TEXTED);
@@ -53,8 +53,7 @@ TEST_F(TextEdTest, CreationFillsTheRecordAndJoinsTheForm) {
     twFree(made);
 
     for (int width : {1, 0, -3, 128})
-        EXPECT_EQ(twCreateTed(win, 0, 0, width, 3, buf, 39, 0, nullptr, nullptr, nullptr, nullptr, nullptr, 0,
-                              nullptr),
+        EXPECT_EQ(twCreateTed(win, 0, 0, width, 3, buf, 39, 0, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr),
                   nullptr)
             << "width " << width;
     EXPECT_EQ(twCreateTed(win, 0, 0, 8, 0, buf, 39, 0, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr),
@@ -76,8 +75,7 @@ TEST_F(TextEdTest, ClosingTheWindowFreesTheLines) {
 
     win = twWinOpenX(2, 5, 16, 70, " Editor ", 0, 0, 0, twBorderFromID(1), nullptr);
     static char kept_text[20] = "kept";
-    TWOBJ *kept = twTextEdX(win, 1, 2, 10, 2, kept_text, 19, TWOBJ_STATIC, nullptr, nullptr, nullptr, nullptr,
-                            nullptr);
+    TWOBJ *kept = twTextEdX(win, 1, 2, 10, 2, kept_text, 19, TWOBJ_STATIC, nullptr, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(kept, nullptr);
     twWinClose(win);
     EXPECT_EQ(tedLines(twTedFromObj(kept)), (std::vector<std::string>{"kept|E"}))
@@ -174,8 +172,7 @@ TEST_F(TextEdTest, WritingBackJoinsWrapsAndKeepsLineBreaks) {
 }
 
 TEST_F(TextEdTest, RoundTripsKeepTheText) {
-    const char *texts[] = {"ab\ncd\nef", "first paragraph here\nsecond one", "abcdefgh\nX", "trailing\n",
-                           "x\n\ny"};
+    const char *texts[] = {"ab\ncd\nef", "first paragraph here\nsecond one", "abcdefgh\nX", "trailing\n", "x\n\ny"};
     for (const char *text : texts) {
         SCOPED_TRACE(text);
         int size = static_cast<int>(std::strlen(text));
@@ -237,8 +234,10 @@ TEST_F(TextEdTest, HomeAndEndGoFurtherEachTimeInARow) {
         int row, col, newtop;
     };
     const Step steps[] = {
-        {"{home}", 3, 0, 2}, {"{home}", 2, 0, 2}, {"{home}", 0, 0, 0}, {"{home}", 0, 0, 0},
-        {"{end}", 0, 2, 0},  {"{end}", 1, 4, 0},  {"{end}", 4, 1, 3},  {"{end}", 4, 1, 3},
+        {"{home}", 3, 0, 2},    {"{home}", 2, 0, 2},
+        {"{home}", 0, 0, 0},    {"{home}", 0, 0, 0},
+        {"{end}", 0, 2, 0},     {"{end}", 1, 4, 0},
+        {"{end}", 4, 1, 3},     {"{end}", 4, 1, 3},
         {"{up}{end}", 3, 3, 3}, {"{home}{right}{end}", 3, 3, 3},
     };
     for (const Step &s : steps) {
@@ -318,10 +317,8 @@ int16_t validator(int16_t, void *, TWPARAM, TWPARAM, TWPARAM) {
 
 TEST_F(TextEdTest, ValidationAndFocusWhileTheFormRuns) {
     char a[20] = "one", b[20] = "two";
-    TWOBJ *first = twTextEdX(win, 1, 2, 10, 2, a, 19, TWOBJ_GROUP, validator, nullptr, nullptr, nullptr,
-                             twStdBorder());
-    TWOBJ *second = twTextEdX(win, 6, 2, 10, 2, b, 19, TWOBJ_GROUP, nullptr, nullptr, nullptr, nullptr,
-                              twStdBorder());
+    TWOBJ *first = twTextEdX(win, 1, 2, 10, 2, a, 19, TWOBJ_GROUP, validator, nullptr, nullptr, nullptr, twStdBorder());
+    TWOBJ *second = twTextEdX(win, 6, 2, 10, 2, b, 19, TWOBJ_GROUP, nullptr, nullptr, nullptr, nullptr, twStdBorder());
     ASSERT_TRUE(first && second);
     validate_calls = 0;
     EXPECT_EQ(twSendMsg(TWM_VALIDATE, first, 0, 0, 0), -1) << "not while the form is stopped";

@@ -52,7 +52,7 @@ std::vector<std::string> screen_rows() {
 void wake() { hlPushMouse(0x01, 0, 0, 0, hlTicks()); }
 
 class UrgentTest : public TwTest {
-  protected:
+protected:
     void SetUp() override {
         TwTest::SetUp();
         steps.clear();
@@ -126,7 +126,8 @@ TEST_F(UrgentTest, TheMenuKeyIsSwallowed) {
     menu_seen.clear();
     hlPushKey(kF10);
     pump();
-    ASSERT_EQ(menu_seen, (std::vector<int16_t>{TWM_MENUOPEN, TWM_SETFOCUS})) << "on the page the menu key opens the menu";
+    ASSERT_EQ(menu_seen, (std::vector<int16_t>{TWM_MENUOPEN, TWM_SETFOCUS}))
+        << "on the page the menu key opens the menu";
     menu_seen.clear();
     steps = {[] {
         hlPushKey(kF10);

@@ -293,8 +293,8 @@ TEST_F(WinTest, TitlePlacement) {
 
 TEST_F(WinTest, ScrollBarSliders) {
     // 12 buffer rows shown 6 at a time: a track of 3 slider positions.
-    TWWIN *w = twCreateWin(nullptr, 2, 10, 9, 30, nullptr, TWW_VSCROLL | TWW_HSCROLL, 12, 40, twStdBorder(), nullptr,
-                           0, nullptr);
+    TWWIN *w = twCreateWin(nullptr, 2, 10, 9, 30, nullptr, TWW_VSCROLL | TWW_HSCROLL, 12, 40, twStdBorder(), nullptr, 0,
+                           nullptr);
     ASSERT_NE(nullptr, w);
     const TWBORDER *b = twStdBorder();
     EXPECT_EQ(b->vsbar, image_char(2 + 2, 30)) << "at the top: under the up button";

@@ -1,19 +1,24 @@
-// The question record of the "kovdata" file, shared by the study guide and the kovbank tool.
-// The file is a headerless array of these 3004-byte little-endian records, numbered from 0.
+// The question record of the "kovdata" file, shared by the study guide and the kovbank tool:
+// its 3004-byte layout, the record range the navigation visits, and the sixteen subjects.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
-constexpr int QTEXTSIZE = 500;        // bytes per text, NUL included
-constexpr int QTEXTMAX = 498;         // characters the editor writes at most
+constexpr int QTEXTSIZE = 500; // bytes per text, NUL included
+constexpr int QTEXTMAX = 498;  // characters the editor writes at most
 constexpr int QSUBJECTS = 16;
-constexpr int QRECORDMAX = 999;       // highest record number the editor writes
+constexpr int QRECORDMAX = 999; // highest record number the editor writes
+// The highest record the navigation shows (records 1 to 376); the main page counts a subject's
+// questions in the records below it (0 to 375). A padded file holds records 0 to 376.
+constexpr int QLASTSHOWN = 376;
+constexpr int QPADRECORDS = QLASTSHOWN + 1;
 
 #pragma pack(push, 1)
 struct QuestionStructure {
-    int16_t answer;          // 1 to 4: the correct choice
-    int16_t subject_number;  // 1 to 16: the position in the subject list
+    int16_t answer;         // 1 to 4: the correct choice
+    int16_t subject_number; // 1 to 16: the position in the subject list
     char Question_text[QTEXTSIZE];
     char Explanation[QTEXTSIZE];
     char Choice1[QTEXTSIZE];
@@ -36,7 +41,7 @@ static_assert(offsetof(QuestionStructure, Choice4) == 2504);
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "records are stored little-endian as in memory");
 
 // The subject names as the main page's list shows them, index 0 = subject 1.
-constexpr const char *kSubjectNames[QSUBJECTS] = {
+inline constexpr const char *kSubjectNames[QSUBJECTS] = {
     " CCAS ",
     " ELECTRICAL ",
     " FUEL ",
@@ -54,3 +59,7 @@ constexpr const char *kSubjectNames[QSUBJECTS] = {
     " NAVIGATION ",
     " AFCS ",
 };
+
+// The subject a user names: its number 1 to 16, or its name as the list shows it without the
+// blanks around it, in any case ("fuel", " Ice/Rain "). 0 when it names none.
+int question_subject_parse(std::string_view text);
