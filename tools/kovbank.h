@@ -1,0 +1,32 @@
+// The kovbank command line's shared parts: exit codes, the footer every help text ends with,
+// and the small file and output helpers each subcommand uses. One file per subcommand adds it.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+enum KovbankExit { kOk = 0, kBadData = 1, kBadUsage = 2 };
+
+// A subcommand: its part of the command line, and what runs once the command line chose it
+// (returning the exit code).
+struct KovbankCommand {
+    CLI::App *sub;
+    std::function<int()> run;
+};
+
+// Each adds its subcommand (options, help) to app.
+KovbankCommand kovbank_add_build(CLI::App &app);
+KovbankCommand kovbank_add_dump(CLI::App &app);
+KovbankCommand kovbank_add_check(CLI::App &app);
+KovbankCommand kovbank_add_stats(CLI::App &app);
+
+extern const char kKovbankFooter[];
+
+// The name a path goes by in messages ("<stdin>" for "-").
+std::string kovbank_display_name(const std::string &path);
+// Reads a whole file (or standard input); says why on standard error when it cannot.
+bool kovbank_load(const std::string &path, std::string &bytes);
+// Writes text to f and flushes; false when not all of it got out.
+bool kovbank_put(FILE *f, const std::string &text);
