@@ -30,8 +30,9 @@
 #include <vector>
 
 // term.h would bring the terminfo capability names in as macros (bell, lines, columns...),
-// which collide with ordinary names; this one declaration is all the backend needs from it.
+// which collide with ordinary names; these declarations are all the backend needs from it.
 extern "C" char *tigetstr(const char *capname);
+extern "C" int tputs(const char *str, int affcnt, int (*putc)(int));
 
 namespace {
 
@@ -93,6 +94,34 @@ void term_enter(void) {
     tcsetattr(STDIN_FILENO, TCSADRAIN, &g_raw);
     write_all(g_enter, g_enterlen);
     g_active = 1;
+}
+
+// Every signal whose default action ends the process restores the terminal first. Those sent
+// to end the program (Ctrl+C, kill, a hang-up, a timer, a user signal) then exit with
+// 128 + the signal, as a shell reports a death by it. Those the program's own doing raises
+// (a crash, a write to a closed pipe or past the file size limit, the CPU limit, a bad
+// system call, a trap) die by the same signal, so that whoever waits for the program sees
+// what it would have seen without the restore; the program never carries on after them.
+void signals_ending(sigset_t *set) {
+    sigemptyset(set);
+    for (int s : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGIO})
+        sigaddset(set, s);
+#ifdef SIGSTKFLT
+    sigaddset(set, SIGSTKFLT);
+#endif
+#ifdef SIGPWR
+    sigaddset(set, SIGPWR);
+#endif
+    for (int s = SIGRTMIN; s <= SIGRTMAX; s++) sigaddset(set, s);
+}
+
+void signals_dying(sigset_t *set) {
+    sigemptyset(set);
+    for (int s : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGPIPE, SIGXFSZ, SIGXCPU, SIGSYS, SIGTRAP})
+        sigaddset(set, s);
+#ifdef SIGEMT
+    sigaddset(set, SIGEMT);
+#endif
 }
 
 void on_fatal(int sig) {
@@ -185,31 +214,65 @@ long long now_ms(void) {
     return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
-void append(char *buf, size_t cap, size_t *len, const char *s) {
-    if (!s || s == reinterpret_cast<const char *>(-1)) return;
+// A prepared byte string that the signal handlers write as it stands.
+struct Prepared {
+    char *buf;
+    size_t cap;
+    size_t *len;
+};
+
+void append(Prepared to, const char *s) {
+    if (!s) return;
     size_t n = std::strlen(s);
-    if (*len + n >= cap) return;
-    std::memcpy(buf + *len, s, n);
-    *len += n;
+    if (*to.len + n >= to.cap) return;
+    std::memcpy(to.buf + *to.len, s, n);
+    *to.len += n;
 }
 
-const char *cap(const char *name) {
+// tputs hands its output to a putc-like function that knows no buffer: it fills this one.
+Prepared g_capto;
+size_t g_capat = 0;
+bool g_capfull = false;
+
+int cap_putc(int c) {
+    if (g_capat + 1 >= g_capto.cap) {
+        g_capfull = true;
+        return c;
+    }
+    g_capto.buf[g_capat++] = static_cast<char>(c);
+    return c;
+}
+
+// A capability as terminfo's own output routine sends it: delays written as padding ("$<2>"
+// on a VT100 is no text to show) and the rest as it stands; all of it or nothing.
+void append_cap(Prepared to, const char *name) {
     char *s = tigetstr(name);
-    return s == reinterpret_cast<char *>(-1) ? nullptr : s;
+    if (!s || s == reinterpret_cast<char *>(-1)) return;
+    g_capto = to;
+    g_capat = *to.len;
+    g_capfull = false;
+    tputs(s, 1, cap_putc);
+    if (!g_capfull) *to.len = g_capat;
 }
 
 void prepare_strings(const char *term) {
     bool xterm = std::strncmp(term, "xterm", 5) == 0;
     g_leavelen = g_enterlen = g_progmodelen = 0;
-    append(g_progmode, sizeof g_progmode, &g_progmodelen, kMouseOn);
-    if (xterm) append(g_progmode, sizeof g_progmode, &g_progmodelen, kKeysOn);
-    append(g_leave, sizeof g_leave, &g_leavelen, kMouseOff);
-    if (xterm) append(g_leave, sizeof g_leave, &g_leavelen, kKeysOff);
-    append(g_leave, sizeof g_leave, &g_leavelen, cap("sgr0"));
-    append(g_leave, sizeof g_leave, &g_leavelen, cap("cnorm"));
-    append(g_leave, sizeof g_leave, &g_leavelen, cap("rmcup"));
-    append(g_enter, sizeof g_enter, &g_enterlen, cap("smcup"));
-    append(g_enter, sizeof g_enter, &g_enterlen, g_progmode);
+    Prepared progmode{g_progmode, sizeof g_progmode, &g_progmodelen};
+    Prepared leave{g_leave, sizeof g_leave, &g_leavelen};
+    Prepared enter{g_enter, sizeof g_enter, &g_enterlen};
+    append(progmode, kMouseOn);
+    if (xterm) append(progmode, kKeysOn);
+    append(leave, kMouseOff);
+    if (xterm) append(leave, kKeysOff);
+    append_cap(leave, "sgr0");
+    append_cap(leave, "cnorm");
+    append_cap(leave, "rmcup");
+    append_cap(enter, "smcup");
+    if (g_enterlen + g_progmodelen < sizeof g_enter) {
+        std::memcpy(g_enter + g_enterlen, g_progmode, g_progmodelen);
+        g_enterlen += g_progmodelen;
+    }
 }
 
 void prepare_glyphs(void) {
@@ -308,8 +371,8 @@ struct SignalHold {
     sigset_t old;
     SignalHold() {
         sigset_t set;
-        sigemptyset(&set);
-        for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH}) sigaddset(&set, s);
+        signals_ending(&set);
+        for (int s : {SIGTSTP, SIGCONT, SIGWINCH}) sigaddset(&set, s);
         sigprocmask(SIG_BLOCK, &set, &old);
     }
     ~SignalHold() { sigprocmask(SIG_SETMASK, &old, nullptr); }
@@ -589,6 +652,27 @@ void install(int sig, void (*handler)(int), int flags) {
     sigaction(sig, &sa, nullptr);
 }
 
+// While one restore runs, another ending signal waits: it would find the terminal already
+// marked as left and end the program before the bytes are out. A signal the program was
+// started with ignored stays ignored (a write past the file size limit then fails with EFBIG,
+// one to a closed pipe with EPIPE), as whoever started it asked.
+void install_ending(void) {
+    sigset_t ending, dying;
+    signals_ending(&ending);
+    signals_dying(&dying);
+    for (int s = 1; s < NSIG; s++) {
+        bool ends = sigismember(&ending, s) == 1, dies = sigismember(&dying, s) == 1;
+        if (!ends && !dies) continue;
+        struct sigaction was {};
+        if (sigaction(s, nullptr, &was) == 0 && was.sa_handler == SIG_IGN) continue;
+        struct sigaction sa {};
+        sa.sa_handler = ends ? on_fatal : on_crash;
+        sa.sa_flags = ends ? 0 : SA_RESETHAND | SA_NODEFER;
+        sa.sa_mask = ending;
+        sigaction(s, &sa, nullptr);
+    }
+}
+
 void at_exit(void) { term_restore(); }
 
 int esc_delay_from_env(void) {
@@ -643,8 +727,7 @@ bool open_terminal(void) {
     g_raw.c_cc[VTIME] = 0;
     // The way back is in place before the terminal leaves the user's modes.
     std::atexit(at_exit);
-    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) install(s, on_fatal, 0);
-    for (int s : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) install(s, on_crash, SA_RESETHAND | SA_NODEFER);
+    install_ending();
     install(SIGTSTP, on_tstp, SA_RESTART);
     install(SIGCONT, on_cont, SA_RESTART);
     install(SIGWINCH, on_winch, SA_RESTART);

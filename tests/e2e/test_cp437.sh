@@ -102,8 +102,6 @@ restored() { # what: the step just done
     done
 }
 
-demo_pid() { pgrep -P "$(tm display -p -t kov '#{pane_pid}')" -x cp437demo; }
-
 tm send-keys -t kov x
 wait_for -x 'EXIT=0'
 wait_for -x "$marker"
@@ -146,17 +144,53 @@ tm send-keys -t kov "clear; echo EXIT=\$?" Enter
 wait_for -x 'EXIT=0'
 restored "fg and a key"
 
-# Ctrl+C, SIGTERM and SIGHUP restore the terminal and end with 128 + the signal number.
-for how in C-c TERM HUP; do
-    tm send-keys -t kov "clear; $demo; echo EXIT=\$?" Enter
+# Every signal whose default action ends a process restores the terminal. Those sent to end
+# the program exit with 128 + the signal number; those the program's own doing raises (a
+# write past the file size limit or to a closed pipe, the CPU limit, a crash) kill it by the
+# same signal, as without the restore. The report line tells the two apart: perl's system
+# says whether the child exited or was killed. No core files are left behind.
+cat >"$tmp/ended" <<'SCRIPT'
+#!/bin/sh
+exec perl -e 'system @ARGV; printf("%s\n", $? & 127 ? "KILLED=" . ($? & 127) : "EXIT=" . ($? >> 8))' "$@"
+SCRIPT
+chmod +x "$tmp/ended"
+tm send-keys -t kov "ulimit -c 0" Enter
+demo_pid() { pgrep -P "$(pgrep -P "$(tm display -p -t kov '#{pane_pid}')" -x perl)" -x cp437demo; }
+for how in C-c TERM HUP QUIT USR1 USR2 ALRM VTALRM PROF IO STKFLT PWR RTMIN RTMAX \
+    PIPE XFSZ XCPU SYS TRAP SEGV ABRT; do
+    tm send-keys -t kov "clear; $tmp/ended $demo" Enter
     wait_for '╔ ╩ ╦'
     case $how in
-    C-c) tm send-keys -t kov C-c; code=130 ;;
-    TERM) kill -TERM "$(demo_pid)"; code=143 ;;
-    HUP) kill -HUP "$(demo_pid)"; code=129 ;;
+    C-c) tm send-keys -t kov C-c; want=EXIT=130 ;;
+    PIPE | XFSZ | XCPU | SYS | TRAP | SEGV | ABRT) kill -"$how" "$(demo_pid)"; want=KILLED=$(kill -l "$how") ;;
+    *) kill -"$how" "$(demo_pid)"; want=EXIT=$((128 + $(kill -l "$how"))) ;;
     esac
-    wait_for -x "EXIT=$code"
-    restored "$how"
+    wait_for -x "$want"
+    restored "SIG$how"
 done
 
-echo "PASS: code page 437 shown in colour; terminal restored after a key, Ctrl+Z/fg, Ctrl+C, SIGTERM, SIGHUP"
+# Without an alternate screen the old picture stays: the program is in its own modes while
+# its mouse reporting is on.
+mouse_is() {
+    for _ in $(seq 200); do [ "$(tm display -p -t kov '#{mouse_any_flag}')" = "$1" ] && return 0; sleep 0.1; done
+    fail "mouse reporting never became $1"
+}
+
+# Terminals whose capabilities carry delays (a VT100's "$<2>" after sgr0): the restore at
+# the end and at Ctrl+Z sends them as delays, never as text on the screen.
+for term in vt100 vt102; do
+    tm send-keys -t kov "clear; TERM=$term $demo" Enter
+    wait_for '╔ ╩ ╦'
+    tm send-keys -t kov C-z
+    wait_for 'Stopped'
+    screen | grep -qF '$<' && fail "$term: padding shown as text at Ctrl+Z"
+    tm send-keys -t kov "fg" Enter
+    mouse_is 1
+    tm send-keys -t kov x
+    mouse_is 0
+    tm send-keys -t kov "echo EXIT=\$?" Enter
+    wait_for -x 'EXIT=0'
+    screen | grep -qF '$<' && fail "$term: padding shown as text at the end"
+done
+
+echo "PASS: code page 437 shown in colour; terminal restored after a key, Ctrl+Z/fg and every ending signal; no padding shown"
