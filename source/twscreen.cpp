@@ -17,7 +17,62 @@ int16_t bellstat = 1;
 
 namespace {
 
-bool screen_size_ok(int rows, int cols) { return rows >= 1 && cols >= 1 && rows * cols <= TWMAXCELLS; }
+bool screen_size_ok(int rows, int cols) {
+    return rows >= 1 && cols >= 1 && static_cast<long long>(rows) * cols <= TWMAXCELLS;
+}
+
+// The fields of TW_VID_SYS in order, read as "%d %d %d %d %d %x %x" reads them, each with the
+// range of the member it goes to: a value outside it is refused, never cut to fit (rows of
+// 4294967321 would read as 25).
+enum VidSysIndex { VS_MODE, VS_ADAPTER, VS_ROWS, VS_COLS, VS_CLASS, VS_SEGMENT, VS_PORT, VS_COUNT };
+
+struct VidSysField {
+    int base;
+    long lo, hi;
+};
+
+constexpr VidSysField kVidSysFields[VS_COUNT] = {
+    {.base = 10, .lo = INT16_MIN, .hi = INT16_MAX}, // VS_MODE
+    {.base = 10, .lo = INT16_MIN, .hi = INT16_MAX}, // VS_ADAPTER
+    {.base = 10, .lo = INT16_MIN, .hi = INT16_MAX}, // VS_ROWS
+    {.base = 10, .lo = INT16_MIN, .hi = INT16_MAX}, // VS_COLS
+    {.base = 10, .lo = INT16_MIN, .hi = INT16_MAX}, // VS_CLASS
+    {.base = 16, .lo = 0, .hi = 0xFFFF},            // VS_SEGMENT
+    {.base = 16, .lo = 0, .hi = 0xFFFF},            // VS_PORT
+};
+
+// Past this no field's range is in reach: digits beyond it no longer grow the value.
+constexpr long kVidSysCap = 1L << 20;
+
+int vidsys_digit(char c, int base) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (base == 16 && c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (base == 16 && c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// One field at *at: blanks, a sign, for hexadecimal an optional 0x, then its digits.
+bool vidsys_field(const char **at, const VidSysField &f, long *out) {
+    const char *s = *at;
+    while (*s == ' ' || (*s >= '\t' && *s <= '\r')) s++;
+    bool negative = *s == '-';
+    if (*s == '-' || *s == '+') s++;
+    if (f.base == 16 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X') && vidsys_digit(s[2], 16) >= 0) s += 2;
+    if (vidsys_digit(*s, f.base) < 0) return false;
+    long v = 0;
+    for (int d; (d = vidsys_digit(*s, f.base)) >= 0; s++)
+        if (v <= kVidSysCap) v = v * f.base + d;
+    if (negative) v = -v;
+    *at = s;
+    *out = v;
+    return v >= f.lo && v <= f.hi;
+}
+
+bool vidsys_parse(const char *text, long v[VS_COUNT]) {
+    for (int i = 0; i < VS_COUNT; i++)
+        if (!vidsys_field(&text, kVidSysFields[i], &v[i])) return false;
+    return true;
+}
 
 [[noreturn]] void startup_error(int code) {
     tw_mend();
@@ -47,22 +102,22 @@ void free_list(LLIST *&list) {
 // ---------------------------------------------------------------------------------------
 
 void twVideoEnv(const char *text) {
-    int mode, adapter, rows, cols, dispclass;
-    unsigned seg, port;
-    int n = std::sscanf(text, "%d %d %d %d %d %x %x", &mode, &adapter, &rows, &cols, &dispclass, &seg, &port);
+    long v[VS_COUNT];
+    bool ok = vidsys_parse(text, v);
     // A screen the image cannot hold is as unusable as a missing field.
-    if (n != 7 || !screen_size_ok(rows, cols)) twTerror("Invalid environment variable");
-    twvideo.mode = static_cast<int16_t>(mode);
-    twvideo.adapter = static_cast<int16_t>(adapter);
-    twvideo.rows = static_cast<int16_t>(rows);
-    twvideo.cols = static_cast<int16_t>(cols);
-    twvideo.dispclass = static_cast<int16_t>(dispclass);
-    twvideo.statport = static_cast<int16_t>(port);
-    twvideo.snow = adapter == 4 ? 1 : 0;
-    twvideo.color = adapter == 5 ? 0 : 1;
-    twvideo.vidseg = static_cast<int16_t>(seg);
+    if (!ok || !screen_size_ok(static_cast<int>(v[VS_ROWS]), static_cast<int>(v[VS_COLS])))
+        twTerror("Invalid environment variable");
+    twvideo.mode = static_cast<int16_t>(v[VS_MODE]);
+    twvideo.adapter = static_cast<int16_t>(v[VS_ADAPTER]);
+    twvideo.rows = static_cast<int16_t>(v[VS_ROWS]);
+    twvideo.cols = static_cast<int16_t>(v[VS_COLS]);
+    twvideo.dispclass = static_cast<int16_t>(v[VS_CLASS]);
+    twvideo.statport = static_cast<int16_t>(v[VS_PORT]);
+    twvideo.snow = v[VS_ADAPTER] == 4 ? 1 : 0;
+    twvideo.color = v[VS_ADAPTER] == 5 ? 0 : 1;
+    twvideo.vidseg = static_cast<int16_t>(v[VS_SEGMENT]);
     twvideo.vidoff = 0;
-    twvideo.saverow = static_cast<int16_t>(rows - 1);
+    twvideo.saverow = static_cast<int16_t>(v[VS_ROWS] - 1);
     twvideo.savecol = 0;
 }
 

@@ -39,11 +39,23 @@ click() {
     tm send-keys -t app -l $'\e'"[<0;$(($2 + 1));$(($1 + 1))M"
     tm send-keys -t app -l $'\e'"[<0;$(($2 + 1));$(($1 + 1))m"
 }
-start() { # size, directory
+start() { # size, directory[, a shell command run before the program]
     tm kill-server >/dev/null 2>&1
     RUN=$((RUN + 1))
     tm new-session -d -s app -x "${1%x*}" -y "${1#*x}" -c "$2" \
-        "printf 'before the program\n'; env TERM=xterm-256color '$PROG'; echo \"program exited \$?\"; stty -a; exec sleep 600"
+        "printf 'before the program\n'; ${3:-:}; env TERM=xterm-256color '$PROG'; echo \"program exited \$?\"; stty -a; exec sleep 600"
+}
+# After the program ended: the shell's screen back, no alternate screen, no mouse reporting,
+# line editing and echo on.
+left_as_was() {
+    local out
+    out=$(screen)
+    grep -q 'before the program' <<<"$out" || fail "the screen from before the program is not back"
+    [ "$(tm display -p -t app '#{alternate_on}')" = 0 ] || fail "the alternate screen was not left"
+    [ "$(tm display -p -t app '#{mouse_any_flag}')" = 0 ] || fail "mouse reporting is still on"
+    grep -qw -- '-icanon' <<<"$out" && fail "the terminal was left without line editing"
+    grep -qw -- '-echo' <<<"$out" && fail "the terminal was left without echo"
+    grep -qw 'icanon' <<<"$out" || fail "no terminal modes reported"
 }
 
 "$BUILD/kovbank" build "$SRC/data/questions.csv" "$WORK/kovdata" >/dev/null || fail "the sample bank does not build"
@@ -85,10 +97,7 @@ case "$saved" in
 2,1,3,"XWhat does an amber light"*) ;;
 *) fail "record 2 as saved: $saved" ;;
 esac
-out=$(screen)
-grep -q 'before the program' <<<"$out" || fail "the screen from before the program is not back"
-grep -qw -- '-icanon' <<<"$out" && fail "the terminal was left without line editing"
-grep -qw -- '-echo' <<<"$out" && fail "the terminal was left without echo"
+left_as_was
 
 # Without kovdata the page still opens and says what is wrong.
 mkdir -p "$WORK/empty"
@@ -102,4 +111,26 @@ await "the program ended" "program exited 0"
 start 70x20 "$WORK"
 await "the size message" "needs a terminal of at least 80 columns and 25 rows"
 await "exit code 1" "program exited 1"
+# A save past the file size limit: the program dies by SIGXFSZ as before, the terminal given
+# back first. The limit (in KiB) just holds the file; record 999 lies beyond it.
+size=$(stat -c %s "$WORK/kovdata")
+start 80x25 "$WORK" "ulimit -f $(((size + 1023) / 1024))"
+await "the main page" " KOV 55 Study Guide "
+tm send-keys -t app Tab Tab Tab Tab Tab Tab Tab Enter
+await "the editor page" " Edit Test "
+tm send-keys -t app 9 9 9
+await "the record number typed" "Question number: 999"
+tm send-keys -t app Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Enter
+await "killed by the size limit" "program exited $((128 + $(kill -l XFSZ)))"
+left_as_was
+[ "$(stat -c %s "$WORK/kovdata")" = "$size" ] || fail "the question file changed size"
+
+# Screen sizes that overflow on multiplying, or wrap to a valid size when cut to 32 bits, are
+# refused like a missing field, with the terminal given back.
+for vidsys in "3 2 2147483647 2147483647 2 B800 3DA" "3 2 4294967321 80 2 B800 3DA"; do
+    start 80x25 "$WORK" "export TW_VID_SYS='$vidsys'"
+    await "TW_VID_SYS=$vidsys refused" "TERMINAL ERROR: Invalid environment variable"
+    await "exit code 1 for TW_VID_SYS=$vidsys" "program exited 1"
+    left_as_was
+done
 echo "PASS"

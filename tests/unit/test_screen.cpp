@@ -44,6 +44,36 @@ TEST_F(VidSysTest, CgaWaitsForRetraceBeforeEveryCell) {
     twEnd();
 }
 
+// What the scan has always accepted still reads the same: blanks of any kind, signs, 0x
+// before a hexadecimal field, the largest screen the image holds, and text after the seventh
+// field.
+TEST_F(VidSysTest, WellFormedVariablesReadAsBefore) {
+    struct Case {
+        const char *vidsys;
+        int mode, adapter, rows, cols, dispclass;
+        uint16_t seg, port;
+    } cases[] = {
+        {"3 2 25 80 2 B800 3DA", 3, 2, 25, 80, 2, 0xB800, 0x3DA},
+        {"\t+3\n2  25 80 2 0xb800 0X3da", 3, 2, 25, 80, 2, 0xB800, 0x3DA},
+        {"-1 0 1 32767 -32768 0 FFFF", -1, 0, 1, 32767, -32768, 0, 0xFFFF},
+        {"7 5 181 181 1 B000 3BA and more", 7, 5, 181, 181, 1, 0xB000, 0x3BA},
+        {"3 2 25 80 2B800 3DA", 3, 2, 25, 80, 2, 0xB800, 0x3DA}, // "%d %x" splits 2B800 too
+    };
+    for (const Case &c : cases) {
+        start(c.vidsys);
+        EXPECT_EQ(c.mode, twvideo.mode) << c.vidsys;
+        EXPECT_EQ(c.adapter, twvideo.adapter) << c.vidsys;
+        EXPECT_EQ(c.rows, twvideo.rows) << c.vidsys;
+        EXPECT_EQ(c.cols, twvideo.cols) << c.vidsys;
+        EXPECT_EQ(c.dispclass, twvideo.dispclass) << c.vidsys;
+        EXPECT_EQ(c.seg, static_cast<uint16_t>(twvideo.vidseg)) << c.vidsys;
+        EXPECT_EQ(c.port, static_cast<uint16_t>(twvideo.statport)) << c.vidsys;
+        ASSERT_NE(nullptr, twcrt) << c.vidsys;
+        EXPECT_EQ(c.rows, twcrt->rows) << c.vidsys;
+        twEnd();
+    }
+}
+
 void start_with(const char *vidsys) {
     dup2(2, 1); // the message goes to standard output; let the death test read it
     hlReset();
@@ -54,7 +84,24 @@ void start_with(const char *vidsys) {
 
 TEST(VidSysDeath, MalformedVariableEndsWithTerminalError) {
     const char *bad[] = {
-        "3 4 25", "", "3 2 25 80 2 B800", "3 2 0 80 2 B800 3DA", "3 2 25 x 2 B800 3DA", "3 2 300 300 2 B800 3DA"};
+        "3 4 25", "", "3 2 25 80 2 B800", "3 2 0 80 2 B800 3DA", "3 2 25 x 2 B800 3DA", "3 2 300 300 2 B800 3DA",
+        // Fields past the range of their members: none may wrap into a valid screen or
+        // overflow the size check.
+        "3 2 4294967321 80 2 B800 3DA",         // 2^32 + 25 rows
+        "3 2 25 4294967376 2 B800 3DA",         // 2^32 + 80 columns
+        "3 2 2147483647 2147483647 2 B800 3DA", // the cell count overflows an int
+        "3 2 65536 65536 2 B800 3DA",           // so does this one, to 0
+        "3 2 -25 -80 2 B800 3DA",               // a positive product of negative sizes
+        "3 2 99999999999999999999999 80 2 B800 3DA",
+        "32768 2 25 80 2 B800 3DA",      // mode
+        "3 -32769 25 80 2 B800 3DA",     // adapter
+        "3 2 25 80 4294967298 B800 3DA", // display class, 2^32 + 2
+        "3 2 25 80 2 1B800 3DA",         // segment
+        "3 2 25 80 2 B800 -3DA",         // port
+        "3 2 25 80 2 B800 100003DA",     // port, beyond 16 bits
+        "3 2 25 80 2 FFFFFFFFFFFFFFFFFFFFB800 3DA",
+        "3 2 + 80 2 B800 3DA", // a sign without digits
+    };
     for (const char *v : bad)
         EXPECT_EXIT(start_with(v), ::testing::ExitedWithCode(1), "\nTERMINAL ERROR: Invalid environment variable\n")
             << "TW_VID_SYS=\"" << v << "\"";
