@@ -1,5 +1,5 @@
-// Terminal input decoding: single bytes, UTF-8, Alt (ESC-prefixed) keys, CSI and SS3 key
-// sequences of xterm, VT220, rxvt, the Linux console and tmux/screen, and xterm mouse reports.
+// Terminal input decoding: single bytes, UTF-8, Alt (ESC-prefixed) keys, CSI and SS3 keys of xterm,
+// VT220, rxvt, the Linux console and tmux/screen, xterm mouse reports; strings and long sequences dropped.
 #include "termkeys.h"
 
 #include "cp437.h"
@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr uint8_t ESC = 0x1B;
+constexpr uint8_t ESC = 0x1B, BEL = 0x07, CAN = 0x18, SUB = 0x1A;
 constexpr uint16_t kEsc = 0x011B;
 
 // BIOS scan codes of the US keyboard for the printable ASCII characters 0x20..0x7E.
@@ -66,7 +66,6 @@ uint16_t alt_key(uint8_t c) {
         case ',': return 0x3300;
         case '.': return 0x3400;
         case '/': return 0x3500;
-        case ' ': return 0x3920;
         default: return 0;
     }
 }
@@ -345,7 +344,7 @@ int csi_final(const uint8_t *p, size_t parlen, uint8_t f, size_t n, uint16_t *bu
     return key_event(ev, named_key(k, mods), n, used);
 }
 
-int decode_csi(const uint8_t *p, size_t n, bool flush, uint16_t *buttons, TKEVENT *ev, size_t *used) {
+int decode_csi(const uint8_t *p, size_t n, bool flush, uint16_t *buttons, uint8_t *skip, TKEVENT *ev, size_t *used) {
     if (n == 2) return flush ? key_event(ev, alt_key('['), 2, used) : TK_MORE;
     if (p[2] == '[') { // Linux console F1..F5: ESC [ [ A .. E
         if (n == 3) return flush ? drop(n, used) : TK_MORE;
@@ -364,7 +363,11 @@ int decode_csi(const uint8_t *p, size_t n, bool flush, uint16_t *buttons, TKEVEN
     size_t parlen = i - 2;
     // Intermediates; rxvt ends its Shift forms with '$', which is taken as the final here.
     while (i < lim && p[i] >= 0x20 && p[i] <= 0x2F && p[i] != '$') i++;
-    if (i == TK_MAXSEQ) return drop(i, used);
+    if (i == TK_MAXSEQ) {
+        // Longer than any key or report: what is held goes, the rest is discarded as it comes.
+        *skip = TK_SKIP_CSI;
+        return drop(i, used);
+    }
     if (i == n) return flush ? drop(n, used) : TK_MORE;
     uint8_t f = p[i];
     if (f < 0x40 && f != '$') return drop(i, used); // broken sequence: the odd byte decodes anew
@@ -413,35 +416,78 @@ int decode_ss3(const uint8_t *p, size_t n, bool flush, TKEVENT *ev, size_t *used
     return w ? key_event(ev, w, i + 1, used) : drop(i + 1, used);
 }
 
-int decode_esc(const uint8_t *p, size_t n, bool flush, uint16_t *buttons, TKEVENT *ev, size_t *used) {
+// Openers of the strings a terminal may send (OSC: a colour or clipboard reply; DCS: a
+// status report; SOS, PM, APC): never a key, whatever they hold.
+bool string_opener(uint8_t c) { return c == ']' || c == 'P' || c == 'X' || c == '^' || c == '_'; }
+
+int decode_esc(const uint8_t *p, size_t n, bool flush, uint16_t *buttons, uint8_t *skip, TKEVENT *ev, size_t *used) {
     if (n == 1) return flush ? key_event(ev, kEsc, 1, used) : TK_MORE;
     uint8_t c = p[1];
-    if (c == '[') return decode_csi(p, n, flush, buttons, ev, used);
+    if (c == '[') return decode_csi(p, n, flush, buttons, skip, ev, used);
     if (c == 'O') return decode_ss3(p, n, flush, ev, used);
-    switch (c) {
-        case 0x08:
-        case 0x7F: return key_event(ev, 0x0E00, 2, used);
-        case 0x09: return key_event(ev, 0xA500, 2, used);
-        case 0x0D: return key_event(ev, 0x1C00, 2, used);
-        default: break;
+    // An opener alone when the Esc delay ran out was typed (Alt+], Alt+P); with more behind
+    // it, it starts a string.
+    if (string_opener(c) && n == 2 && !flush) return TK_MORE;
+    if (string_opener(c) && n > 2) {
+        *skip = TK_SKIP_STRING;
+        return drop(2, used);
     }
     if (c >= 0x20 && c < 0x7F) {
         uint16_t w = alt_key(c);
         if (w) return key_event(ev, w, 2, used);
     }
-    // Anything else after ESC (another ESC, a control byte, a character without an Alt
-    // code): the Esc key alone, the next byte decodes on its own.
+    // Anything else after ESC (another ESC, Tab, Enter, Backspace, Space, a control byte, a
+    // character without an Alt code): the Esc key alone, the next byte decodes on its own.
+    // A terminal multiplexer that holds a lone Esc sends it with the next key: neither may be
+    // lost as an Alt key that means nothing.
     return key_event(ev, kEsc, 1, used);
+}
+
+// How many bytes of p[0..n) belong to the sequence being discarded; *skip is cleared at its
+// end, and what follows decodes anew. A string ends at BEL or ST, is cancelled by CAN or SUB,
+// and is cut by any other ESC, which begins a sequence of its own; a control sequence ends at
+// its final byte, or before a byte that cannot be in it. With flush both end where the input
+// does: they were cut short.
+size_t skip_rest(const uint8_t *p, size_t n, bool flush, uint8_t *skip) {
+    size_t i = 0;
+    if (*skip == TK_SKIP_CSI) {
+        while (i < n && p[i] >= 0x20 && p[i] <= 0x3F) i++;
+        if (i < n) {
+            *skip = TK_SKIP_NONE;
+            return p[i] >= 0x40 && p[i] <= 0x7E ? i + 1 : i;
+        }
+    } else {
+        for (; i < n; i++) {
+            uint8_t b = p[i];
+            if (b == BEL || b == CAN || b == SUB) {
+                *skip = TK_SKIP_NONE;
+                return i + 1;
+            }
+            if (b != ESC) continue;
+            if (i + 1 == n && !flush) return i; // ST or a new sequence: the next byte says
+            *skip = TK_SKIP_NONE;
+            if (i + 1 == n) return n;
+            return p[i + 1] == '\\' ? i + 2 : i;
+        }
+    }
+    if (flush) *skip = TK_SKIP_NONE;
+    return n;
 }
 
 } // namespace
 
-int tkDecode(const uint8_t *p, size_t n, bool flush, bool latin1, uint16_t *buttons, TKEVENT *ev, size_t *used) {
+int tkDecode(const uint8_t *p, size_t n, bool flush, bool latin1, uint16_t *buttons, uint8_t *skip, TKEVENT *ev,
+             size_t *used) {
     *ev = TKEVENT{TK_NONE, 0, 0, 0, 0, 0};
     *used = 0;
+    if (*skip != TK_SKIP_NONE) {
+        size_t k = skip_rest(p, n, flush, skip);
+        if (k > 0) return drop(k, used);
+        if (*skip != TK_SKIP_NONE) return TK_MORE;
+    }
     if (n == 0) return TK_MORE;
     uint8_t b = p[0];
-    if (b == ESC) return decode_esc(p, n, flush, buttons, ev, used);
+    if (b == ESC) return decode_esc(p, n, flush, buttons, skip, ev, used);
     if (b < 0x80) return key_event(ev, byte_key(b), 1, used);
     if (latin1) return char_event(b, ev, 1, used);
     return decode_utf8(p, n, flush, ev, used);
@@ -451,11 +497,12 @@ void tkInit(TKDECODER *d, bool utf8) {
     d->len = 0;
     d->buttons = 0;
     d->latin1 = !utf8;
+    d->skip = TK_SKIP_NONE;
 }
 
 size_t tkSpace(const TKDECODER *d) { return TK_BUFSIZE - d->len; }
 
-size_t tkPending(const TKDECODER *d) { return d->len; }
+size_t tkPending(const TKDECODER *d) { return d->len + (d->skip != TK_SKIP_NONE ? 1 : 0); }
 
 size_t tkFeed(TKDECODER *d, const uint8_t *bytes, size_t n) {
     size_t take = n < tkSpace(d) ? n : tkSpace(d);
@@ -466,7 +513,7 @@ size_t tkFeed(TKDECODER *d, const uint8_t *bytes, size_t n) {
 
 int tkNext(TKDECODER *d, TKEVENT *ev, bool flush) {
     size_t used = 0;
-    int r = tkDecode(d->buf, d->len, flush, d->latin1, &d->buttons, ev, &used);
+    int r = tkDecode(d->buf, d->len, flush, d->latin1, &d->buttons, &d->skip, ev, &used);
     if (r == TK_MORE) return r;
     // Every decoding step consumes at least one byte; clamping here keeps the buffer draining
     // whatever a future table change does.

@@ -26,29 +26,43 @@ struct TKEVENT {
     int row, col;     // zero-based cell
 };
 
-// No complete sequence is longer than this; a longer run without an end is dropped, so the
-// buffer always drains.
+// No sequence that makes an event is longer than this. A control sequence that runs past it,
+// and every string (OSC, DCS, APC, PM, SOS), is discarded up to its end as its bytes come, so
+// the buffer always drains and holds no more of them than this, whatever their length.
 constexpr size_t TK_MAXSEQ = 48;
 constexpr size_t TK_BUFSIZE = 512;
+
+// What the decoder is discarding up to its end, across reads.
+enum : uint8_t {
+    TK_SKIP_NONE = 0,
+    TK_SKIP_CSI = 1,    // the rest of an overlong control sequence, up to its final byte
+    TK_SKIP_STRING = 2, // a string, up to ST (ESC \) or BEL
+};
 
 struct TKDECODER {
     uint8_t buf[TK_BUFSIZE];
     size_t len;
     uint16_t buttons; // mouse buttons held, from the reports seen so far
     bool latin1;      // bytes above 0x7F are ISO 8859-1 characters instead of UTF-8
+    uint8_t skip;     // TK_SKIP_*
 };
 
 void tkInit(TKDECODER *d, bool utf8);
 // Room left in the buffer, and how many of the n bytes were taken (at most that room).
 size_t tkSpace(const TKDECODER *d);
 size_t tkFeed(TKDECODER *d, const uint8_t *bytes, size_t n);
+// Input that waits for the rest of a sequence: the bytes held, and one more while a sequence
+// is being discarded, so that the Esc delay ends that too.
 size_t tkPending(const TKDECODER *d);
 // Decodes the next event from the buffer. With flush (the Esc delay has passed with no
 // further byte) the pending bytes are taken as complete: a lone ESC becomes the Esc key,
-// ESC [ and ESC O become Alt+[ and Alt+O, and a truncated sequence is dropped; TK_MORE is
-// then answered only for an empty buffer. TK_DONE and TK_NOTMINE always consume a byte.
+// ESC [ and ESC O become Alt+[ and Alt+O, a string opener alone its key as typed (ESC ] is
+// Alt+]), and a truncated sequence or string is dropped; TK_MORE is then answered only for
+// an empty buffer. TK_DONE and TK_NOTMINE always consume a byte.
 int tkNext(TKDECODER *d, TKEVENT *ev, bool flush);
 
-// The stateless step under tkNext: decodes from p[0..n) and says how many bytes it used.
-// buttons is the mouse button state, updated by mouse reports.
-int tkDecode(const uint8_t *p, size_t n, bool flush, bool latin1, uint16_t *buttons, TKEVENT *ev, size_t *used);
+// The step under tkNext: decodes from p[0..n) and says how many bytes it used. buttons is
+// the mouse button state, updated by mouse reports; skip (TK_SKIP_*) what is being
+// discarded, set when a long sequence or a string begins and cleared at its end.
+int tkDecode(const uint8_t *p, size_t n, bool flush, bool latin1, uint16_t *buttons, uint8_t *skip, TKEVENT *ev,
+             size_t *used);

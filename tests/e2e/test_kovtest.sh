@@ -83,7 +83,13 @@ await "the question again after grading" "Question   2"
 # Save, Clear.
 tm send-keys -t app Tab Tab Tab Tab Tab Tab Tab Enter
 await "the editor page" " Edit Test "
-tm send-keys -t app Tab Tab 3 Tab Insert X
+tm send-keys -t app Tab Tab 3 Tab Insert
+# What a terminal may send unasked (a colour reply, a status string, a control sequence
+# longer than any key) is no typing: only the X reaches the text.
+tm send-keys -t app -l $'\e]11;rgb:ffff/ffff/ffff\e\\'
+tm send-keys -t app -l $'\eP1$r0m\e\\'
+tm send-keys -t app -l $'\e['"$(printf '1%.0s' $(seq 100))"'~'
+tm send-keys -t app X
 await "the letter typed in insert mode" "XWhat does an amber light"
 tm send-keys -t app Tab Tab Tab Tab Tab Tab Tab Enter
 sleep 0.3

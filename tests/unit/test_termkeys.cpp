@@ -146,7 +146,6 @@ const KeyCase kKeys[] = {
     {"Alt+1", "\0331", 0x7800},
     {"Alt+9", "\0339", 0x8000},
     {"Alt+0", "\0330", 0x8100},
-    {"Alt+Backspace", "\033\x7F", 0x0E00},
     // Ctrl+Enter under modifyOtherKeys and CSI u; other CSI u keys.
     {"Ctrl+Enter modifyOtherKeys", "\033[27;5;13~", 0x1C0A},
     {"Ctrl+Enter CSI u", "\033[13;5u", 0x1C0A},
@@ -221,7 +220,6 @@ TEST(TermKeys, EscDelayCases) {
         {"truncated UTF-8 waits", "\xC3", false, {}, 1},
         {"truncated UTF-8 dropped at flush", "\xE2\x95", true, {}, 0},
         {"ESC then UTF-8: Esc and the character", "\033\xC3\xA9", false, {0x011B, 0x0082}, 0},
-        {"ESC then Enter is Alt+Enter", "\033\r", false, {0x1C00}, 0},
         {"ESC then ! (no Alt code): Esc and !", "\033!", false, {0x011B, 0x0221}, 0},
     };
     for (const Case &c : cases) {
@@ -304,14 +302,140 @@ TEST(TermKeys, BrokenSequencesGiveBackTheirTail) {
     EXPECT_EQ(keys(run("\033[1\r")), std::vector<uint16_t>{0x1C0D});
     // A new ESC inside a CSI starts a new sequence.
     EXPECT_EQ(keys(run("\033[1;\033[B")), std::vector<uint16_t>{0x5000});
-    // An overlong parameter run is dropped once it passes the longest sequence.
-    std::string longrun = "\033[" + std::string(200, '1');
-    for (size_t chunk : {size_t(0), size_t(1)}) {
-        Decoded d = run(longrun + "~a", false, chunk);
-        ASSERT_FALSE(keys(d).empty());
-        EXPECT_EQ(keys(d).back(), 0x1E61);
-        EXPECT_EQ(d.left, 0u);
+}
+
+// A terminal multiplexer that holds a lone Esc (GNU screen with mouse tracking on) sends it
+// together with the next key: a key that has no Alt form of its own must come out as Esc
+// and then that key, never as one Alt key that nothing knows.
+TEST(TermKeys, EscThenAKeyWithoutAltMeaningIsEscAndTheKey) {
+    constexpr uint16_t E = 0x011B;
+    const struct {
+        const char *name;
+        std::string bytes;
+        std::vector<uint16_t> words;
+    } cases[] = {
+        {"Tab", "\033\t", {E, 0x0F09}},
+        {"Enter", "\033\r", {E, 0x1C0D}},
+        {"Ctrl+J", "\033\n", {E, 0x1C0A}},
+        {"Backspace DEL", "\033\x7F", {E, 0x0E08}},
+        {"Backspace BS", "\033\x08", {E, 0x0E08}},
+        {"Space", "\033 ", {E, 0x3920}},
+        {"Esc", "\033\033\t", {E, E, 0x0F09}},
+        {"Up CSI", "\033\033[A", {E, 0x4800}},
+        {"Up SS3", "\033\033OA", {E, 0x4800}},
+        {"Ctrl+Left", "\033\033[1;5D", {E, 0x7300}},
+        {"F1", "\033\033OP", {E, 0x3B00}},
+        {"F5", "\033\033[15~", {E, 0x3F00}},
+        {"Shift+Tab", "\033\033[Z", {E, 0x0F00}},
+        // Letters and digits keep their Alt keys.
+        {"Alt+C", "\033c", {0x2E00}},
+        {"Alt+1", "\0331", {0x7800}},
+    };
+    for (const auto &c : cases)
+        for (size_t chunk : {size_t(0), size_t(1)}) EXPECT_EQ(keys(run(c.bytes, false, chunk)), c.words) << c.name;
+}
+
+// Control sequences past the longest key and strings of any length are consumed up to their
+// end however they were split into reads, and only what follows them is typed.
+TEST(TermKeys, LongSequencesAndStringsAreConsumedWhole) {
+    const std::string big(5000, 'Q');
+    const struct {
+        const char *name;
+        std::string bytes;
+    } cases[] = {
+        {"CSI of 200 parameter bytes", "\033[" + std::string(200, '1') + "~"},
+        {"CSI one byte past the longest", "\033[" + std::string(46, '0') + "A"},
+        {"CSI with long intermediates", "\033[1" + std::string(100, ' ') + "q"},
+        {"OSC colour reply, ST", "\033]11;rgb:ffff/ffff/ffff\033\\"},
+        {"OSC title, BEL", "\033]0;a title\x07"},
+        {"OSC clipboard, longer than the buffer", "\033]52;c;" + big + "\x07"},
+        {"OSC with UTF-8 and controls", "\033]2;\xC3\xA9t\xC3\xA9\r\t\033\\"},
+        {"DCS status report", "\033P1$r0m\033\\"},
+        {"DCS longer than the buffer", "\033P" + big + "\033\\"},
+        {"APC", "\033_Gi=1;OK\033\\"},
+        {"PM", "\033^private message\033\\"},
+        {"SOS", "\033Xstart of string\033\\"},
+        {"empty OSC", "\033]\033\\"},
+        {"string cancelled by CAN", "\033]11;rgb:0/0/0\x18"},
+        {"string cancelled by SUB", "\033Pjunk\x1A"},
+    };
+    for (const auto &c : cases)
+        for (size_t chunk : {size_t(0), size_t(1), size_t(7)}) {
+            Decoded d = run(c.bytes + "a", false, chunk);
+            EXPECT_EQ(keys(d), std::vector<uint16_t>{0x1E61}) << c.name << ", chunk " << chunk;
+            EXPECT_EQ(d.left, 0u) << c.name << ", chunk " << chunk;
+        }
+    // One byte shorter, the sequence is a key.
+    EXPECT_EQ(keys(run("\033[" + std::string(45, '0') + "A")), std::vector<uint16_t>{0x4800});
+    // An ESC inside a string that does not make ST ends it and begins a sequence of its own.
+    EXPECT_EQ(keys(run("\033]11;rgb:0/0/0\033[A", false, 1)), std::vector<uint16_t>{0x4800});
+    EXPECT_EQ(keys(run("\033Pdata\033\t")), (std::vector<uint16_t>{0x011B, 0x0F09}));
+}
+
+TEST(TermKeys, StringOpenersAloneAreTheirKeys) {
+    const struct {
+        const char *name;
+        std::string bytes;
+        std::vector<uint16_t> words;
+    } cases[] = {
+        {"Alt+]", "\033]", {0x1B00}},
+        {"Alt+P", "\033P", {0x1900}},
+        {"Alt+X", "\033X", {0x2D00}},
+        {"Esc and ^", "\033^", {0x011B, 0x075E}},
+        {"Esc and _", "\033_", {0x011B, 0x0C5F}},
+    };
+    for (const auto &c : cases) {
+        Decoded waiting = run(c.bytes);
+        EXPECT_TRUE(waiting.events.empty()) << c.name << ": decided before the Esc delay";
+        EXPECT_EQ(waiting.left, 2u) << c.name;
+        EXPECT_EQ(keys(run(c.bytes, true)), c.words) << c.name;
     }
+}
+
+// The Esc delay ends a sequence being discarded: it was cut short, and keys typed after the
+// pause are keys again.
+TEST(TermKeys, EscDelayEndsADiscardedSequence) {
+    const std::string cut[] = {"\033]11;rgb:ffff/ff", "\033[" + std::string(60, '1'), "\033P" + std::string(600, 'x'),
+                               "\033]0;title\033"};
+    for (const std::string &start : cut) {
+        TKDECODER d;
+        tkInit(&d, true);
+        TKEVENT ev;
+        size_t at = 0;
+        while (at < start.size()) {
+            at += tkFeed(&d, reinterpret_cast<const uint8_t *>(start.data()) + at, start.size() - at);
+            while (tkNext(&d, &ev, false) != TK_MORE) EXPECT_NE(ev.kind, TK_KEY);
+        }
+        EXPECT_GT(tkPending(&d), 0u) << "the cut sequence must wait out the Esc delay";
+        while (tkNext(&d, &ev, true) != TK_MORE) EXPECT_NE(ev.kind, TK_KEY);
+        EXPECT_EQ(tkPending(&d), 0u);
+        const uint8_t typed[] = {'~', 'a'};
+        tkFeed(&d, typed, 2);
+        std::vector<uint16_t> got;
+        while (tkNext(&d, &ev, false) != TK_MORE)
+            if (ev.kind == TK_KEY) got.push_back(ev.key);
+        EXPECT_EQ(got, (std::vector<uint16_t>{0x297E, 0x1E61})) << testing::PrintToString(start);
+    }
+}
+
+// However long a string, the decoder holds no more than a byte or two of it: fed one byte at
+// a time, the buffer never fills and nothing waits beyond the ESC that may begin ST.
+TEST(TermKeys, DiscardedStringsHoldNoMemory) {
+    TKDECODER d;
+    tkInit(&d, true);
+    std::string s = "\033]52;c;";
+    for (int i = 0; i < 100000; i++) s += static_cast<char>('A' + i % 26);
+    s += "\033\\";
+    TKEVENT ev;
+    size_t most = 0;
+    for (char c : s) {
+        uint8_t b = static_cast<uint8_t>(c);
+        ASSERT_EQ(tkFeed(&d, &b, 1), 1u);
+        while (tkNext(&d, &ev, false) != TK_MORE) ASSERT_NE(ev.kind, TK_KEY);
+        most = std::max(most, tkPending(&d));
+    }
+    EXPECT_LE(most, 3u);
+    EXPECT_EQ(tkPending(&d), 0u);
 }
 
 TEST(TermKeys, Latin1TerminalCharacters) {
