@@ -209,9 +209,11 @@ TEST_F(KovbankCli, HelpForEachCommand) {
     const std::pair<const char *, const char *> cases[] = {
         {"--help", "Exit codes: 0 ok; 1 bad data, or a file that cannot be read or written; 2 bad usage."},
         {"build --help", "record,subject,answer,question,choice1,choice2,choice3,choice4,explanation"},
-        {"build --help", "A CSV with only its header row builds 377 zero records"},
+        {"build --help", "builds 377 zero records for the editor to fill"},
+        {"build --help", "--strict makes warnings errors."},
+        {"dump --help", "With --excel the CSV starts with a UTF-8 byte order"},
         {"dump --help", "as CSV\n(the default) or as JSON"},
-        {"check --help", "Exit code 0 when the file is clean, 1 otherwise."},
+        {"check --help", "Exit code 0 when the file has no problems (and, with --strict, no warnings), 1 otherwise."},
         {"stats --help", "the records 0 to 375"},
     };
     for (const auto &[args, text] : cases) {
