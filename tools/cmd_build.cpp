@@ -93,10 +93,10 @@ KovbankCommand kovbank_add_build(CLI::App &app) {
     build->add_flag("--no-pad", a->no_pad, "write only up to the highest record in the CSV");
     build->add_option("--delimiter", a->delimiter, "the field separator: , (the default), ';', tab, ...")
         ->type_name("CHAR")
-        ->check(CLI::Validator(check_delimiter, "", "delimiter"));
+        ->transform(CLI::Validator(check_delimiter, "", "delimiter"));
     build->add_option("--encoding", a->encoding, "the CSV's character set: utf-8 (the default) or cp1252")
         ->type_name("NAME")
-        ->check(CLI::IsMember({"utf-8", "cp1252"}, CLI::ignore_case));
+        ->transform(CLI::IsMember({"utf-8", "cp1252"}, CLI::ignore_case));
     build->add_flag("--typography", a->typography, "make curly quotes, dashes, ellipses and non-breaking blanks plain");
     build->add_flag("--strict", a->strict, "take layout warnings as errors");
     build->footer(std::string("\n") + kBuildHelp + kKovbankFooter);
