@@ -316,7 +316,7 @@ TEST(CsvRead, TypographyMakesPunctuationPlain) {
         {"It\xE2\x80\x99s \xE2\x80\x98one\xE2\x80\x99", "It's 'one'", nullptr},
         {"\xE2\x80\x9Cup\xE2\x80\x9D \xE2\x80\x9Elow\xE2\x80\x9C \xE2\x80\x9Asingle", "\"up\" \"low\" 'single",
          nullptr},
-        {"10\xE2\x80\x93" "20 \xE2\x80\x94 more", "10-20 - more", nullptr},
+        {"a\xE2\x80\x93z \xE2\x80\x94 more", "a-z - more", nullptr},
         {"wait\xE2\x80\xA6", "wait...", nullptr},
         {"5\xC2\xA0kg and 6\xE2\x80\xAFkg", "5 kg and 6 kg", nullptr},
         {"5\xE2\x80\xB2", "", "explanation has a character code page 437 cannot show: U+2032 (write ' instead)"},
