@@ -7,78 +7,36 @@
 
 #include <csv.h>
 
+#include "visible.h"
+
 namespace {
 
 constexpr size_t kColumns = 3 + kBankTexts;
 constexpr const char *kNumberColumns[3] = {"record", "subject", "answer"};
 
 struct CsvRow {
-    int line;
-    std::vector<std::string> fields;
+    int line = 0;
+    size_t count = 0;                // fields in the row, also those not kept
+    std::vector<std::string> fields; // the first kColumns of them
 };
 
-// What the libcsv callbacks build: complete rows, each with the physical line it starts on.
+// The reader's state across rows: whether the header was seen (and right), and the line each
+// record number first appeared on. Rows are checked as they complete and then dropped, so
+// memory does not grow with the number of rows, good or bad.
+struct CsvReader {
+    const std::string &name;
+    BankCsvResult &result;
+    bool header_seen = false;
+    bool stopped = false; // the header was wrong: nothing after it is read
+    std::map<int, int> first_line;
+};
+
+// What the libcsv callbacks build: the row being read, with the physical line it starts on.
 struct CsvScan {
-    std::vector<CsvRow> rows;
-    std::vector<std::string> fields;
-    int row_line = 0;
+    CsvReader *reader;
+    CsvRow row;
     bool row_pending = true;
 };
-
-void on_field(void *s, size_t len, void *data) {
-    auto *scan = static_cast<CsvScan *>(data);
-    scan->fields.emplace_back(len ? static_cast<const char *>(s) : "", len);
-}
-
-void on_row(int, void *data) {
-    auto *scan = static_cast<CsvScan *>(data);
-    scan->rows.push_back({.line = scan->row_line, .fields = std::move(scan->fields)});
-    scan->fields.clear();
-    scan->row_pending = true;
-}
-
-// RFC 4180 keeps blanks as part of a field; libcsv would trim them from unquoted fields.
-int no_space(unsigned char) { return 0; }
-
-bool is_line_break(char c) { return c == '\r' || c == '\n'; }
-
-// Splits the input into rows. The input is fed one physical line at a time (CR, LF or CR LF
-// ends one), so the line a row starts on is the line whose chunk holds its first byte.
-// A syntax error stops the scan; the rows completed before it are kept.
-std::vector<CsvRow> scan_csv(std::string_view csv, const std::string &name, std::vector<std::string> &errors) {
-    CsvScan scan;
-    csv_parser parser;
-    csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI);
-    csv_set_space_func(&parser, no_space);
-    int line = 1;
-    bool failed = false;
-    for (size_t pos = 0; pos < csv.size();) {
-        size_t end = csv.find_first_of("\r\n", pos);
-        if (end == std::string_view::npos) {
-            end = csv.size();
-        } else {
-            if (csv[end] == '\r' && end + 1 < csv.size() && csv[end + 1] == '\n') end++;
-            end++;
-        }
-        std::string_view chunk = csv.substr(pos, end - pos);
-        if (scan.row_pending && !is_line_break(chunk.front())) {
-            scan.row_line = line;
-            scan.row_pending = false;
-        }
-        if (csv_parse(&parser, chunk.data(), chunk.size(), on_field, on_row, &scan) != chunk.size()) {
-            errors.push_back(name + ":" + std::to_string(line) +
-                             ": a quote must open a field, close it, or be doubled inside a quoted field");
-            failed = true;
-            break;
-        }
-        if (is_line_break(chunk.back())) line++;
-        pos = end;
-    }
-    if (!failed && csv_fini(&parser, on_field, on_row, &scan) != 0)
-        errors.push_back(name + ":" + std::to_string(scan.row_line) + ": a quoted field is not closed");
-    csv_free(&parser);
-    return std::move(scan.rows);
-}
 
 // A number column: blanks around the digits are allowed, nothing else.
 void read_number(int column, std::string_view field, long long &value, bool &ok, std::vector<std::string> &msgs) {
@@ -92,7 +50,7 @@ void read_number(int column, std::string_view field, long long &value, bool &ok,
     std::string_view digits = field.substr(first, last - first + 1);
     std::string_view unsigned_part = digits.front() == '-' || digits.front() == '+' ? digits.substr(1) : digits;
     if (unsigned_part.empty() || unsigned_part.find_first_not_of("0123456789") != std::string_view::npos) {
-        msgs.push_back(what + " \"" + std::string(field) + "\" is not a number");
+        msgs.push_back(what + " \"" + text_visible(field) + "\" is not a number");
         return;
     }
     std::string_view parsed = digits.front() == '+' ? unsigned_part : digits;
@@ -142,6 +100,86 @@ void read_row(const CsvRow &row, std::map<int, int> &first_line, std::vector<std
     if (msgs.empty()) out.push_back(std::move(q));
 }
 
+void take_row(CsvReader &reader, const CsvRow &row) {
+    if (reader.stopped) return;
+    BankCsvResult &result = reader.result;
+    const std::string at = reader.name + ":" + std::to_string(row.line) + ": ";
+    if (!reader.header_seen) {
+        reader.header_seen = true;
+        bool right = row.count == kColumns;
+        for (size_t c = 0; right && c < kColumns; c++)
+            right = row.fields[c] == (c < 3 ? kNumberColumns[c] : kBankTextColumns[c - 3].name);
+        if (!right) {
+            bank_report(result.errors, result.error_count, at + "the header must be " + kBankCsvHeader);
+            reader.stopped = true;
+        }
+        return;
+    }
+    std::vector<std::string> msgs;
+    if (row.count != kColumns)
+        msgs.push_back("row has " + std::to_string(row.count) + (row.count == 1 ? " field" : " fields") +
+                       "; expected " + std::to_string(kColumns));
+    else
+        read_row(row, reader.first_line, msgs, result.questions);
+    for (const std::string &m : msgs) bank_report(result.errors, result.error_count, at + m);
+}
+
+void on_field(void *s, size_t len, void *data) {
+    CsvRow &row = static_cast<CsvScan *>(data)->row;
+    if (row.count++ < kColumns) row.fields.emplace_back(len ? static_cast<const char *>(s) : "", len);
+}
+
+void on_row(int, void *data) {
+    auto *scan = static_cast<CsvScan *>(data);
+    take_row(*scan->reader, scan->row);
+    scan->row.count = 0;
+    scan->row.fields.clear();
+    scan->row_pending = true;
+}
+
+// RFC 4180 keeps blanks as part of a field; libcsv would trim them from unquoted fields.
+int no_space(unsigned char) { return 0; }
+
+bool is_line_break(char c) { return c == '\r' || c == '\n'; }
+
+// Splits the input into rows and hands each to the reader. The input is fed one physical line
+// at a time (CR, LF or CR LF ends one), so the line a row starts on is the line whose chunk
+// holds its first byte. A syntax error stops the scan and is returned ("" when none); the
+// rows completed before it have been read.
+std::string scan_csv(std::string_view csv, CsvReader &reader) {
+    CsvScan scan{.reader = &reader, .row = {}, .row_pending = true};
+    csv_parser parser;
+    csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI);
+    csv_set_space_func(&parser, no_space);
+    int line = 1;
+    std::string error;
+    for (size_t pos = 0; pos < csv.size() && !reader.stopped;) {
+        size_t end = csv.find_first_of("\r\n", pos);
+        if (end == std::string_view::npos) {
+            end = csv.size();
+        } else {
+            if (csv[end] == '\r' && end + 1 < csv.size() && csv[end + 1] == '\n') end++;
+            end++;
+        }
+        std::string_view chunk = csv.substr(pos, end - pos);
+        if (scan.row_pending && !is_line_break(chunk.front())) {
+            scan.row.line = line;
+            scan.row_pending = false;
+        }
+        if (csv_parse(&parser, chunk.data(), chunk.size(), on_field, on_row, &scan) != chunk.size()) {
+            error = reader.name + ":" + std::to_string(line) +
+                    ": a quote must open a field, close it, or be doubled inside a quoted field";
+            break;
+        }
+        if (is_line_break(chunk.back())) line++;
+        pos = end;
+    }
+    if (error.empty() && !reader.stopped && csv_fini(&parser, on_field, on_row, &scan) != 0)
+        error = reader.name + ":" + std::to_string(scan.row.line) + ": a quoted field is not closed";
+    csv_free(&parser);
+    return error;
+}
+
 std::string csv_field(std::string_view text) {
     bool quote =
         text.find_first_of(",\"\r\n") != std::string_view::npos ||
@@ -161,32 +199,14 @@ BankCsvResult bank_read_csv(std::string_view csv, const std::string &name) {
     BankCsvResult result;
     // Spreadsheets often start a UTF-8 CSV with a byte order mark.
     if (csv.substr(0, 3) == "\xEF\xBB\xBF") csv.remove_prefix(3);
-    std::vector<std::string> scan_errors;
-    std::vector<CsvRow> rows = scan_csv(csv, name, scan_errors);
-    if (rows.empty()) {
-        result.errors.push_back(scan_errors.empty()
-                                    ? name + ":1: no header row; the first line must be " + kBankCsvHeader
-                                    : scan_errors.front());
-        return result;
-    }
-    std::vector<std::string> header = {kNumberColumns[0], kNumberColumns[1], kNumberColumns[2]};
-    for (const BankTextColumn &col : kBankTextColumns) header.push_back(col.name);
-    if (rows[0].fields != header) {
-        result.errors.push_back(name + ":" + std::to_string(rows[0].line) + ": the header must be " + kBankCsvHeader);
-        return result;
-    }
-    std::map<int, int> first_line;
-    for (size_t r = 1; r < rows.size(); r++) {
-        const CsvRow &row = rows[r];
-        std::vector<std::string> msgs;
-        if (row.fields.size() != kColumns)
-            msgs.push_back("row has " + std::to_string(row.fields.size()) +
-                           (row.fields.size() == 1 ? " field" : " fields") + "; expected " + std::to_string(kColumns));
-        else
-            read_row(row, first_line, msgs, result.questions);
-        for (const std::string &m : msgs) result.errors.push_back(name + ":" + std::to_string(row.line) + ": " + m);
-    }
-    result.errors.insert(result.errors.end(), scan_errors.begin(), scan_errors.end());
+    CsvReader reader{.name = name, .result = result, .header_seen = false, .stopped = false, .first_line = {}};
+    std::string scan_error = scan_csv(csv, reader);
+    if (!reader.header_seen)
+        bank_report(result.errors, result.error_count,
+                    scan_error.empty() ? name + ":1: no header row; the first line must be " + kBankCsvHeader
+                                       : scan_error);
+    else if (!reader.stopped && !scan_error.empty())
+        bank_report(result.errors, result.error_count, scan_error);
     return result;
 }
 

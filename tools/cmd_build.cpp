@@ -27,30 +27,24 @@ records to 377 records (0 to 376, every record the navigation visits) unless --n
 given. A CSV with only its header row builds 377 zero records for the editor to fill.
 
 Every fault is reported on standard error as FILE:LINE: message, LINE being the line
-the row starts on, and then nothing is written. KOVDATA is written under a temporary
-name and renamed, so an existing KOVDATA is either kept as it was or wholly replaced.
+the row starts on (the first 100, then how many more), and then nothing is written.
+KOVDATA is written under a temporary name and renamed, so an existing KOVDATA is either
+kept as it was or wholly replaced; the file it replaces is kept as KOVDATA~ (one backup,
+replaced each time). A symbolic link is followed: its target is replaced, and the backup
+sits beside it. A KOVDATA that is a device, a FIFO, a socket or a directory is refused.
 )";
 
 int run_build(const std::string &csv_path, const std::string &out_path, bool no_pad) {
     std::string csv;
     if (!kovbank_load(csv_path, csv)) return kBadData;
     BankCsvResult result = bank_read_csv(csv, kovbank_display_name(csv_path));
-    if (!result.errors.empty()) {
-        for (const std::string &e : result.errors) fprintf(stderr, "%s\n", e.c_str());
-        fprintf(stderr, "kovbank: %zu %s; %s not written\n", result.errors.size(),
-                result.errors.size() == 1 ? "error" : "errors", out_path.c_str());
+    if (result.error_count) {
+        kovbank_print_report(stderr, result.errors, result.error_count, "error", "", "kovbank: ");
+        fprintf(stderr, "kovbank: %s; %s not written\n", kovbank_count(result.error_count, "error").c_str(),
+                kovbank_display_name(out_path).c_str());
         return kBadData;
     }
-    std::string image = bank_image(result.questions, !no_pad);
-    std::string error;
-    if (!bank_save(out_path, image, error)) {
-        fprintf(stderr, "kovbank: %s\n", error.c_str());
-        return kBadData;
-    }
-    if (out_path != "-")
-        printf("%s: %zu questions in %zu records\n", out_path.c_str(), result.questions.size(),
-               image.size() / QRECSIZE);
-    return kOk;
+    return kovbank_write_bank(out_path, bank_image(result.questions, !no_pad), result.questions.size());
 }
 
 } // namespace

@@ -9,27 +9,33 @@
 namespace {
 
 const char kCheckHelp[] = R"(Report every problem of the question file KOVDATA on standard output, one a line as
-KOVDATA: record N: message. Problems are: a size that is not a multiple of 3004 bytes
-(a cut-short last record), a text with no NUL in its 500 bytes, a text longer than 498
-characters or with a line break, a subject outside 1 to 16, an answer outside 1 to 4,
-an empty question, an empty choice named by the answer, a question beyond record 999.
+KOVDATA: record N: message. Problems are: a text with no NUL in its 500 bytes, a text
+longer than 498 characters or with a line break, a subject outside 1 to 16, an answer
+outside 1 to 4, an empty question, an empty choice named by the answer, a question
+beyond record 999.
 Empty records (answer and subject 0, all texts empty: the zero padding) are not problems.
-Exit code 0 when the file is clean, 1 otherwise.
+The first 100 problems are listed, then how many more there were. A file that is plainly
+not a question file (text, or a size that is not a whole number of records) is refused
+with one line on standard error. Exit code 0 when the file is clean, 1 otherwise.
 )";
 
 int run_check(const std::string &path) {
     std::string image;
     if (!kovbank_load(path, image)) return kBadData;
-    BankDecoded decoded = bank_decode(image);
     const std::string name = kovbank_display_name(path);
-    for (const std::string &p : decoded.problems) printf("%s: %s\n", name.c_str(), p.c_str());
-    if (decoded.problems.empty())
+    std::string not_a_bank = bank_check_image(image);
+    if (!not_a_bank.empty()) {
+        fprintf(stderr, "kovbank: %s is not a question file: %s\n", name.c_str(), not_a_bank.c_str());
+        return kBadData;
+    }
+    BankDecoded decoded = bank_decode(image);
+    kovbank_print_report(stdout, decoded.problems, decoded.problem_count, "problem", name + ": ", name + ": ");
+    if (decoded.problem_count == 0)
         printf("%s: %zu records, %zu questions, no problems\n", name.c_str(), decoded.records,
                decoded.questions.size());
     else
-        printf("%s: %zu %s\n", name.c_str(), decoded.problems.size(),
-               decoded.problems.size() == 1 ? "problem" : "problems");
-    return decoded.problems.empty() ? kOk : kBadData;
+        printf("%s: %s\n", name.c_str(), kovbank_count(decoded.problem_count, "problem").c_str());
+    return decoded.problem_count == 0 ? kOk : kBadData;
 }
 
 } // namespace
