@@ -26,6 +26,7 @@ void round_trip(const BankCsvResult &read) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::string bytes(reinterpret_cast<const char *>(data), size);
     round_trip(bank_read_csv(bytes, "fuzz.csv"));
+    bank_check_image(bytes);
     BankDecoded decoded = bank_decode(bytes);
     bank_format_stats(bank_stats(decoded), "fuzz");
     bank_write_json(decoded.questions);

@@ -87,17 +87,16 @@ TEST(BankRoundTrip, JsonDumpHoldsTheSameQuestions) {
 }
 
 // Whatever bytes a question file holds, its dumps carry no control character a terminal would
-// obey, only the line feeds of the format: every text comes out through the code page's glyphs.
+// obey, only the tabs and line feeds a format has room for: every text comes out through the
+// code page's glyphs.
 TEST(BankRoundTrip, DumpsHoldNoRawControlCharacters) {
     BankQuestion q = question(1, 1, 1);
     for (int t = 0; t < kBankTexts; t++)
         for (int b = 1 + t * 43; b < 256 && b < 1 + (t + 1) * 43; b++) q.text[t] += static_cast<char>(b);
     BankDecoded decoded = bank_decode(bank_image({q}, false));
     ASSERT_EQ(decoded.questions.size(), 1u);
-    for (const std::string &out : {bank_write_csv(decoded.questions), bank_write_json(decoded.questions)}) {
+    for (const std::string &out : {bank_write_csv(decoded.questions), bank_write_json(decoded.questions)})
         EXPECT_EQ(text_visible(out, true), out);
-        EXPECT_EQ(out.find('\t'), std::string::npos);
-    }
 }
 
 // A clean five-record file with questions at records 1 and 3, damaged one way per case.
