@@ -1,5 +1,5 @@
 // The kovbank command line: the subcommands over the bank library, each added by its own
-// file, and the exit codes (0 ok, 1 bad data or files, 2 bad usage).
+// file, the exit codes (0 ok, 1 bad data or files, 2 bad usage) and the output they share.
 #include "kovbank.h"
 
 #include <algorithm>
