@@ -117,8 +117,10 @@ await "the program ended" "program exited 0"
 start 70x20 "$WORK"
 await "the size message" "needs a terminal of at least 80 columns and 25 rows"
 await "exit code 1" "program exited 1"
-# A save past the file size limit: the program dies by SIGXFSZ as before, the terminal given
-# back first. The limit (in KiB) just holds the file; record 999 lies beyond it.
+
+# A save past the file size limit is refused and puts nothing in the file; the handler of
+# SIGXFSZ is back after it: the signal then gives the terminal back and ends the program
+# with its status. The limit (in KiB) just holds the file; record 999 lies beyond it.
 size=$(stat -c %s "$WORK/kovdata")
 start 80x25 "$WORK" "ulimit -f $(((size + 1023) / 1024))"
 await "the main page" " KOV 55 Study Guide "
@@ -127,9 +129,11 @@ await "the editor page" " Edit Test "
 tm send-keys -t app 9 9 9
 await "the record number typed" "Question number: 999"
 tm send-keys -t app Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Enter
-await "killed by the size limit" "program exited $((128 + $(kill -l XFSZ)))"
-left_as_was
+await "the save refused" "NOT saved:"
 [ "$(stat -c %s "$WORK/kovdata")" = "$size" ] || fail "the question file changed size"
+kill -XFSZ "$(pgrep -P "$(tm display -p -t app '#{pane_pid}')" -x kovtest)"
+await "ended by SIGXFSZ" "program exited $((128 + $(kill -l XFSZ)))"
+left_as_was
 
 # Screen sizes that overflow on multiplying, or wrap to a valid size when cut to 32 bits, are
 # refused like a missing field, with the terminal given back.
