@@ -62,6 +62,7 @@ const char kKeysOn[] = "\033[>4;1m";
 const char kKeysOff[] = "\033[>4m";
 char g_progmode[96];
 size_t g_progmodelen = 0;
+sigset_t g_held; // the signals whose handlers write to the terminal
 
 void write_all(const char *s, size_t n) {
     while (n > 0) {
@@ -369,12 +370,7 @@ void draw_cell(int row, int col) {
 // lands in the middle of an escape sequence.
 struct SignalHold {
     sigset_t old;
-    SignalHold() {
-        sigset_t set;
-        signals_ending(&set);
-        for (int s : {SIGTSTP, SIGCONT, SIGWINCH}) sigaddset(&set, s);
-        sigprocmask(SIG_BLOCK, &set, &old);
-    }
+    SignalHold() { sigprocmask(SIG_BLOCK, &g_held, &old); }
     ~SignalHold() { sigprocmask(SIG_SETMASK, &old, nullptr); }
 };
 
@@ -660,6 +656,8 @@ void install_ending(void) {
     sigset_t ending, dying;
     signals_ending(&ending);
     signals_dying(&dying);
+    g_held = ending;
+    for (int s : {SIGTSTP, SIGCONT, SIGWINCH}) sigaddset(&g_held, s);
     for (int s = 1; s < NSIG; s++) {
         bool ends = sigismember(&ending, s) == 1, dies = sigismember(&dying, s) == 1;
         if (!ends && !dies) continue;
