@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+const char *KOVDATA = "kovdata";
 QuestionStructure Question;
 int16_t record = 1;
 int16_t maximum_question_number = QLASTSHOWN;

@@ -23,7 +23,8 @@ extern TWWIN *win;
 extern int TRUE;
 extern int FALSE;
 
-constexpr const char *KOVDATA = "kovdata";
+// The question file: "kovdata" in the current directory unless the command line names another.
+extern const char *KOVDATA;
 constexpr int OUTP_WIN_WIDTH = 80;
 constexpr int ID_MAINPAGE = 101;
 constexpr int ID_OUTPUT = 102;

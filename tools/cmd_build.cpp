@@ -36,7 +36,7 @@ int run_build(const std::string &csv_path, const std::string &out_path, bool no_
     if (!kovbank_load(csv_path, csv)) return kBadData;
     BankCsvResult result = bank_read_csv(csv, kovbank_display_name(csv_path));
     if (!result.errors.empty()) {
-        for (const std::string &e : result.errors) fprintf(stderr, "%s\n", e.c_str());
+        for (const std::string &e : result.errors) fprintf(stderr, "kovbank: %s\n", e.c_str());
         fprintf(stderr, "kovbank: %zu %s; %s not written\n", result.errors.size(),
                 result.errors.size() == 1 ? "error" : "errors", out_path.c_str());
         return kBadData;

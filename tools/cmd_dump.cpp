@@ -29,7 +29,7 @@ int run_dump(const std::string &path, bool json) {
         return kBadData;
     }
     for (const std::string &p : decoded.problems)
-        fprintf(stderr, "%s: %s\n", kovbank_display_name(path).c_str(), p.c_str());
+        fprintf(stderr, "kovbank: %s: %s\n", kovbank_display_name(path).c_str(), p.c_str());
     return decoded.problems.empty() ? kOk : kBadData;
 }
 

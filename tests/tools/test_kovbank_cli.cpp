@@ -159,8 +159,8 @@ TEST_F(KovbankCli, CorruptFile) {
         << dump.out;
     EXPECT_EQ(dump.out.find("\n5,"), std::string::npos);
     EXPECT_EQ(dump.err,
-              "kovdata: record 2: choice2 has no NUL in its 500 bytes\n"
-              "kovdata: size 17024 bytes is not a multiple of 3004: record 5 is cut short after 2004 bytes\n");
+              "kovbank: kovdata: record 2: choice2 has no NUL in its 500 bytes\n"
+              "kovbank: kovdata: size 17024 bytes is not a multiple of 3004: record 5 is cut short after 2004 bytes\n");
 
     Result stats = kovbank("stats kovdata");
     EXPECT_EQ(stats.rc, 0);
@@ -178,7 +178,7 @@ TEST_F(KovbankCli, StandardInputAndOutput) {
     EXPECT_EQ(kovbank("check -", "kovdata").out, "<stdin>: 377 records, 3 questions, no problems\n");
     r = kovbank("build - kovdata", "bad.csv");
     EXPECT_EQ(r.rc, 1);
-    EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "<stdin>:3: subject 17 is out of range 1 to 16");
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "kovbank: <stdin>:3: subject 17 is out of range 1 to 16");
 }
 
 TEST_F(KovbankCli, FilesThatCannotBeReadOrWritten) {
@@ -202,6 +202,38 @@ TEST_F(KovbankCli, BadUsageIsExitCodeTwo) {
         EXPECT_EQ(r.rc, 2) << args;
         EXPECT_NE(r.err, "") << args;
         EXPECT_EQ(r.out, "") << args;
+    }
+}
+
+// A command line kovbank does not understand: one line naming what is wrong, and where
+// to read more.
+TEST_F(KovbankCli, BadUsageSaysWhatIsWrong) {
+    const std::pair<const char *, const char *> cases[] = {
+        {"", "kovbank: A subcommand is required: build, dump, check, stats; kovbank --help shows the usage\n"},
+        {"frob", "kovbank: unknown subcommand 'frob'; the subcommands are build, dump, check, stats; "
+                 "kovbank --help shows the usage\n"},
+        {"--version frob kovdata", "kovbank: unknown subcommand 'frob'; the subcommands are build, dump, check, "
+                                   "stats; kovbank --help shows the usage\n"},
+        {"--bogus build", "kovbank: unknown option '--bogus'; kovbank --help shows the usage\n"},
+        {"'\x1b]0;t\x07'", "kovbank: unknown subcommand '\\x1b]0;t\\x07'; the subcommands are build, dump, check, "
+                           "stats; kovbank --help shows the usage\n"},
+        {"build good.csv", "kovbank: KOVDATA is required; kovbank build --help shows the usage\n"},
+        {"stats a b", "kovbank: The following argument was not expected: b; kovbank stats --help shows the usage\n"},
+    };
+    for (const auto &[args, err] : cases) {
+        Result r = kovbank(args);
+        EXPECT_EQ(r.rc, 2) << args;
+        EXPECT_EQ(r.err, err) << args;
+        EXPECT_EQ(r.out, "") << args;
+    }
+}
+
+TEST_F(KovbankCli, VersionIsTheProjects) {
+    for (const char *args : {"--version", "--version build"}) {
+        Result r = kovbank(args);
+        EXPECT_EQ(r.rc, 0) << args;
+        EXPECT_EQ(r.out, "kovbank (KOV 55 Study Guide) " KOV_VERSION "\n") << args;
+        EXPECT_EQ(r.err, "") << args;
     }
 }
 
