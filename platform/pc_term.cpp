@@ -409,7 +409,7 @@ void check_signals(void) {
 }
 
 // A message of the backend's own on standard error, after the program's name.
-void say(const char *text) {
+void term_report(const char *text) {
     if (g_progname)
         std::fprintf(stderr, "%s: %s\n", g_progname, text);
     else
@@ -418,7 +418,7 @@ void say(const char *text) {
 
 [[noreturn]] void hang_up(void) {
     term_restore();
-    say("the terminal has gone away (end of input); ending.");
+    term_report("the terminal has gone away (end of input); ending.");
     std::exit(129);
 }
 
@@ -654,7 +654,7 @@ int esc_delay_from_env(void) {
 bool fail(const char *what) {
     char text[160];
     std::snprintf(text, sizeof text, "cannot use the terminal: %s.", what);
-    say(text);
+    term_report(text);
     return false;
 }
 
