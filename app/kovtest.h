@@ -25,7 +25,6 @@ extern int FALSE;
 
 // The question file: "kovdata" in the current directory unless the command line names another.
 extern const char *KOVDATA;
-constexpr int OUTP_WIN_WIDTH = 80;
 constexpr int ID_MAINPAGE = 101;
 constexpr int ID_OUTPUT = 102;
 constexpr int ID_PAGE = 103;
