@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # make install (and cmake --install) with PREFIX and DESTDIR: exactly the two programs, their
-# manual pages and the sample bank, with the bank read-only, and both pages rendered by man
-# without a warning.
+# manual pages and the sample bank, with the bank read-only, both pages rendered by man without
+# a warning, and the installed program studying the installed bank.
 BUILD=${1:?build directory}
 SRC=${2:?source directory}
 source "$(dirname "$0")/makelib.sh"
@@ -44,4 +44,23 @@ for page in kovtest kovbank; do
     done
     grep -q "^$page $version  " "$WORK/page" || fail "$page.1 does not carry version $version"
 done
+# The installed program studies the installed bank, and leaves it as it was.
+if command -v tmux >/dev/null; then
+    tm() { tmux -L "kovinstall$$" -f /dev/null "$@"; }
+    trap 'tm kill-server >/dev/null 2>&1; rm -rf "$WORK"' EXIT
+    tm new-session -d -s app -x 80 -y 25 \
+        "env -u NO_COLOR LANG=C.UTF-8 TERM=xterm-256color '$P/bin/kovtest' '$P/share/kovtest/kovdata'; echo \"program exited \$?\"; exec sleep 600"
+    shows() {
+        for _ in $(seq 200); do
+            tm capture-pane -p -t app | grep -qF -- "$1" && return 0
+            sleep 0.1
+        done
+        fail "the installed kovtest does not show \"$1\": $(tm capture-pane -p -t app)"
+    }
+    shows "Question   1"
+    shows "This section contains   8"
+    tm send-keys -t app Escape
+    shows "program exited 0"
+    cmp -s "$P/share/kovtest/kovdata" "$WORK/fresh" || fail "studying changed the installed bank"
+fi
 echo "PASS"

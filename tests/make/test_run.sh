@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # make run on the sample bank: run/kovdata is built only when it is missing, an author's
-# edited file survives a newer CSV (with a one-line notice), and make run-fresh rebuilds it.
+# edited file survives a newer CSV (with a one-line notice), and make run-fresh rebuilds it,
+# keeping the edited one as run/kovdata~.
 BUILD=${1:?build directory}
 SRC=${2:?source directory}
 source "$(dirname "$0")/makelib.sh"
@@ -35,6 +36,7 @@ cmp -s "$KOVDATA" "$WORK/edited" || fail "make run touched run/kovdata"
 # On purpose: run-fresh, or deleting the file.
 front_door run-fresh
 cmp -s "$KOVDATA" "$WORK/fresh" || fail "make run-fresh did not rebuild run/kovdata"
+cmp -s "$KOVDATA~" "$WORK/edited" || fail "make run-fresh did not keep the edited file as run/kovdata~"
 started || fail "make run-fresh did not start the study guide"
 printf 'edited again' | dd of="$KOVDATA" bs=1 seek=4 conv=notrunc status=none
 rm "$KOVDATA"
