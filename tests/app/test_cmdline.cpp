@@ -95,6 +95,16 @@ TEST_F(AppTest, TheNamedQuestionFileIsStudiedAndSavedInto) {
          {[] { pressEdit(EDIT_FINISHED); }, "", nullptr}});
 }
 
+// A failed save says "kovdata" whatever path was named: the message box has room for the
+// reason, not for a path.
+TEST(KovArgsFile, SaveMessagesCallTheFileKovdata) {
+    KOVDATA = "/home/pilot/.local/share/kovtest/kovdata";
+    EXPECT_EQ("NOT saved: kovdata is read-only", kovSaveMessage(KOV_SAVE_READ_ONLY));
+    EXPECT_EQ("NOT saved: kovdata is not a regular file", kovSaveMessage(KOV_SAVE_NOT_REGULAR));
+    EXPECT_EQ("NOT saved: kovdata unwritable", kovSaveMessage(KOV_SAVE_UNWRITABLE));
+    KOVDATA = "kovdata";
+}
+
 // NO_COLOR: the main page in the monochrome schemes, as on a monochrome adapter.
 TEST_F(AppTest, NoColorDrawsTheMainPageInMonochrome) {
     writeBank({sampleQuestion(1, 1, 2)});
