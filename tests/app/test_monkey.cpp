@@ -75,12 +75,12 @@ void play(void *) {
         if (pick < 7) {
             hlPushKey(kKeys[m.rng() % (sizeof kKeys / sizeof kKeys[0])], t);
         } else if (pick < 9) {
-            hlPushMouse(0x02, 1, row, col, t);
-            hlPushMouse(0x04, 0, row, col, t + 1);
+            hlPushMouse(PC_MOU_LPRESS, PC_MOU_LEFT, row, col, t);
+            hlPushMouse(PC_MOU_LRELEASE, 0, row, col, t + 1);
         } else {
-            hlPushMouse(0x02, 1, row, col, t);
-            hlPushMouse(0x01, 1, row + 1, col + 2, t + 1);
-            hlPushMouse(0x04, 0, row + 1, col + 2, t + 2);
+            hlPushMouse(PC_MOU_LPRESS, PC_MOU_LEFT, row, col, t);
+            hlPushMouse(PC_MOU_MOVED, PC_MOU_LEFT, row + 1, col + 2, t + 1);
+            hlPushMouse(PC_MOU_LRELEASE, 0, row + 1, col + 2, t + 2);
         }
     }
 }

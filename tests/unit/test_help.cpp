@@ -154,8 +154,19 @@ TEST_F(HelpTest, OpenReportsEachMissingFileAndLoadsTheIndex) {
     EXPECT_EQ(twHelpNdx[5].offset, 1308);
     EXPECT_EQ(twHelpClose(), 0);
     EXPECT_EQ(twHelpWin.file, nullptr);
-    EXPECT_EQ(load(twHelpIndexText), std::vector<std::string>{}) << "a closed help file leaves no topics";
+    EXPECT_EQ(load(twHelpIndexText), kTopics) << "the index stays loaded after a close";
+    EXPECT_EQ(load("DATA_ENTRY"), kNoHelp) << "but no topic can be read";
     EXPECT_EQ(twHelpClose(), 0);
+    EXPECT_EQ(twHelpOpen("no/such/help.txt", ndx.c_str()), -1);
+    EXPECT_EQ(load(twHelpIndexText), std::vector<std::string>{}) << "the next open forgets the index";
+}
+
+TEST_F(HelpTest, TheEndOfTheToolkitClosesTheFileAndForgetsTheIndex) {
+    open_fixture();
+    end();
+    EXPECT_EQ(twHelpWin.file, nullptr);
+    EXPECT_EQ(twHelpNdx[0].offset, 0);
+    EXPECT_STREQ(twHelpNdx[1].name, "");
 }
 
 TEST_F(HelpTest, TopicsReadUpToTheNextAtLineOrTheEndOfTheFile) {
@@ -370,16 +381,16 @@ TEST_F(HelpTest, MouseOutsideTheHelpWindowBeepsAndReachesNothing) {
     int bells = 0;
     run([&] { twHelpWindow(first); }, {[&] {
                                            bells = hlBellCount();
-                                           hlPushMouse(0x02, 1, 17, 52, 100);
-                                           hlPushMouse(0x04, 0, 17, 52, 101);
+                                           hlPushMouse(PC_MOU_LPRESS, PC_MOU_LEFT, 17, 52, 100);
+                                           hlPushMouse(PC_MOU_LRELEASE, 0, 17, 52, 101);
                                        },
                                        [&] {
                                            EXPECT_EQ(hlBellCount(), bells + 2) << "the press and the release beep";
                                            EXPECT_NE(wcurrent, page) << "the help window stays";
                                            EXPECT_FALSE(second->flags & TWOBJ_FOCUS);
                                            // A click on EXIT (screen row 13, columns 38 .. 46) closes the window.
-                                           hlPushMouse(0x02, 1, 13, 40, 200);
-                                           hlPushMouse(0x04, 0, 13, 40, 201);
+                                           hlPushMouse(PC_MOU_LPRESS, PC_MOU_LEFT, 13, 40, 200);
+                                           hlPushMouse(PC_MOU_LRELEASE, 0, 13, 40, 201);
                                        }});
     EXPECT_EQ(wcurrent, page);
     EXPECT_EQ(page->objfocus, first);
@@ -402,8 +413,8 @@ TEST_F(HelpTest, PageButtonsScrollTheTopic) {
                                        [] {
                                            EXPECT_EQ(trimmed(list_row(10)), "Paging line 30 of thirty.");
                                            // Page UP with the mouse (screen row 13, columns 15 .. 24).
-                                           hlPushMouse(0x02, 1, 13, 17, 100);
-                                           hlPushMouse(0x04, 0, 13, 17, 101);
+                                           hlPushMouse(PC_MOU_LPRESS, PC_MOU_LEFT, 13, 17, 100);
+                                           hlPushMouse(PC_MOU_LRELEASE, 0, 13, 17, 101);
                                        },
                                        [] {
                                            EXPECT_EQ(trimmed(list_row(0)), "Paging line 09 of thirty.");
