@@ -9,6 +9,10 @@
 
 // The program's entry on whatever PC services are in use; returns after the event loop ends.
 int kovMain(void);
+// Opens the help files found beside the question file, and closes them at the end; without
+// them (or with an index of no topics) help stays as the toolkit has it: "NO HELP FOUND".
+void kovHelpOpen(void);
+void kovHelpClose(void);
 
 // Question file and shared state.
 extern QuestionStructure Question;
@@ -24,6 +28,9 @@ extern int TRUE;
 extern int FALSE;
 
 constexpr const char *KOVDATA = "kovdata";
+// The help text file and its index, beside the question file.
+constexpr const char *KOVHELPTEXT = "kovhelp.txt";
+constexpr const char *KOVHELPINDEX = "kovhelp.ndx";
 constexpr int OUTP_WIN_WIDTH = 80;
 constexpr int ID_MAINPAGE = 101;
 constexpr int ID_OUTPUT = 102;

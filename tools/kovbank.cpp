@@ -30,7 +30,7 @@ int main(int argc, char **argv) {
     app.footer(kKovbankFooter);
     app.require_subcommand(1);
     const KovbankCommand commands[] = {kovbank_add_build(app), kovbank_add_dump(app), kovbank_add_check(app),
-                                       kovbank_add_stats(app)};
+                                       kovbank_add_stats(app), kovbank_add_help(app)};
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError &e) {
