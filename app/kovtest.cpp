@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "question_page.h"
+
 namespace {
 
 // Every run starts from the state the program starts with, also the second run of a test.
@@ -71,7 +73,9 @@ int kovMain(void) {
     reset_state();
     twStart(0);
     kovHelpOpen();
-    win = twWinOpenX(12, 1, 23, 79, "", TWW_VSCROLL, 30, 76, twStdBorder(), twColorFromID(1));
+    // The question page's buffer, which the layout model of question_page.h describes.
+    win = twWinOpenX(12, 1, 23, 79, "", TWW_VSCROLL, kQuestionPageRows, kQuestionPageCols, twStdBorder(),
+                     twColorFromID(1));
     if (win) win->id = ID_OUTPUT;
     MainControlForm();
     twProcessEvents();

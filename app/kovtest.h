@@ -31,7 +31,6 @@ constexpr const char *KOVDATA = "kovdata";
 // The help text file and its index, beside the question file.
 constexpr const char *KOVHELPTEXT = "kovhelp.txt";
 constexpr const char *KOVHELPINDEX = "kovhelp.ndx";
-constexpr int OUTP_WIN_WIDTH = 80;
 constexpr int ID_MAINPAGE = 101;
 constexpr int ID_OUTPUT = 102;
 constexpr int ID_PAGE = 103;
