@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "visible.h"
+
 const char kHelpTextFile[] = "kovhelp.txt";
 const char kHelpIndexFile[] = "kovhelp.ndx";
 
@@ -18,7 +20,8 @@ constexpr const char *kIndexHeader = "KOV 55 HELP INDEX";
 // Letters that follow a caret in a colour escape of the toolkit's text output; "^^" is a caret.
 constexpr const char *kEscapes = "BFxbhnr^";
 
-std::string quoted(const std::string &s) { return "\"" + s + "\""; }
+// A name in a message, its control characters escaped: the source may hold anything.
+std::string quoted(const std::string &s) { return "\"" + text_visible(s) + "\""; }
 
 struct Messages {
     const std::string &name;
@@ -80,7 +83,6 @@ void check_name(const HelpTopic &t, const std::vector<HelpTopic> &before, const 
         m.add(t.line, "the line \"@\" names no topic");
         return;
     }
-    check_printable(n, t.line, m);
     if (n.size() > kHelpMaxName)
         m.add(t.line, "topic name " + quoted(n) + " is " + std::to_string(n.size()) +
                           " characters long; the help index holds " + std::to_string(kHelpMaxName));
@@ -121,6 +123,7 @@ std::vector<HelpTopic> read_topics(std::string_view source, const Messages &m) {
             HelpTopic t;
             t.name = trim(s.substr(1));
             t.line = line;
+            check_printable(s, line, m);
             check_name(t, topics, m);
             if (topics.size() == kHelpMaxTopics)
                 m.add(line, "more than " + std::to_string(kHelpMaxTopics) + " topics; the help index holds " +

@@ -30,9 +30,9 @@ int run_dump(const std::string &path, bool json, bool excel) {
         fprintf(stderr, "kovbank: cannot write standard output\n");
         return kBadData;
     }
-    for (const std::string &p : decoded.problems)
-        fprintf(stderr, "%s: %s\n", kovbank_display_name(path).c_str(), p.c_str());
-    return decoded.problems.empty() ? kOk : kBadData;
+    kovbank_print_report(stderr, decoded.problems, decoded.problem_count, "problem", kovbank_display_name(path) + ": ",
+                         "kovbank: ");
+    return decoded.problem_count == 0 ? kOk : kBadData;
 }
 
 } // namespace

@@ -30,10 +30,13 @@ The study guide reads them from the directory of its question file at start-up.
 
 namespace fs = std::filesystem;
 
+// A path as messages show it: its control characters escaped.
+std::string shown(const fs::path &p) { return kovbank_display_name(p.string()); }
+
 // A staged file's message names the file it stands for.
 std::string named_as(std::string error, const fs::path &staged, const fs::path &final) {
-    size_t at = error.find(staged.string());
-    if (at != std::string::npos) error.replace(at, staged.string().size(), final.string());
+    size_t at = error.find(shown(staged));
+    if (at != std::string::npos) error.replace(at, shown(staged).size(), shown(final));
     return error;
 }
 
@@ -41,7 +44,7 @@ std::string named_as(std::string error, const fs::path &staged, const fs::path &
 bool write_pair(const fs::path &dir, const HelpCompiled &c, std::string &error) {
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) {
-        error = "cannot write into " + dir.string() + ": " + (ec ? ec.message() : "not a directory");
+        error = "cannot write into " + shown(dir) + ": " + (ec ? ec.message() : "not a directory");
         return false;
     }
     const fs::path text = dir / kHelpTextFile, index = dir / kHelpIndexFile;
@@ -57,7 +60,7 @@ bool write_pair(const fs::path &dir, const HelpCompiled &c, std::string &error) 
     }
     fs::rename(text_new, text, ec);
     if (ec) {
-        error = "cannot write " + text.string() + ": " + ec.message();
+        error = "cannot write " + shown(text) + ": " + ec.message();
         fs::remove(text_new, ec);
         fs::remove(index_new, ec);
         return false;
@@ -65,7 +68,7 @@ bool write_pair(const fs::path &dir, const HelpCompiled &c, std::string &error) 
     fs::rename(index_new, index, ec);
     if (ec) {
         // Renaming within one directory that just took the other file: not seen in practice.
-        error = "cannot write " + index.string() + ": " + ec.message() + "; " + text.string() +
+        error = "cannot write " + shown(index) + ": " + ec.message() + "; " + shown(text) +
                 " is new, the old index does not fit it: run again";
         fs::remove(index_new, ec);
         return false;
@@ -88,8 +91,8 @@ int run_help(const std::string &source_path, const std::string &dir) {
         fprintf(stderr, "kovbank: %s\n", error.c_str());
         return kBadData;
     }
-    printf("%s, %s: %zu topics\n", (fs::path(dir) / kHelpTextFile).c_str(), (fs::path(dir) / kHelpIndexFile).c_str(),
-           c.topics.size());
+    printf("%s, %s: %zu topics\n", shown(fs::path(dir) / kHelpTextFile).c_str(),
+           shown(fs::path(dir) / kHelpIndexFile).c_str(), c.topics.size());
     return kOk;
 }
 
