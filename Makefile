@@ -24,14 +24,10 @@ build-asan: bootstrap
 # The study guide on the sample question bank, in its own run directory: it reads and
 # writes "kovdata" in the current directory. An existing run/kovdata holds what an author
 # saved, so it is built only when missing; run-fresh builds it anew from the CSV.
-run: build
+run run-fresh: build
 	@mkdir -p run
-	@scripts/runbank build/kovbank data/questions.csv run/kovdata
-	@cd run && ../build/kovtest
-
-run-fresh: build
-	@mkdir -p run
-	@scripts/runbank --fresh build/kovbank data/questions.csv run/kovdata
+	@scripts/runbank $(if $(filter run-fresh,$@),--fresh) build/kovbank data/questions.csv run/kovdata
+	@cp build/help/kovhelp.txt build/help/kovhelp.ndx run/
 	@cd run && ../build/kovtest
 
 # The programs, their manual pages and the sample bank under $(PREFIX), below $(DESTDIR) when

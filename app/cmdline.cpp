@@ -36,6 +36,9 @@ Keys:
 Files:
   KOVDATA         the question file: read at every step, written by Save on
                   the editor page
+  kovhelp.txt, kovhelp.ndx
+                  the help text and its index, beside KOVDATA (optional:
+                  without them F1 says NO HELP FOUND)
 
 Environment:
   TERM            the terminal type

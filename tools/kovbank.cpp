@@ -87,7 +87,7 @@ int main(int argc, char **argv) {
     app.require_subcommand(1);
     app.set_version_flag("--version", "kovbank (KOV 55 Study Guide) " KOV_VERSION, "Print the version and exit");
     const std::vector<KovbankCommand> commands = {kovbank_add_build(app), kovbank_add_dump(app), kovbank_add_check(app),
-                                                  kovbank_add_stats(app)};
+                                                  kovbank_add_stats(app), kovbank_add_help(app)};
     if (std::string bad = check_leading_words(argc, argv, commands); !bad.empty()) return usage_error(bad, "kovbank");
     try {
         app.parse(argc, argv);

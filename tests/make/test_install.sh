@@ -10,6 +10,7 @@ command -v man >/dev/null || fail "man is not installed (scripts/bootstrap insta
 installed() { (cd "$1" && find . -type f -o -type l | sed 's|^\./||' | sort); }
 expected() {
     printf '%s\n' "$1/bin/kovbank" "$1/bin/kovtest" "$1/share/kovtest/kovdata" "$1/share/kovtest/questions.csv" \
+        "$1/share/kovtest/kovhelp.ndx" "$1/share/kovtest/kovhelp.txt" \
         "$1/share/man/man1/kovbank.1" "$1/share/man/man1/kovtest.1" | sort
 }
 
@@ -28,6 +29,9 @@ done
 cmp -s "$P/share/kovtest/questions.csv" "$SRC/data/questions.csv" || fail "questions.csv is not the sample's"
 "$P/bin/kovbank" build "$SRC/data/questions.csv" "$WORK/fresh" >/dev/null
 cmp -s "$P/share/kovtest/kovdata" "$WORK/fresh" || fail "the installed kovdata is not built from questions.csv"
+for f in kovhelp.txt kovhelp.ndx; do
+    cmp -s "$P/share/kovtest/$f" "$BUILD/help/$f" || fail "the installed $f is not the build's"
+done
 [ "$("$P/bin/kovtest" --version)" = "$("$BUILD/kovtest" --version)" ] || fail "the installed kovtest is not the build's"
 
 # Both pages render without a warning and carry their sections and the programs' version.
@@ -44,7 +48,8 @@ for page in kovtest kovbank; do
     done
     grep -q "^$page $version  " "$WORK/page" || fail "$page.1 does not carry version $version"
 done
-# The installed program studies the installed bank, and leaves it as it was.
+# The installed program studies the installed bank with the help beside it, and leaves the
+# bank as it was.
 if command -v tmux >/dev/null; then
     tm() { tmux -L "kovinstall$$" -f /dev/null "$@"; }
     trap 'tm kill-server >/dev/null 2>&1; rm -rf "$WORK"' EXIT
@@ -59,6 +64,10 @@ if command -v tmux >/dev/null; then
     }
     shows "Question   1"
     shows "This section contains   8"
+    tm send-keys -t app F1 # the help files beside the bank
+    shows "The main page: study the questions of one subject at a time."
+    tm send-keys -t app Escape
+    sleep 0.3
     tm send-keys -t app Escape
     shows "program exited 0"
     cmp -s "$P/share/kovtest/kovdata" "$WORK/fresh" || fail "studying changed the installed bank"

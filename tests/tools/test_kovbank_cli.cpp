@@ -481,15 +481,14 @@ TEST_F(KovbankCli, BadUsageIsExitCodeTwo) {
 // A command line kovbank does not understand: one line naming what is wrong, and where
 // to read more.
 TEST_F(KovbankCli, BadUsageSaysWhatIsWrong) {
-    const std::pair<const char *, const char *> cases[] = {
-        {"", "kovbank: A subcommand is required: build, dump, check, stats; kovbank --help shows the usage\n"},
-        {"frob", "kovbank: unknown subcommand 'frob'; the subcommands are build, dump, check, stats; "
-                 "kovbank --help shows the usage\n"},
-        {"--version frob kovdata", "kovbank: unknown subcommand 'frob'; the subcommands are build, dump, check, "
-                                   "stats; kovbank --help shows the usage\n"},
-        {"--bogus build", "kovbank: unknown option '--bogus'; kovbank --help shows the usage\n"},
-        {"'\x1b]0;t\x07'", "kovbank: unknown subcommand '\\x1b]0;t\\x07'; the subcommands are build, dump, check, "
-                           "stats; kovbank --help shows the usage\n"},
+    const std::string names = "build, dump, check, stats, help"; // as kovbank --help lists them
+    const std::string see = "; kovbank --help shows the usage\n";
+    const std::pair<const char *, std::string> cases[] = {
+        {"", "kovbank: A subcommand is required: " + names + see},
+        {"frob", "kovbank: unknown subcommand 'frob'; the subcommands are " + names + see},
+        {"--version frob kovdata", "kovbank: unknown subcommand 'frob'; the subcommands are " + names + see},
+        {"--bogus build", "kovbank: unknown option '--bogus'" + see},
+        {"'\x1b]0;t\x07'", "kovbank: unknown subcommand '\\x1b]0;t\\x07'; the subcommands are " + names + see},
         {"build good.csv", "kovbank: KOVDATA is required; kovbank build --help shows the usage\n"},
         {"stats a b", "kovbank: The following argument was not expected: b; kovbank stats --help shows the usage\n"},
     };
@@ -526,6 +525,41 @@ TEST_F(KovbankCli, HelpForEachCommand) {
         EXPECT_EQ(r.rc, 0) << args;
         EXPECT_NE(r.out.find(text), std::string::npos) << args << "\n" << r.out;
     }
+}
+
+// kovbank help writes the pair of help files, or with a fault in the source nothing at all.
+TEST_F(KovbankCli, HelpWritesBothHelpFilesOrNeither) {
+    spit(dir_ / "help.txt", "notes\n@FIRST\nOne line.\n@SECOND\nTwo.\n");
+    fs::create_directory(dir_ / "run");
+    Result r = kovbank("help help.txt run");
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.out, "run/kovhelp.txt, run/kovhelp.ndx: 2 topics\n");
+    EXPECT_EQ(slurp(dir_ / "run" / "kovhelp.txt"), "@FIRST\nOne line.\n@SECOND\nTwo.\n");
+    EXPECT_EQ(slurp(dir_ / "run" / "kovhelp.ndx"), std::string("KOV 55 HELP INDEX\0 2\nFIRST\0 7\nSECOND\0 25\n", 41));
+    std::set<std::string> written;
+    for (const auto &e : fs::directory_iterator(dir_ / "run")) written.insert(e.path().filename().string());
+    EXPECT_EQ(written, (std::set<std::string>{"kovhelp.ndx", "kovhelp.txt"})) << "no temporary is left";
+
+    spit(dir_ / "bad.txt", "@FIRST\nfine\n@lower\n" + std::string(79, 'x') + "\n");
+    r = kovbank("help bad.txt run");
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_EQ(r.err,
+              "kovbank: bad.txt:3: topic name \"lower\" has lower-case letters; help looks topics up in upper case\n"
+              "kovbank: bad.txt:4: the line is 79 characters long; a help window shows 78\n"
+              "kovbank: 2 errors; no help files written\n");
+    EXPECT_EQ(slurp(dir_ / "run" / "kovhelp.txt"), "@FIRST\nOne line.\n@SECOND\nTwo.\n") << "the old files stay";
+
+    r = kovbank("help help.txt nodir");
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_EQ(r.err, "kovbank: cannot write into nodir: No such file or directory\n");
+    r = kovbank("help nope.txt run");
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_EQ(r.err, "kovbank: cannot read nope.txt: No such file or directory\n");
+    for (const char *args : {"help", "help help.txt", "help help.txt run extra"})
+        EXPECT_EQ(kovbank(args).rc, 2) << args;
+    r = kovbank("help --help");
+    EXPECT_EQ(r.rc, 0);
+    EXPECT_NE(r.out.find("at most 78 characters of printable ASCII"), std::string::npos) << r.out;
 }
 
 } // namespace
