@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end run of the study guide in tmux on the sample question bank: the first screen,
 # NEXT by keyboard, a mark and a grade by mouse, quitting with Esc, a missing question file,
-# a terminal that is too small, and the terminal left as it was.
+# a question file named on the command line, NO_COLOR, a terminal that is too small until it
+# is enlarged, and the terminal left as it was.
 set -u
 
 BUILD=${1:?build directory}
@@ -11,6 +12,7 @@ command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed: skipped"; exit
 [ -x "$PROG" ] || { echo "no program at $PROG"; exit 1; }
 
 export LANG=C.UTF-8
+unset NO_COLOR # the runs that want it set it themselves
 WORK=$(mktemp -d)
 # Each run of the program gets a tmux server of its own, so that one shutting down never
 # meets the next one starting on the same socket.
@@ -25,7 +27,7 @@ fail() {
     exit 1
 }
 
-screen() { tm capture-pane -p -J -t app; }
+screen() { tm capture-pane -p -J -S - -t app; } # with what scrolled off a small pane
 await() {
     local what=$1 pattern=$2
     for _ in $(seq 200); do
@@ -39,15 +41,18 @@ click() {
     tm send-keys -t app -l $'\e'"[<0;$(($2 + 1));$(($1 + 1))M"
     tm send-keys -t app -l $'\e'"[<0;$(($2 + 1));$(($1 + 1))m"
 }
-start() { # size, directory[, a shell command run before the program]
+# Size, directory; PROG_ENV and PROG_ARGS (unquoted words) go to the program when set, and
+# PROG_SHELL (a shell command, such as a ulimit) runs before it.
+start() {
     tm kill-server >/dev/null 2>&1
     RUN=$((RUN + 1))
     tm new-session -d -s app -x "${1%x*}" -y "${1#*x}" -c "$2" \
-        "printf 'before the program\n'; ${3:-:}; env TERM=xterm-256color '$PROG'; echo \"program exited \$?\"; stty -a; exec sleep 600"
+        "printf 'before the program\n'; ${PROG_SHELL:-:}; env TERM=xterm-256color ${PROG_ENV:-} '$PROG' ${PROG_ARGS:-}; echo \"program exited \$?\"; stty -a; exec sleep 600"
 }
-# After the program ended: the shell's screen back, no alternate screen, no mouse reporting,
-# line editing and echo on.
-left_as_was() {
+# After the program ended with this status: the screen from before it back, no alternate
+# screen, no mouse reporting, line editing and echo on.
+check_restored() {
+    await "exit status $1" "program exited $1"
     local out
     out=$(screen)
     grep -q 'before the program' <<<"$out" || fail "the screen from before the program is not back"
@@ -57,6 +62,9 @@ left_as_was() {
     grep -qw -- '-echo' <<<"$out" && fail "the terminal was left without echo"
     grep -qw 'icanon' <<<"$out" || fail "no terminal modes reported"
 }
+# SGR parameters that set a foreground or background colour (30-37, 40-47, 90-97, 100-107,
+# 38;..., 48;...), as capture-pane -e reports them.
+colour_sgr() { tm capture-pane -p -e -t app | grep -aoE $'\e\\[[0-9;]*m' | grep -cE '[[;](3[0-8]|4[0-8]|9[0-7]|10[0-7])(;|m)'; }
 
 "$BUILD/kovbank" build "$SRC/data/questions.csv" "$WORK/kovdata" >/dev/null || fail "the sample bank does not build"
 start 80x25 "$WORK"
@@ -64,6 +72,7 @@ await "the main page" " KOV 55 Study Guide "
 await "the first question" "Question   1"
 await "the subject count" "This section contains   8"
 await "the status line" "Select the subject to study"
+[ "$(colour_sgr)" -gt 0 ] || fail "no colours on a colour terminal"
 
 # NEXT: ten Tabs from the subject list, then Enter.
 tm send-keys -t app Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Enter
@@ -103,7 +112,10 @@ case "$saved" in
 2,1,3,"XWhat does an amber light"*) ;;
 *) fail "record 2 as saved: $saved" ;;
 esac
-left_as_was
+out=$(screen)
+grep -q 'before the program' <<<"$out" || fail "the screen from before the program is not back"
+grep -qw -- '-icanon' <<<"$out" && fail "the terminal was left without line editing"
+grep -qw -- '-echo' <<<"$out" && fail "the terminal was left without echo"
 
 # Without kovdata the page still opens and says what is wrong.
 mkdir -p "$WORK/empty"
@@ -113,16 +125,52 @@ await "a zero count" "This section contains   0"
 tm send-keys -t app Escape
 await "the program ended" "program exited 0"
 
-# A terminal too small for the pages gets a message, not a garbled screen.
+# A question file named on the command line, from a directory without one.
+PROG_ARGS="'$WORK/kovdata'" start 80x25 "$WORK/empty"
+await "the named file's first question" "Question   1"
+await "the named file's count" "This section contains   8"
+tm send-keys -t app Escape
+check_restored 0
+
+# NO_COLOR: the same page without a colour, in the renditions of a monochrome display.
+PROG_ENV="NO_COLOR=1" start 80x25 "$WORK"
+await "the main page without colours" " KOV 55 Study Guide "
+await "the first question without colours" "Question   1"
+[ "$(colour_sgr)" -eq 0 ] || fail "colours drawn under NO_COLOR: $(tm capture-pane -p -e -t app | head -3 | cat -v)"
+tm send-keys -t app Escape
+check_restored 0
+
+# 80 x 24, the size of most terminal windows: a centred notice until the window has 25 rows,
+# then the study guide itself.
+start 80x24 "$WORK"
+await "the size notice" "enlarge the window, or press Esc to leave"
+notice=$(screen)
+[ "$(sed -n 11,13p <<<"$notice")" = "                The study guide needs 80 x 25 (columns x rows);
+                           this terminal is 80 x 24:
+                   enlarge the window, or press Esc to leave" ] || fail "the notice is not as it should be"
+tm resize-window -t app -x 80 -y 25
+await "the main page after the resize" " KOV 55 Study Guide "
+await "the first question after the resize" "Question   1"
+await "the status line after the resize" "Select the subject to study"
+tm send-keys -t app Escape
+check_restored 0
+
+# Leaving the notice, with Esc or q: exit status 1 and the message on standard error.
 start 70x20 "$WORK"
-await "the size message" "needs a terminal of at least 80 columns and 25 rows"
-await "exit code 1" "program exited 1"
+await "the notice at 70 x 20" "this terminal is 70 x 20:"
+tm send-keys -t app Escape
+check_restored 1
+await "the size message" "kovtest: the study guide needs a terminal of at least 80 columns and 25 rows; this one has 70 columns and 20 rows."
+start 60x10 "$WORK"
+await "the notice at 60 x 10" "this terminal is 60 x 10:"
+tm send-keys -t app q
+check_restored 1
 
 # A save past the file size limit is refused and puts nothing in the file; the handler of
 # SIGXFSZ is back after it: the signal then gives the terminal back and ends the program
 # with its status. The limit (in KiB) just holds the file; record 999 lies beyond it.
 size=$(stat -c %s "$WORK/kovdata")
-start 80x25 "$WORK" "ulimit -f $(((size + 1023) / 1024))"
+PROG_SHELL="ulimit -f $(((size + 1023) / 1024))" start 80x25 "$WORK"
 await "the main page" " KOV 55 Study Guide "
 tm send-keys -t app Tab Tab Tab Tab Tab Tab Tab Enter
 await "the editor page" " Edit Test "
@@ -132,15 +180,13 @@ tm send-keys -t app Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Enter
 await "the save refused" "NOT saved:"
 [ "$(stat -c %s "$WORK/kovdata")" = "$size" ] || fail "the question file changed size"
 kill -XFSZ "$(pgrep -P "$(tm display -p -t app '#{pane_pid}')" -x kovtest)"
-await "ended by SIGXFSZ" "program exited $((128 + $(kill -l XFSZ)))"
-left_as_was
+check_restored $((128 + $(kill -l XFSZ)))
 
 # Screen sizes that overflow on multiplying, or wrap to a valid size when cut to 32 bits, are
 # refused like a missing field, with the terminal given back.
 for vidsys in "3 2 2147483647 2147483647 2 B800 3DA" "3 2 4294967321 80 2 B800 3DA"; do
-    start 80x25 "$WORK" "export TW_VID_SYS='$vidsys'"
+    PROG_ENV="TW_VID_SYS='$vidsys'" start 80x25 "$WORK"
     await "TW_VID_SYS=$vidsys refused" "TERMINAL ERROR: Invalid environment variable"
-    await "exit code 1 for TW_VID_SYS=$vidsys" "program exited 1"
-    left_as_was
+    check_restored 1
 done
 echo "PASS"
