@@ -94,7 +94,7 @@ void scan_answer(AikenScan &scan, int number, std::string_view rest) {
 void scan_choice(AikenScan &scan, int number, int index, std::string_view line) {
     BankImportItem &item = scan.items.back();
     const std::string where = " (line " + std::to_string(number) + ")";
-    if (index != item.choices) {
+    if (index != item.choices || index >= kMaxChoices) {
         if (item.choices == kMaxChoices)
             scan_fail(scan,
                       "a fifth choice " + letter(index) + "." + where + "; a record holds four choices, A. to D.");

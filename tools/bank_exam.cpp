@@ -114,7 +114,7 @@ std::string text_header(const BankExam &exam, const char *title, bool candidate)
     out += "Subjects:  " + subject_list(exam) + "\n";
     out += "Questions: " + std::to_string(exam.questions.size()) + "\n";
     out += "Seed:      " + std::to_string(exam.seed) + "\n\n";
-    if (candidate) out += "Name: ________________________________    Date: ________________\n\n";
+    if (candidate) out += "Name: ________________________________    Date: ________________\n";
     return out;
 }
 

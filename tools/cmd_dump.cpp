@@ -9,8 +9,8 @@
 namespace {
 
 const char kDumpHelp[] = R"(Write the questions of the question file KOVDATA on standard output, as CSV
-(the default), JSON, Aiken or GIFT, in record order; --subject S writes only subject S's
-(a number 1 to 16 or its name as the main page lists it, in any case).
+(the default) or as JSON, Aiken or GIFT, in record order; --subject S writes only those
+of subject S (a number 1 to 16 or its name as the main page lists it, in any case).
 
 The CSV is what build reads: building it again gives the same records, byte for byte
 in every text. Empty records (answer and subject 0 and six empty texts, as the padding
