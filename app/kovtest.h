@@ -24,7 +24,6 @@ extern int TRUE;
 extern int FALSE;
 
 constexpr const char *KOVDATA = "kovdata";
-constexpr int OUTP_WIN_WIDTH = 80;
 constexpr int ID_MAINPAGE = 101;
 constexpr int ID_OUTPUT = 102;
 constexpr int ID_PAGE = 103;

@@ -26,9 +26,12 @@ void round_trip(const BankCsvResult &read) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::string bytes(reinterpret_cast<const char *>(data), size);
     round_trip(bank_read_csv(bytes, "fuzz.csv"));
+    // A spreadsheet's settings: another separator, Windows-1252, typography made plain.
+    round_trip(bank_read_csv(bytes, "fuzz.csv", {.delimiter = ';', .cp1252 = true, .typography = true}));
     bank_import_plan(bank_read_aiken(bytes), 1, "fuzz.aiken");
     bank_import_plan(bank_read_gift(bytes), 0, "fuzz.gift");
     BankDecoded decoded = bank_decode(bytes);
+    for (const BankQuestion &q : decoded.questions) bank_layout_warnings(q);
     bank_format_stats(bank_stats(decoded), "fuzz");
     bank_write_json(decoded.questions);
     std::vector<std::string> notes;

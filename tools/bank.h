@@ -44,7 +44,8 @@ struct BankQuestion {
 void bank_check_record_number(long long record, std::vector<std::string> &out);
 void bank_check_subject(long long subject, std::vector<std::string> &out);
 void bank_check_answer(long long answer, std::vector<std::string> &out);
-// Length and line breaks of one text given in code page 437.
+// Length and carriage returns of one text given in code page 437 (a line feed is the editor's
+// line break and belongs in a text; a carriage return does not).
 void bank_check_text(BankText which, std::string_view cp437, std::vector<std::string> &out);
 // The question must say something, and the choice the answer names must not be empty.
 void bank_check_content(const BankQuestion &q, std::vector<std::string> &out);
@@ -55,21 +56,50 @@ std::string bank_choice_prefix(int choice);
 // The choice text without its stored letter; a text that does not start with it is whole.
 std::string_view bank_choice_unlettered(std::string_view text, int choice);
 
+// ---- the page a question is shown on (bank_layout.cpp)
+// Everything the study page would not show of the question, or would show run together, and
+// a record the navigation never reaches: "record 12: choice 4 starts on row 31 of 30: not
+// shown". Empty when the page shows the question as written.
+std::vector<std::string> bank_layout_warnings(const BankQuestion &q);
+
 // ---- text conversion (bank_text.cpp)
-// UTF-8 to code page 437. Returns false, with its messages in out, when the text is not
-// UTF-8, holds a line break, or holds a character the code page cannot show or would
-// store as a line break byte.
-bool bank_text_from_utf8(BankText which, std::string_view utf8, std::string &cp437, std::vector<std::string> &out);
+// UTF-8 to code page 437: a line feed (or CR LF) is the byte 0x0A the editor stores for a line
+// break. Returns false, with its messages in out, when the text is not UTF-8, holds a
+// carriage return alone, or holds a character the code page cannot show or would store as a
+// line break byte. With typography, the punctuation spreadsheets put in for the author
+// (curly quotes, en and em dashes, the ellipsis, non-breaking blanks) becomes plain ASCII.
+bool bank_text_from_utf8(BankText which, std::string_view utf8, std::string &cp437, std::vector<std::string> &out,
+                         bool typography = false);
 std::string bank_text_to_utf8(std::string_view cp437);
+// The offset of the first byte that is not part of shortest-form UTF-8, or npos.
+size_t bank_utf8_error_at(std::string_view text);
+// True when the text holds a UTF-8 sequence of more than one byte.
+bool bank_utf8_has_multibyte(std::string_view text);
+// Windows-1252 to UTF-8; false, with bad the offset of the byte, at one of the five bytes the
+// code page leaves undefined.
+bool bank_cp1252_to_utf8(std::string_view cp1252, std::string &utf8, size_t &bad);
+
+// "1 question", "2 questions": a count and its noun, as English reads.
+std::string bank_count(size_t n, std::string_view noun);
 
 // ---- CSV and JSON (bank_csv.cpp, bank_json.cpp)
 struct BankCsvResult {
     std::vector<BankQuestion> questions; // valid rows, in file order
     std::vector<std::string> errors;     // "NAME:LINE: message", in line order
+    std::vector<std::string> warnings;   // "NAME:LINE: warning: record N: message", the layout
+};
+// How the file was written: the field separator, the character set (UTF-8 or Windows-1252)
+// and whether typographic punctuation is made plain.
+struct BankCsvOptions {
+    char delimiter = ',';
+    bool cp1252 = false;
+    bool typography = false;
 };
 // Reads a CSV bank; name is the file name the messages start with.
-BankCsvResult bank_read_csv(std::string_view csv, const std::string &name);
-std::string bank_write_csv(const std::vector<BankQuestion> &questions);
+BankCsvResult bank_read_csv(std::string_view csv, const std::string &name, const BankCsvOptions &options = {});
+// With excel, the CSV a spreadsheet opens as UTF-8: a byte order mark first and CR LF after
+// every row (line feeds inside a text stay line feeds).
+std::string bank_write_csv(const std::vector<BankQuestion> &questions, bool excel = false);
 std::string bank_write_json(const std::vector<BankQuestion> &questions);
 
 // ---- Aiken and GIFT, the question formats of the learning platforms (bank_aiken.cpp,
@@ -108,7 +138,9 @@ struct BankImportPlan {
 };
 // Checks the items with build's rules (code page 437, field lengths, content), adds the choice
 // letters, and gives each its subject: the file's, else subject (0: none, which is a fault).
-BankImportPlan bank_import_plan(const std::vector<BankImportItem> &items, int subject, const std::string &name);
+// Typography makes typographic punctuation plain, as build's option does.
+BankImportPlan bank_import_plan(const std::vector<BankImportItem> &items, int subject, const std::string &name,
+                                bool typography = false);
 // A record imported questions may fill: one of 1 to kBankLastShown with answer 0 and an empty
 // question text, or one past the end of the image.
 bool bank_record_free(std::string_view image, int record);

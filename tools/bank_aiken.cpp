@@ -77,8 +77,8 @@ void scan_answer(AikenScan &scan, int number, std::string_view rest) {
     BankImportItem &item = scan.items.back();
     const std::string where = " (line " + std::to_string(number) + ")";
     if (item.choices < 2) {
-        scan_fail(scan, std::to_string(item.choices) + (item.choices == 1 ? " choice" : " choices") +
-                            " before ANSWER:" + where + "; give two to four, A. to D.");
+        scan_fail(scan, bank_count(static_cast<size_t>(item.choices), "choice") + " before ANSWER:" + where +
+                            "; give two to four, A. to D.");
         return;
     }
     int index = rest.size() == 1 ? (rest[0] >= 'a' ? rest[0] - 'a' : rest[0] - 'A') : -1;

@@ -1,8 +1,11 @@
 // The CSV form of a bank: reading it with libcsv into checked questions, every fault named
-// by file and starting line, and writing questions back as CSV the reader takes unchanged.
+// by file and starting line with a hint for files saved the wrong way, the layout warnings of
+// each question, and writing questions back as CSV the reader takes unchanged.
 #include "bank.h"
 
+#include <cctype>
 #include <charconv>
+#include <cstdio>
 #include <map>
 
 #include <csv.h>
@@ -45,11 +48,13 @@ bool is_line_break(char c) { return c == '\r' || c == '\n'; }
 // Splits the input into rows. The input is fed one physical line at a time (CR, LF or CR LF
 // ends one), so the line a row starts on is the line whose chunk holds its first byte.
 // A syntax error stops the scan; the rows completed before it are kept.
-std::vector<CsvRow> scan_csv(std::string_view csv, const std::string &name, std::vector<std::string> &errors) {
+std::vector<CsvRow> scan_csv(std::string_view csv, const std::string &name, char delimiter,
+                             std::vector<std::string> &errors) {
     CsvScan scan;
     csv_parser parser;
     csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI);
     csv_set_space_func(&parser, no_space);
+    csv_set_delim(&parser, static_cast<unsigned char>(delimiter));
     int line = 1;
     bool failed = false;
     for (size_t pos = 0; pos < csv.size();) {
@@ -110,7 +115,7 @@ void read_number(int column, std::string_view field, long long &value, bool &ok,
 }
 
 // Checks one data row of nine fields; the question goes to out when the row is clean.
-void read_row(const CsvRow &row, std::map<int, int> &first_line, std::vector<std::string> &msgs,
+void read_row(const CsvRow &row, bool typography, std::map<int, int> &first_line, std::vector<std::string> &msgs,
               std::vector<BankQuestion> &out) {
     BankQuestion q;
     long long number[3] = {};
@@ -130,7 +135,7 @@ void read_row(const CsvRow &row, std::map<int, int> &first_line, std::vector<std
     BankQuestion content = q;
     for (int t = 0; t < kBankTexts; t++) {
         BankText which = static_cast<BankText>(t);
-        if (bank_text_from_utf8(which, row.fields[3 + t], q.text[t], msgs)) {
+        if (bank_text_from_utf8(which, row.fields[3 + t], q.text[t], msgs, typography)) {
             bank_check_text(which, q.text[t], msgs);
             content.text[t] = q.text[t];
         } else {
@@ -140,6 +145,111 @@ void read_row(const CsvRow &row, std::map<int, int> &first_line, std::vector<std
     }
     bank_check_content(content, msgs);
     if (msgs.empty()) out.push_back(std::move(q));
+}
+
+std::string_view trim_blanks(std::string_view s) {
+    size_t first = s.find_first_not_of(" \t"), last = s.find_last_not_of(" \t");
+    return first == std::string_view::npos ? std::string_view() : s.substr(first, last - first + 1);
+}
+
+bool same_letters(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); i++)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+// The column names in their order; spreadsheets capitalise them and pad them with blanks.
+bool is_header(const std::vector<std::string> &fields) {
+    if (fields.size() != kColumns) return false;
+    for (size_t c = 0; c < kColumns; c++) {
+        const char *want = c < 3 ? kNumberColumns[c] : kBankTextColumns[c - 3].name;
+        if (!same_letters(trim_blanks(fields[c]), want)) return false;
+    }
+    return true;
+}
+
+// A header written with another separator: the first line split at it gives the names.
+struct Separator {
+    char delimiter;
+    const char *hint;
+};
+constexpr Separator kSeparators[] = {
+    {.delimiter = ';', .hint = "it is separated by semicolons: give --delimiter ';'"},
+    {.delimiter = '\t', .hint = "it is separated by tabs: give --delimiter tab"},
+    {.delimiter = ',', .hint = "it is separated by commas: leave out --delimiter"},
+};
+
+const char *separator_hint(std::string_view csv, char delimiter) {
+    size_t start = csv.find_first_not_of("\r\n");
+    if (start == std::string_view::npos) return nullptr;
+    std::string_view line = csv.substr(start, csv.find_first_of("\r\n", start) - start);
+    for (const Separator &sep : kSeparators) {
+        if (sep.delimiter == delimiter) continue;
+        std::vector<std::string> names;
+        for (size_t pos = 0;;) {
+            size_t end = line.find(sep.delimiter, pos);
+            std::string_view name = trim_blanks(line.substr(pos, end == std::string_view::npos ? end : end - pos));
+            if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
+            names.emplace_back(name);
+            if (end == std::string_view::npos) break;
+            pos = end + 1;
+        }
+        if (is_header(names)) return sep.hint;
+    }
+    return nullptr;
+}
+
+// The line a byte lies on, counting CR, LF and CR LF as one line end each.
+int line_of(std::string_view csv, size_t pos) {
+    int line = 1;
+    for (size_t i = 0; i < pos && i < csv.size(); i++)
+        if (csv[i] == '\n' || (csv[i] == '\r' && (i + 1 >= csv.size() || csv[i + 1] != '\n'))) line++;
+    return line;
+}
+
+std::string hex_byte(char c) {
+    char buf[8];
+    snprintf(buf, sizeof buf, "0x%02X", static_cast<unsigned char>(c));
+    return buf;
+}
+
+// The character set: a UTF-16 file is refused with what to do, a Windows-1252 file is
+// converted when the options say so and otherwise named as such. False when nothing more
+// can be read.
+bool read_encoding(std::string_view &csv, std::string &converted, const std::string &name,
+                   const BankCsvOptions &options, std::vector<std::string> &errors) {
+    if (csv.substr(0, 2) == "\xFF\xFE" || csv.substr(0, 2) == "\xFE\xFF") {
+        errors.push_back(name + ":1: the file is UTF-16 (it starts with a UTF-16 byte order mark): save it as UTF-8");
+        return false;
+    }
+    bool utf8_bom = csv.substr(0, 3) == "\xEF\xBB\xBF";
+    if (!options.cp1252) {
+        // Spreadsheets often start a UTF-8 CSV with a byte order mark.
+        if (utf8_bom) csv.remove_prefix(3);
+        size_t bad = bank_utf8_error_at(csv);
+        std::string ignored;
+        size_t undefined;
+        if (bad != std::string_view::npos && !bank_utf8_has_multibyte(csv) &&
+            bank_cp1252_to_utf8(csv, ignored, undefined))
+            errors.push_back(name + ":" + std::to_string(line_of(csv, bad)) + ": the file is not UTF-8 (byte " +
+                             hex_byte(csv[bad]) +
+                             ") but reads as Windows-1252: save it as UTF-8, or give --encoding cp1252");
+        return true;
+    }
+    if (utf8_bom) {
+        errors.push_back(name + ":1: the file starts with a UTF-8 byte order mark: leave out --encoding cp1252");
+        return false;
+    }
+    size_t bad;
+    if (!bank_cp1252_to_utf8(csv, converted, bad)) {
+        errors.push_back(name + ":" + std::to_string(line_of(csv, bad)) + ": byte " + hex_byte(csv[bad]) +
+                         " is not a Windows-1252 character");
+        return false;
+    }
+    csv = converted;
+    return true;
 }
 
 std::string csv_field(std::string_view text) {
@@ -157,45 +267,51 @@ std::string csv_field(std::string_view text) {
 
 } // namespace
 
-BankCsvResult bank_read_csv(std::string_view csv, const std::string &name) {
+BankCsvResult bank_read_csv(std::string_view csv, const std::string &name, const BankCsvOptions &options) {
     BankCsvResult result;
-    // Spreadsheets often start a UTF-8 CSV with a byte order mark.
-    if (csv.substr(0, 3) == "\xEF\xBB\xBF") csv.remove_prefix(3);
+    std::string converted;
+    if (!read_encoding(csv, converted, name, options, result.errors)) return result;
     std::vector<std::string> scan_errors;
-    std::vector<CsvRow> rows = scan_csv(csv, name, scan_errors);
+    std::vector<CsvRow> rows = scan_csv(csv, name, options.delimiter, scan_errors);
     if (rows.empty()) {
         result.errors.push_back(scan_errors.empty()
                                     ? name + ":1: no header row; the first line must be " + kBankCsvHeader
                                     : scan_errors.front());
         return result;
     }
-    std::vector<std::string> header = {kNumberColumns[0], kNumberColumns[1], kNumberColumns[2]};
-    for (const BankTextColumn &col : kBankTextColumns) header.push_back(col.name);
-    if (rows[0].fields != header) {
-        result.errors.push_back(name + ":" + std::to_string(rows[0].line) + ": the header must be " + kBankCsvHeader);
+    if (!is_header(rows[0].fields)) {
+        std::string msg = name + ":" + std::to_string(rows[0].line) + ": the header must be " + kBankCsvHeader;
+        if (const char *hint = separator_hint(csv, options.delimiter)) msg += "; " + std::string(hint);
+        result.errors.push_back(msg);
         return result;
     }
     std::map<int, int> first_line;
     for (size_t r = 1; r < rows.size(); r++) {
         const CsvRow &row = rows[r];
         std::vector<std::string> msgs;
+        size_t before = result.questions.size();
         if (row.fields.size() != kColumns)
             msgs.push_back("row has " + std::to_string(row.fields.size()) +
                            (row.fields.size() == 1 ? " field" : " fields") + "; expected " + std::to_string(kColumns));
         else
-            read_row(row, first_line, msgs, result.questions);
-        for (const std::string &m : msgs) result.errors.push_back(name + ":" + std::to_string(row.line) + ": " + m);
+            read_row(row, options.typography, first_line, msgs, result.questions);
+        const std::string at = name + ":" + std::to_string(row.line) + ": ";
+        for (const std::string &m : msgs) result.errors.push_back(at + m);
+        if (result.questions.size() > before)
+            for (const std::string &w : bank_layout_warnings(result.questions.back()))
+                result.warnings.push_back(at + "warning: " + w);
     }
     result.errors.insert(result.errors.end(), scan_errors.begin(), scan_errors.end());
     return result;
 }
 
-std::string bank_write_csv(const std::vector<BankQuestion> &questions) {
-    std::string out = std::string(kBankCsvHeader) + "\n";
+std::string bank_write_csv(const std::vector<BankQuestion> &questions, bool excel) {
+    const char *row_end = excel ? "\r\n" : "\n";
+    std::string out = std::string(excel ? "\xEF\xBB\xBF" : "") + kBankCsvHeader + row_end;
     for (const BankQuestion &q : questions) {
         out += std::to_string(q.record) + "," + std::to_string(q.subject) + "," + std::to_string(q.answer);
         for (const std::string &t : q.text) out += "," + csv_field(bank_text_to_utf8(t));
-        out += "\n";
+        out += row_end;
     }
     return out;
 }

@@ -23,11 +23,12 @@ std::string message_head(const std::string &name, const BankImportItem &item) {
 
 // One text into code page 437 with build's checks; a choice gets its letter first, and a
 // choice too long with it says so, since the author counts without the letter.
-bool convert_text(BankText which, const std::string &utf8, std::string &cp437, std::vector<std::string> &msgs) {
+bool convert_text(BankText which, const std::string &utf8, bool typography, std::string &cp437,
+                  std::vector<std::string> &msgs) {
     bool choice = which >= kBankChoice1 && which <= kBankChoice4;
     int index = which - kBankChoice1;
     std::string stored = choice && !utf8.empty() ? bank_choice_prefix(index) + utf8 : utf8;
-    if (!bank_text_from_utf8(which, stored, cp437, msgs)) return false;
+    if (!bank_text_from_utf8(which, stored, cp437, msgs, typography)) return false;
     size_t before = msgs.size();
     bank_check_text(which, cp437, msgs);
     if (choice && cp437.size() > static_cast<size_t>(QTEXTMAX) && msgs.size() > before)
@@ -35,7 +36,8 @@ bool convert_text(BankText which, const std::string &utf8, std::string &cp437, s
     return msgs.size() == before;
 }
 
-void convert_item(const BankImportItem &item, int subject, BankQuestion &q, std::vector<std::string> &msgs) {
+void convert_item(const BankImportItem &item, int subject, bool typography, BankQuestion &q,
+                  std::vector<std::string> &msgs) {
     q.subject = item.subject ? item.subject : subject;
     if (q.subject == 0)
         msgs.push_back("no subject: give --subject S, or in GIFT a $CATEGORY: line naming a subject before the "
@@ -45,7 +47,7 @@ void convert_item(const BankImportItem &item, int subject, BankQuestion &q, std:
     for (int t = 0; t < kBankTexts; t++) {
         BankText which = static_cast<BankText>(t);
         // Already reported when it fails; it must not be called empty as well.
-        content.text[t] = convert_text(which, item.text[t], q.text[t], msgs) ? q.text[t] : "?";
+        content.text[t] = convert_text(which, item.text[t], typography, q.text[t], msgs) ? q.text[t] : "?";
     }
     bank_check_content(content, msgs);
 }
@@ -86,7 +88,8 @@ std::string bank_import_label(std::string_view utf8) {
     return words;
 }
 
-BankImportPlan bank_import_plan(const std::vector<BankImportItem> &items, int subject, const std::string &name) {
+BankImportPlan bank_import_plan(const std::vector<BankImportItem> &items, int subject, const std::string &name,
+                                bool typography) {
     BankImportPlan plan;
     for (const BankImportItem &item : items) {
         if (item.status == kBankImportSkipped) {
@@ -99,7 +102,7 @@ BankImportPlan bank_import_plan(const std::vector<BankImportItem> &items, int su
         if (item.status == kBankImportBad)
             msgs.push_back(item.why);
         else
-            convert_item(item, subject, q, msgs);
+            convert_item(item, subject, typography, q, msgs);
         if (msgs.empty()) {
             plan.questions.push_back(std::move(q));
             plan.lines.push_back(item.line);

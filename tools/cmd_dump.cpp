@@ -13,9 +13,11 @@ const char kDumpHelp[] = R"(Write the questions of the question file KOVDATA on 
 of subject S (a number 1 to 16 or its name as the main page lists it, in any case).
 
 The CSV is what build reads: building it again gives the same records, byte for byte
-in every text. Empty records (answer and subject 0 and six empty texts, as the padding
-is) are left out; build puts them back. The JSON is an array of objects whose keys are
-the CSV's column names.
+in every text; a line break of the editor is a line feed inside the quoted field (\n in
+the JSON). Empty records (answer and subject 0 and six empty texts, as the padding is)
+are left out; build puts them back. With --excel the CSV starts with a UTF-8 byte order
+mark and ends its rows with CR LF, so that a spreadsheet shows accents and degree signs
+right. The JSON is an array of objects whose keys are the CSV's column names.
 
 Aiken and GIFT are what import reads, UTF-8, the choices without their stored letters
 ("A. " to "D. "). GIFT has a $CATEGORY: with the subject's name before each subject's
@@ -32,17 +34,18 @@ cut-short last record left out.
 
 enum DumpFormat { kDumpCsv, kDumpJson, kDumpAiken, kDumpGift };
 
-std::string dump_write(DumpFormat format, const std::vector<BankQuestion> &questions, std::vector<std::string> &notes) {
+std::string dump_write(DumpFormat format, bool excel, const std::vector<BankQuestion> &questions,
+                       std::vector<std::string> &notes) {
     switch (format) {
         case kDumpJson: return bank_write_json(questions);
         case kDumpAiken: return bank_write_aiken(questions, notes);
         case kDumpGift: return bank_write_gift(questions, notes);
         case kDumpCsv: break;
     }
-    return bank_write_csv(questions);
+    return bank_write_csv(questions, excel);
 }
 
-int run_dump(const std::string &path, DumpFormat format, const std::string &subject_text) {
+int run_dump(const std::string &path, DumpFormat format, bool excel, const std::string &subject_text) {
     int subject = subject_text.empty() ? 0 : kovbank_subject(subject_text);
     if (!subject_text.empty() && !subject) return kBadData;
     std::string image;
@@ -52,7 +55,7 @@ int run_dump(const std::string &path, DumpFormat format, const std::string &subj
     for (const BankQuestion &q : decoded.questions)
         if (!subject || q.subject == subject) chosen.push_back(q);
     std::vector<std::string> notes;
-    if (!kovbank_put(stdout, dump_write(format, chosen, notes))) {
+    if (!kovbank_put(stdout, dump_write(format, excel, chosen, notes))) {
         fprintf(stderr, "kovbank: cannot write standard output\n");
         return kBadData;
     }
@@ -70,6 +73,7 @@ KovbankCommand kovbank_add_dump(CLI::App &app) {
     struct Args {
         std::string kovdata, subject;
         bool formats[4] = {};
+        bool excel = false;
     };
     auto a = std::make_shared<Args>();
     CLI::App *dump = app.add_subcommand("dump", "Write a question file's questions as CSV, JSON, Aiken or GIFT");
@@ -83,12 +87,15 @@ KovbankCommand kovbank_add_dump(CLI::App &app) {
     for (CLI::Option *f : flags)
         for (CLI::Option *other : flags)
             if (f != other) f->excludes(other);
+    CLI::Option *excel_flag = dump->add_flag("--excel", a->excel, "CSV for a spreadsheet: byte order mark, CR LF");
+    for (CLI::Option *f : flags)
+        if (f != flags[kDumpCsv]) excel_flag->excludes(f);
     dump->add_option("--subject", a->subject, "write only the questions of subject S")->type_name("S");
     dump->footer(std::string("\n") + kDumpHelp + kKovbankFooter);
     return {dump, [a] {
                 DumpFormat format = kDumpCsv;
                 for (int f = kDumpJson; f <= kDumpGift; f++)
                     if (a->formats[f]) format = static_cast<DumpFormat>(f);
-                return run_dump(a->kovdata, format, a->subject);
+                return run_dump(a->kovdata, format, a->excel, a->subject);
             }};
 }

@@ -65,11 +65,11 @@ std::string record_numbers(const std::vector<int> &records) {
 
 void report_left_out(const BankExam &exam) {
     if (!exam.unshown.empty())
-        fprintf(stderr, "kovbank: left out %zu %s the navigation never shows (%s)\n", exam.unshown.size(),
-                exam.unshown.size() == 1 ? "record" : "records", record_numbers(exam.unshown).c_str());
+        fprintf(stderr, "kovbank: left out %s the navigation never shows (%s)\n",
+                bank_count(exam.unshown.size(), "record").c_str(), record_numbers(exam.unshown).c_str());
     if (!exam.bad_answer.empty())
-        fprintf(stderr, "kovbank: left out %zu %s with an answer outside 1 to 4 (%s)\n", exam.bad_answer.size(),
-                exam.bad_answer.size() == 1 ? "record" : "records", record_numbers(exam.bad_answer).c_str());
+        fprintf(stderr, "kovbank: left out %s with an answer outside 1 to 4 (%s)\n",
+                bank_count(exam.bad_answer.size(), "record").c_str(), record_numbers(exam.bad_answer).c_str());
 }
 
 int run_exam(const ExamArgs &a) {
@@ -92,8 +92,8 @@ int run_exam(const ExamArgs &a) {
         return kBadData;
     }
     if (count > exam.available)
-        fprintf(stderr, "kovbank: the subjects have %zu %s; the exam asks %s\n", exam.available,
-                exam.available == 1 ? "question" : "questions", exam.available == 1 ? "it" : "all of them");
+        fprintf(stderr, "kovbank: the subjects have %s; the exam asks %s\n",
+                bank_count(exam.available, "question").c_str(), exam.available == 1 ? "it" : "all of them");
     BankExamFormat format = kBankExamText;
     for (const auto &[fname, f] : kFormats)
         if (a.format == fname) format = f;

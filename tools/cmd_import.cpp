@@ -18,7 +18,8 @@ when it does not exist. Each question goes into the lowest-numbered free record 
 and nothing goes past record 376, the last the navigation shows.
 
 Choices are stored with their letter, "A. " to "D. ", as the output window shows them, so
-a choice holds 495 characters of its own; texts follow build's rules otherwise.
+a choice holds 495 characters of its own; texts follow build's rules otherwise, and
+--typography makes curly quotes, dashes, ellipses and non-breaking blanks plain as there.
 Aiken has no subjects and no explanations: --subject is required.
 GIFT: a $CATEGORY: whose last part names a subject sets the subject of the questions after
 it (otherwise --subject applies). Imported are multiple choice with one = answer and one
@@ -32,12 +33,15 @@ Every fault is reported on standard error as FILE:LINE: "question": message, LIN
 the question's first line, and then nothing is written; --skip-bad skips the faulty
 questions and imports the others. KOVDATA is written under a temporary name and renamed,
 so it is either kept as it was or wholly replaced.
+Each question is laid out as the study page shows it in its record, as build does: what
+the page would not show or would run together is reported as FILE:LINE: warning: record
+N: message. --strict makes warnings errors.
 S is a subject number 1 to 16 or its name as the main page lists it, in any case.
 )";
 
 struct ImportArgs {
     std::string from, subject, input, kovdata;
-    bool skip_bad = false;
+    bool skip_bad = false, strict = false, typography = false;
 };
 
 // The bank to add to, or 377 empty records when there is no such file yet.
@@ -92,7 +96,7 @@ int run_import(const ImportArgs &a) {
     std::string input, image;
     if (!kovbank_load(a.input, input) || !load_target(a.kovdata, image)) return kBadData;
     const std::string name = kovbank_display_name(a.input);
-    BankImportPlan plan = bank_import_plan(aiken ? bank_read_aiken(input) : bank_read_gift(input), subject, name);
+    BankImportPlan plan = bank_import_plan(aiken ? bank_read_aiken(input) : bank_read_gift(input), subject, name, a.typography);
     for (const std::string &m : plan.messages) fprintf(stderr, "%s\n", m.c_str());
     if (plan.bad && !a.skip_bad) {
         fprintf(stderr, "kovbank: %d %s; %s not written (--skip-bad imports the others)\n", plan.bad,
@@ -105,6 +109,17 @@ int run_import(const ImportArgs &a) {
         fprintf(stderr, "kovbank: %s not written\n", a.kovdata.c_str());
         return kBadData;
     }
+    // The page shows the record number, so the layout is checked where each question landed.
+    std::vector<std::string> warnings;
+    for (size_t i = 0; i < plan.questions.size(); i++)
+        for (const std::string &w : bank_layout_warnings(plan.questions[i]))
+            warnings.push_back(name + ":" + std::to_string(plan.lines[i]) + ": warning: " + w);
+    for (const std::string &w : warnings) fprintf(stderr, "%s\n", w.c_str());
+    if (a.strict && !warnings.empty()) {
+        fprintf(stderr, "kovbank: %s (--strict); %s not written\n", bank_count(warnings.size(), "warning").c_str(),
+                a.kovdata.c_str());
+        return kBadData;
+    }
     std::string error;
     if (!plan.questions.empty() && !bank_save(a.kovdata, image, error)) {
         fprintf(stderr, "kovbank: %s\n", error.c_str());
@@ -113,8 +128,8 @@ int run_import(const ImportArgs &a) {
     size_t n = plan.questions.size();
     std::string into = n ? (n == 1 ? " into record " : " into records ") + record_list(plan.questions) : "";
     std::string faulty = plan.bad ? ", " + std::to_string(plan.bad) + " of them with faults" : "";
-    printf("%s: %zu %s imported%s; %d skipped%s\n", a.kovdata.c_str(), n, n == 1 ? "question" : "questions",
-           into.c_str(), plan.skipped + plan.bad, faulty.c_str());
+    printf("%s: %s imported%s; %d skipped%s\n", a.kovdata.c_str(), bank_count(n, "question").c_str(), into.c_str(),
+           plan.skipped + plan.bad, faulty.c_str());
     return kOk;
 }
 
@@ -129,6 +144,8 @@ KovbankCommand kovbank_add_import(CLI::App &app) {
         ->type_name("aiken|gift");
     import->add_option("--subject", a->subject, "the subject of questions the file gives none")->type_name("S");
     import->add_flag("--skip-bad", a->skip_bad, "skip faulty questions and import the others");
+    import->add_flag("--typography", a->typography, "make curly quotes, dashes, ellipses and non-breaking blanks plain");
+    import->add_flag("--strict", a->strict, "take layout warnings as errors");
     import->add_option("INPUT", a->input, "the Aiken or GIFT file")->required()->type_name("FILE");
     import->add_option("KOVDATA", a->kovdata, "the question file to add to")
         ->required()

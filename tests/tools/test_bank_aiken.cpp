@@ -115,7 +115,7 @@ std::vector<AikenFault> aiken_faults() {
         {"CharacterNotInCodePage",
          "Q \xE2\x80\x9Cquoted\xE2\x80\x9D?\nA. 1\nB. 2\nANSWER: B\n",
          {"in.txt:1: \"Q \xE2\x80\x9Cquoted\xE2\x80\x9D?\": question has characters code page 437 cannot show: U+201C "
-          "(write \" instead), U+201D (write \" instead)"}},
+          "(write \" instead, or give --typography), U+201D (write \" instead, or give --typography)"}},
         {"EmptyRightChoice", "Q?\nA. 1\nB.\nANSWER: B\n", {"in.txt:1: \"Q?\": answer 2 names choice2, which is empty"}},
     };
 }
@@ -162,6 +162,17 @@ TEST(AikenRead, ImportedChoicesCarryTheirLetters) {
     EXPECT_EQ(q.subject, 5);
     EXPECT_EQ(q.answer, 3);
     EXPECT_EQ(q.text, (std::array<std::string, kBankTexts>{"Q?", "A. one", "B. two", "C. three", "", ""}));
+}
+
+// As build's option does, typography makes a platform's curly quotes and dashes plain.
+TEST(AikenRead, TypographyMadePlain) {
+    std::vector<BankImportItem> items =
+        bank_read_aiken("It\u2019s \u201Cdown\u201D?\nA. yes \u2013 locked\nB. no\nANSWER: A\n");
+    EXPECT_EQ(bank_import_plan(items, 1, "in.txt").bad, 1);
+    BankImportPlan plain = bank_import_plan(items, 1, "in.txt", true);
+    ASSERT_EQ(plain.messages, std::vector<std::string>{});
+    EXPECT_EQ(plain.questions[0].text[kBankQuestion], "It's \"down\"?");
+    EXPECT_EQ(plain.questions[0].text[kBankChoice1], "A. yes - locked");
 }
 
 BankQuestion stored(int record, int subject, int answer, std::array<std::string, kBankTexts> text) {

@@ -18,11 +18,12 @@ BankQuestion question(int record, int subject, int answer, const std::string &te
     return q;
 }
 
-// Every code page byte a text may hold (all but NUL, CR and LF), spread over six texts.
+// Every code page byte a text may hold (all but NUL and CR; LF is the editor's line break),
+// spread over six texts.
 std::vector<BankQuestion> every_byte_questions() {
     std::string all;
     for (int b = 1; b < 256; b++)
-        if (b != '\n' && b != '\r') all += static_cast<char>(b);
+        if (b != '\r') all += static_cast<char>(b);
     BankQuestion q0 = question(0, 1, 1);
     BankQuestion q999 = question(999, 16, 4);
     for (int t = 0; t < kBankTexts; t++) q0.text[t] = all.substr(t * 43, 43);
@@ -115,12 +116,10 @@ std::vector<Corruption> corruptions() {
         {"NegativeAnswer",
          [](std::string &im) { memset(text_at(im, 1, 0), 0xFF, 2); },
          {"record 1: answer -1 is out of range 1 to 4"}},
-        {"LineFeedInExplanation",
-         [](std::string &im) { text_at(im, 1, 504)[1] = '\n'; },
-         {"record 1: line breaks are not allowed in explanation (byte 0x0A at character 2)"}},
+        {"LineFeedInExplanationIsTheEditorsLineBreak", [](std::string &im) { text_at(im, 1, 504)[1] = '\n'; }, {}},
         {"CarriageReturnInQuestion",
          [](std::string &im) { text_at(im, 3, 4)[0] = '\r'; },
-         {"record 3: line breaks are not allowed in question (byte 0x0D at character 1)"}},
+         {"record 3: question has a carriage return (byte 0x0D at character 1)"}},
         {"TextOfFourHundredNinetyNine",
          [](std::string &im) { memset(text_at(im, 1, 4), 'q', QTEXTSIZE - 1); },
          {"record 1: question is 499 characters; at most 498 fit"}},

@@ -275,16 +275,20 @@ TEST(GiftWrite, EscapesEverythingItsReaderTreatsSpecially) {
     EXPECT_EQ(plan.questions[0].text, q.text);
 }
 
-// A stored line feed is written as GIFT's \n, which the reader turns back into one.
+// A stored line feed, the editor's line break, is written as GIFT's \n and read back as one.
 TEST(GiftWrite, LineFeedsAsEscapes) {
+    BankQuestion q = stored(1, 1, 1, {"two\nlines", "A. a\nb", "B. c", "", "", "x\ny"});
     std::vector<std::string> notes;
-    std::string gift = bank_write_gift({stored(1, 1, 1, {"two\nlines", "A. a\nb", "B. c", "", "", "x\ny"})}, notes);
+    std::string gift = bank_write_gift({q}, notes);
     EXPECT_NE(gift.find("[plain]two\\nlines {\n\t=a\\nb\n\t~c\n\t####x\\ny\n}"), std::string::npos) << gift;
-    std::vector<BankImportItem> items = bank_read_gift(gift);
-    ASSERT_EQ(items.size(), 1u);
-    EXPECT_EQ(items[0].text[kBankQuestion], "two\nlines");
-    EXPECT_EQ(items[0].text[kBankChoice1], "a\nb");
-    EXPECT_EQ(items[0].text[kBankExplanation], "x\ny");
+    BankImportPlan plan = bank_import_plan(bank_read_gift(gift), 0, "again.gift");
+    ASSERT_EQ(plan.messages, std::vector<std::string>{});
+    EXPECT_EQ(plan.questions[0].text, q.text);
+    // HTML's line break is one as well.
+    plan = bank_import_plan(bank_read_gift("[html]one<br/>two {=a<BR>b ~c}"), 1, "in.gift");
+    ASSERT_EQ(plan.messages, std::vector<std::string>{});
+    EXPECT_EQ(plan.questions[0].text[kBankQuestion], "one\ntwo");
+    EXPECT_EQ(plan.questions[0].text[kBankChoice1], "A. a\nb");
 }
 
 } // namespace

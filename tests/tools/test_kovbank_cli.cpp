@@ -193,6 +193,95 @@ TEST_F(KovbankCli, FilesThatCannotBeReadOrWritten) {
     EXPECT_EQ(entries(), (std::set<std::string>{"bad.csv", "good.csv"}));
 }
 
+// A question that does not fit the page and one the navigation never shows: warnings on
+// standard error that build and check still pass, and --strict fails.
+TEST_F(KovbankCli, LayoutWarningsAndStrict) {
+    spit(dir_ / "wide.csv", "record,subject,answer,question,choice1,choice2,choice3,choice4,explanation\n"
+                            "0,1,1,Q," +
+                                std::string(78, 'a') + ",b,c,d,e\n");
+    const std::string warnings = "wide.csv:2: warning: record 0: never shown: the navigation visits records 1 to 376\n"
+                                 "wide.csv:2: warning: record 0: choice 2 covers 1 character of choice 1 on row 7\n";
+    Result r = kovbank("build wide.csv kovdata");
+    EXPECT_EQ(r.rc, 0);
+    EXPECT_EQ(r.err, warnings);
+    EXPECT_EQ(r.out, "kovdata: 1 question in 377 records\n");
+
+    Result check = kovbank("check kovdata");
+    EXPECT_EQ(check.rc, 0);
+    EXPECT_EQ(check.out, "kovdata: 377 records, 1 question, no problems; 2 warnings\n");
+    EXPECT_EQ(check.err, "kovdata: warning: record 0: never shown: the navigation visits records 1 to 376\n"
+                         "kovdata: warning: record 0: choice 2 covers 1 character of choice 1 on row 7\n");
+    check = kovbank("check --strict kovdata");
+    EXPECT_EQ(check.rc, 1);
+    EXPECT_EQ(check.out, "kovdata: 377 records, 1 question, no problems; 2 warnings (--strict)\n");
+
+    r = kovbank("build --strict wide.csv strict");
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_EQ(r.err, warnings + "kovbank: 2 warnings (--strict); strict not written\n");
+    EXPECT_FALSE(fs::exists(dir_ / "strict"));
+    // A clean file stays clean under --strict.
+    EXPECT_EQ(kovbank("build --strict good.csv strict").rc, 0);
+    EXPECT_EQ(kovbank("check --strict strict").rc, 0);
+}
+
+// What a spreadsheet saves, read through the options the hints name.
+TEST_F(KovbankCli, SpreadsheetOptions) {
+    const std::string tab_csv = "record\tsubject\tanswer\tquestion\tchoice1\tchoice2\tchoice3\tchoice4\texplanation\n"
+                                "1\t1\t1\tIt\xE2\x80\x99s 20\xC2\xB0, isn\xE2\x80\x99t it?\ta\tb\tc\td\te\n";
+    spit(dir_ / "tab.csv", tab_csv);
+    Result r = kovbank("build tab.csv kovdata");
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_NE(r.err.find("it is separated by tabs: give --delimiter tab"), std::string::npos) << r.err;
+    r = kovbank("build --delimiter tab tab.csv kovdata");
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_EQ(r.err, "tab.csv:2: question has a character code page 437 cannot show: U+2019 (write ' instead, or "
+                     "give --typography)\n"
+                     "kovbank: 1 error; kovdata not written\n");
+    r = kovbank("build --delimiter tab --typography tab.csv kovdata");
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_NE(kovbank("dump kovdata").out.find("\n1,1,1,\"It's 20\xC2\xB0, isn't it?\",a,b,c,d,e\n"),
+              std::string::npos);
+
+    spit(dir_ / "semi.csv", "record;subject;answer;question;choice1;choice2;choice3;choice4;explanation\r\n"
+                            "2;1;2;Caf\xE9?;a;b;c;d;e\r\n");
+    r = kovbank("build --delimiter ';' semi.csv kovdata");
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_NE(r.err.find("reads as Windows-1252: save it as UTF-8, or give --encoding cp1252"), std::string::npos)
+        << r.err;
+    r = kovbank("build --delimiter ';' --encoding CP1252 semi.csv kovdata");
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_NE(kovbank("dump kovdata").out.find("\n2,1,2,Caf\xC3\xA9?,a,b,c,d,e\n"), std::string::npos);
+
+    for (const char *bad : {"--delimiter ab", "--delimiter '\"'", "--delimiter x", "--encoding latin9"}) {
+        r = kovbank(std::string("build ") + bad + " semi.csv kovdata");
+        EXPECT_EQ(r.rc, 2) << bad;
+    }
+}
+
+// A line feed the editor stored goes out in the quoted field and comes back the same byte;
+// --excel writes the bytes a spreadsheet needs to open it as UTF-8.
+TEST_F(KovbankCli, LineFeedsAndExcelDump) {
+    spit(dir_ / "lf.csv", "record,subject,answer,question,choice1,choice2,choice3,choice4,explanation\r\n"
+                          "3,1,1,\"First line\r\nsecond line\",a,b,c,d,\"Why:\r\n20\xC2\xB0\"\r\n");
+    ASSERT_EQ(kovbank("build lf.csv kovdata").rc, 0);
+    std::string image = slurp(dir_ / "kovdata");
+    EXPECT_EQ(std::string(image.data() + 3 * QRECSIZE + 4), "First line\nsecond line");
+    Result dump = kovbank("dump kovdata");
+    EXPECT_EQ(dump.out, "record,subject,answer,question,choice1,choice2,choice3,choice4,explanation\n"
+                        "3,1,1,\"First line\nsecond line\",a,b,c,d,\"Why:\n20\xC2\xB0\"\n");
+    EXPECT_EQ(kovbank("check kovdata").out, "kovdata: 377 records, 1 question, no problems\n");
+    EXPECT_NE(kovbank("dump --json kovdata").out.find("\"question\": \"First line\\nsecond line\""), std::string::npos);
+
+    Result excel = kovbank("dump --excel kovdata");
+    EXPECT_EQ(excel.rc, 0);
+    EXPECT_EQ(excel.out, "\xEF\xBB\xBFrecord,subject,answer,question,choice1,choice2,choice3,choice4,explanation\r\n"
+                         "3,1,1,\"First line\nsecond line\",a,b,c,d,\"Why:\n20\xC2\xB0\"\r\n");
+    spit(dir_ / "excel.csv", excel.out);
+    ASSERT_EQ(kovbank("build excel.csv again").rc, 0);
+    EXPECT_TRUE(slurp(dir_ / "again") == image);
+    EXPECT_EQ(kovbank("dump --json --excel kovdata").rc, 2);
+}
+
 TEST_F(KovbankCli, BadUsageIsExitCodeTwo) {
     const char *cases[] = {
         "",      "frob",    "build", "build good.csv", "build good.csv a b", "dump --csv --json k", "check --bogus k",
@@ -209,9 +298,11 @@ TEST_F(KovbankCli, HelpForEachCommand) {
     const std::pair<const char *, const char *> cases[] = {
         {"--help", "Exit codes: 0 ok; 1 bad data, or a file that cannot be read or written; 2 bad usage."},
         {"build --help", "record,subject,answer,question,choice1,choice2,choice3,choice4,explanation"},
-        {"build --help", "A CSV with only its header row builds 377 zero records"},
+        {"build --help", "builds 377 zero records for the editor to fill"},
+        {"build --help", "--strict makes warnings errors."},
+        {"dump --help", "With --excel the CSV starts with a UTF-8 byte order"},
         {"dump --help", "as CSV\n(the default) or as JSON"},
-        {"check --help", "Exit code 0 when the file is clean, 1 otherwise."},
+        {"check --help", "Exit code 0 when the file has no problems (and, with --strict, no warnings), 1 otherwise."},
         {"stats --help", "the records 0 to 375"},
     };
     for (const auto &[args, text] : cases) {

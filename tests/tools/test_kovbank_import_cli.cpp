@@ -116,6 +116,24 @@ TEST_F(KovbankImport, AFullBankIsRefusedWhole) {
               "kovbank: kovdata not written\n");
 }
 
+// As build does, import lays each question out where it lands; --strict refuses what the page loses.
+TEST_F(KovbankImport, LayoutWarningsAndStrict) {
+    std::string words;
+    for (int w = 0; w < 90; w++) words += w ? " word" : "word";
+    spit(dir_ / "tall.gift",
+         "Fine? {=a ~b}\n\n" + words + "? {=" + words + " ~" + words + " ~" + words + " ~" + words + "}\n");
+    const std::string warnings = "tall.gift:3: warning: record 2: choice 3 starts on row 35 of 30: not shown\n"
+                                 "tall.gift:3: warning: record 2: choice 4 starts on row 45 of 30: not shown\n";
+    Result r = kovbank("import --strict --from gift --subject 1 tall.gift kovdata");
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_EQ(r.err, warnings + "kovbank: 2 warnings (--strict); kovdata not written\n");
+    EXPECT_EQ(entries().count("kovdata"), 0u);
+    r = kovbank("import --from gift --subject 1 tall.gift kovdata");
+    EXPECT_EQ(r.rc, 0);
+    EXPECT_EQ(r.err, warnings);
+    EXPECT_EQ(r.out, "kovdata: 2 questions imported into records 1, 2; 0 skipped\n");
+}
+
 TEST_F(KovbankImport, RefusalsBeforeReading) {
     spit(dir_ / "short", std::string(2 * QRECSIZE + 5, '\0'));
     const struct {
