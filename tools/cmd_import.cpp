@@ -76,12 +76,34 @@ std::string record_list(const std::vector<BankQuestion> &questions) {
 
 void report_full(const BankImportPlan &plan, size_t placed, const std::string &name, const std::string &kovdata) {
     size_t over = plan.questions.size() - placed;
+    std::string more = over == 1 ? "" : " and the " + std::to_string(over - 1) + " after it";
     fprintf(stderr,
             "%s:%d: no free record left in records 1 to %d of %s for this question%s: %zu of %zu questions do not "
             "fit; import fewer, or into another file\n",
-            name.c_str(), plan.lines[placed], kBankLastShown, kovdata.c_str(),
-            over == 1 ? "" : (" and the " + std::to_string(over - 1) + " after it").c_str(), over,
+            name.c_str(), plan.lines[placed], kBankLastShown, kovdata.c_str(), more.c_str(), over,
             plan.questions.size());
+}
+
+// The page shows the record number, so each question is laid out where it landed. False when
+// --strict refuses the warnings.
+bool check_layout(const BankImportPlan &plan, const std::string &name, const ImportArgs &a) {
+    std::vector<std::string> warnings;
+    for (size_t i = 0; i < plan.questions.size(); i++)
+        for (const std::string &w : bank_layout_warnings(plan.questions[i]))
+            warnings.push_back(name + ":" + std::to_string(plan.lines[i]) + ": warning: " + w);
+    for (const std::string &w : warnings) fprintf(stderr, "%s\n", w.c_str());
+    if (!a.strict || warnings.empty()) return true;
+    fprintf(stderr, "kovbank: %s (--strict); %s not written\n", bank_count(warnings.size(), "warning").c_str(),
+            a.kovdata.c_str());
+    return false;
+}
+
+void report_imported(const BankImportPlan &plan, const std::string &kovdata) {
+    size_t n = plan.questions.size();
+    std::string into = n ? (n == 1 ? " into record " : " into records ") + record_list(plan.questions) : "";
+    std::string faulty = plan.bad ? ", " + std::to_string(plan.bad) + " of them with faults" : "";
+    printf("%s: %s imported%s; %d skipped%s\n", kovdata.c_str(), bank_count(n, "question").c_str(), into.c_str(),
+           plan.skipped + plan.bad, faulty.c_str());
 }
 
 int run_import(const ImportArgs &a) {
@@ -96,7 +118,8 @@ int run_import(const ImportArgs &a) {
     std::string input, image;
     if (!kovbank_load(a.input, input) || !load_target(a.kovdata, image)) return kBadData;
     const std::string name = kovbank_display_name(a.input);
-    BankImportPlan plan = bank_import_plan(aiken ? bank_read_aiken(input) : bank_read_gift(input), subject, name, a.typography);
+    std::vector<BankImportItem> items = aiken ? bank_read_aiken(input) : bank_read_gift(input);
+    BankImportPlan plan = bank_import_plan(items, subject, name, a.typography);
     for (const std::string &m : plan.messages) fprintf(stderr, "%s\n", m.c_str());
     if (plan.bad && !a.skip_bad) {
         fprintf(stderr, "kovbank: %d %s; %s not written (--skip-bad imports the others)\n", plan.bad,
@@ -109,27 +132,13 @@ int run_import(const ImportArgs &a) {
         fprintf(stderr, "kovbank: %s not written\n", a.kovdata.c_str());
         return kBadData;
     }
-    // The page shows the record number, so the layout is checked where each question landed.
-    std::vector<std::string> warnings;
-    for (size_t i = 0; i < plan.questions.size(); i++)
-        for (const std::string &w : bank_layout_warnings(plan.questions[i]))
-            warnings.push_back(name + ":" + std::to_string(plan.lines[i]) + ": warning: " + w);
-    for (const std::string &w : warnings) fprintf(stderr, "%s\n", w.c_str());
-    if (a.strict && !warnings.empty()) {
-        fprintf(stderr, "kovbank: %s (--strict); %s not written\n", bank_count(warnings.size(), "warning").c_str(),
-                a.kovdata.c_str());
-        return kBadData;
-    }
+    if (!check_layout(plan, name, a)) return kBadData;
     std::string error;
     if (!plan.questions.empty() && !bank_save(a.kovdata, image, error)) {
         fprintf(stderr, "kovbank: %s\n", error.c_str());
         return kBadData;
     }
-    size_t n = plan.questions.size();
-    std::string into = n ? (n == 1 ? " into record " : " into records ") + record_list(plan.questions) : "";
-    std::string faulty = plan.bad ? ", " + std::to_string(plan.bad) + " of them with faults" : "";
-    printf("%s: %s imported%s; %d skipped%s\n", a.kovdata.c_str(), bank_count(n, "question").c_str(), into.c_str(),
-           plan.skipped + plan.bad, faulty.c_str());
+    report_imported(plan, a.kovdata);
     return kOk;
 }
 
@@ -144,7 +153,8 @@ KovbankCommand kovbank_add_import(CLI::App &app) {
         ->type_name("aiken|gift");
     import->add_option("--subject", a->subject, "the subject of questions the file gives none")->type_name("S");
     import->add_flag("--skip-bad", a->skip_bad, "skip faulty questions and import the others");
-    import->add_flag("--typography", a->typography, "make curly quotes, dashes, ellipses and non-breaking blanks plain");
+    import->add_flag("--typography", a->typography,
+                     "make curly quotes, dashes, ellipses and non-breaking blanks plain");
     import->add_flag("--strict", a->strict, "take layout warnings as errors");
     import->add_option("INPUT", a->input, "the Aiken or GIFT file")->required()->type_name("FILE");
     import->add_option("KOVDATA", a->kovdata, "the question file to add to")
