@@ -26,6 +26,7 @@ run: build
 	@mkdir -p run
 	@if [ ! -f run/kovdata ] || [ data/questions.csv -nt run/kovdata ]; then \
 	  build/kovbank build data/questions.csv run/kovdata; fi
+	@cp build/help/kovhelp.txt build/help/kovhelp.ndx run/
 	@cd run && ../build/kovtest
 
 test-normal: build

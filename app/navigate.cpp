@@ -26,7 +26,7 @@ void show_found(void) {
 // One search step: reads record `record` and tells whether it is of the chosen subject.
 bool record_matches(void) {
     bool match = false;
-    fp = twFOpen(KOVDATA, "r+b");
+    fp = kovOpenData();
     if (fp) {
         match = kovReadRecord(fp, record, &Question) && Question.subject_number == num1;
         twFClose(fp);

@@ -405,12 +405,13 @@ void deliver(const TKEVENT &ev) {
     // A terminal reports no movement while no button is down, so a pointer that jumped to
     // another cell is reported as moved first, as a mouse driver would have done: two quick
     // clicks on different cells are two clicks, not a double click.
-    bool moved = (ev.cond & 0x01) || row != T.mouserow || col != T.mousecol;
-    if (moved && !(ev.cond & 0x01) && T.mouserow >= 0 && T.routine && (T.routinemask & 0x01))
-        T.routine(0x01, T.mousebuttons, static_cast<uint16_t>(col * 8), static_cast<uint16_t>(row * 8));
+    bool moved = (ev.cond & PC_MOU_MOVED) || row != T.mouserow || col != T.mousecol;
+    if (moved && !(ev.cond & PC_MOU_MOVED) && T.mouserow >= 0 && T.routine && (T.routinemask & PC_MOU_MOVED))
+        T.routine(PC_MOU_MOVED, T.mousebuttons, static_cast<uint16_t>(col * 8), static_cast<uint16_t>(row * 8));
     T.mouserow = row;
     T.mousecol = col;
-    T.mousebuttons = ev.buttons;
+    // A wheel report's high byte counts its notches, not buttons.
+    T.mousebuttons = ev.buttons & PC_MOU_HELD;
     if (!T.routine || !(ev.cond & T.routinemask)) return;
     T.routine(ev.cond, ev.buttons, static_cast<uint16_t>(col * 8), static_cast<uint16_t>(row * 8));
 }

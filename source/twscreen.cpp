@@ -222,6 +222,7 @@ void twEnd(void) {
     // allocated since start-up is back.
     free_list(twMsgQ);
     free_list(ProKeyList);
+    tw_HelpEnd();
     lastdrag = lastmove = nullptr;
     twGlobMsgFilter = nullptr;
     twcrt = nullptr;

@@ -39,6 +39,13 @@ struct BankQuestion {
     std::array<std::string, kBankTexts> text;
 };
 
+// ---- reports (bank_rules.cpp)
+// At most this many messages of one run are kept for showing; the rest are only counted, so a
+// file with a million faults costs a hundred strings and a count.
+constexpr size_t kBankReportLimit = 100;
+// Adds one message to a capped list: kept while there is room, counted in any case.
+void bank_report(std::vector<std::string> &kept, size_t &count, std::string message);
+
 // ---- rules shared by the CSV reader and the file check (bank_rules.cpp)
 // Each appends its messages ("subject 17 is out of range 1 to 16") to out.
 void bank_check_record_number(long long record, std::vector<std::string> &out);
@@ -85,8 +92,10 @@ std::string bank_count(size_t n, std::string_view noun);
 // ---- CSV and JSON (bank_csv.cpp, bank_json.cpp)
 struct BankCsvResult {
     std::vector<BankQuestion> questions; // valid rows, in file order
-    std::vector<std::string> errors;     // "NAME:LINE: message", in line order
-    std::vector<std::string> warnings;   // "NAME:LINE: warning: record N: message", the layout
+    std::vector<std::string> errors;     // "NAME:LINE: message", in line order, the first kBankReportLimit
+    size_t error_count = 0;              // every error, also those not kept
+    std::vector<std::string> warnings;   // "NAME:LINE: warning: record N: message", the layout, capped too
+    size_t warning_count = 0;            // every warning, also those not kept
 };
 // How the file was written: the field separator, the character set (UTF-8 or Windows-1252)
 // and whether typographic punctuation is made plain.
@@ -95,7 +104,9 @@ struct BankCsvOptions {
     bool cp1252 = false;
     bool typography = false;
 };
-// Reads a CSV bank; name is the file name the messages start with.
+// Reads a CSV bank row by row, keeping only the questions and the first errors and warnings;
+// name is the file name the messages start with, shown as given (pass it escaped). A field
+// quoted in a message has its control characters escaped.
 BankCsvResult bank_read_csv(std::string_view csv, const std::string &name, const BankCsvOptions &options = {});
 // With excel, the CSV a spreadsheet opens as UTF-8: a byte order mark first and CR LF after
 // every row (line feeds inside a text stay line feeds).
@@ -132,7 +143,8 @@ std::string bank_import_label(std::string_view utf8);
 struct BankImportPlan {
     std::vector<BankQuestion> questions; // the questions to add, in file order, records unset
     std::vector<int> lines;              // the first line of each
-    std::vector<std::string> messages;   // "NAME:LINE: \"label\": ..." for every skipped or bad one
+    std::vector<std::string> messages;   // "NAME:LINE: \"label\": ...", skipped and bad, the first kBankReportLimit
+    size_t message_count = 0;            // all of them
     int skipped = 0;                     // question types the study guide cannot grade
     int bad = 0;                         // questions with a fault
 };
@@ -169,7 +181,8 @@ struct BankDecoded {
     size_t records = 0;                  // whole records in the file
     size_t trailing_bytes = 0;           // bytes of a cut-short last record
     std::vector<BankQuestion> questions; // every record that is not empty, by number
-    std::vector<std::string> problems;   // "record 12: message", by record number
+    std::vector<std::string> problems;   // "record 12: message", by record number, the first kBankReportLimit
+    size_t problem_count = 0;            // every problem, also those not kept
 };
 // An empty record has answer and subject 0 and six empty texts (the all-zero padding is
 // one); it is neither a question nor a problem. A text with no NUL is taken whole.
@@ -185,6 +198,10 @@ struct BankStats {
 };
 BankStats bank_stats(const BankDecoded &decoded);
 std::string bank_format_stats(const BankStats &stats, const std::string &name);
+// Why the bytes are plainly not a question file, or "" when they may be one: text where the
+// records start with binary numbers (a CSV given by mistake), or a size that is not a whole
+// number of records.
+std::string bank_check_image(std::string_view image);
 
 // ---- written exams (bank_exam.cpp)
 enum BankExamFormat { kBankExamText, kBankExamMarkdown, kBankExamHtml };
@@ -204,7 +221,16 @@ BankExam bank_exam_compose(const std::vector<BankQuestion> &questions, const std
 std::string bank_exam_write(const BankExam &exam, BankExamFormat format, bool key_only);
 
 // ---- files (bank_io.cpp); "-" names standard input or output
+// Messages name the path with its control characters escaped.
 bool bank_load(const std::string &path, std::string &bytes, std::string &error);
+
+// Whether a save keeps the file it replaces.
+enum class BankBackup { kNone, kKeep };
 // Writes to a temporary file beside path and renames it over path, so an existing file is
-// either left alone or wholly replaced.
-bool bank_save(const std::string &path, std::string_view bytes, std::string &error);
+// either left alone or wholly replaced. A symbolic link is followed and its target replaced,
+// in the target's directory; an existing file that is not a regular one (a device, a FIFO, a
+// socket, a directory) is refused and left alone. With BankBackup::kKeep the file replaced
+// stays as the file's name with "~" added, beside it, which then goes to kept ("" when there
+// was no file to keep); the old contents are under one of the two names at every moment.
+bool bank_save(const std::string &path, std::string_view bytes, std::string &error,
+               BankBackup backup = BankBackup::kNone, std::string *kept = nullptr);

@@ -10,80 +10,38 @@
 
 #include <csv.h>
 
+#include "visible.h"
+
 namespace {
 
 constexpr size_t kColumns = 3 + kBankTexts;
 constexpr const char *kNumberColumns[3] = {"record", "subject", "answer"};
 
 struct CsvRow {
-    int line;
-    std::vector<std::string> fields;
+    int line = 0;
+    size_t count = 0;                // fields in the row, also those not kept
+    std::vector<std::string> fields; // the first kColumns of them
 };
 
-// What the libcsv callbacks build: complete rows, each with the physical line it starts on.
+// The reader's state across rows: whether the header was seen (and right), and the line each
+// record number first appeared on. Rows are checked as they complete and then dropped, so
+// memory does not grow with the number of rows, good or bad.
+struct CsvReader {
+    const std::string &name;
+    std::string_view csv; // the whole input, for the header's hint
+    const BankCsvOptions &options;
+    BankCsvResult &result;
+    bool header_seen = false;
+    bool stopped = false; // the header was wrong: nothing after it is read
+    std::map<int, int> first_line;
+};
+
+// What the libcsv callbacks build: the row being read, with the physical line it starts on.
 struct CsvScan {
-    std::vector<CsvRow> rows;
-    std::vector<std::string> fields;
-    int row_line = 0;
+    CsvReader *reader;
+    CsvRow row;
     bool row_pending = true;
 };
-
-void on_field(void *s, size_t len, void *data) {
-    auto *scan = static_cast<CsvScan *>(data);
-    scan->fields.emplace_back(len ? static_cast<const char *>(s) : "", len);
-}
-
-void on_row(int, void *data) {
-    auto *scan = static_cast<CsvScan *>(data);
-    scan->rows.push_back({.line = scan->row_line, .fields = std::move(scan->fields)});
-    scan->fields.clear();
-    scan->row_pending = true;
-}
-
-// RFC 4180 keeps blanks as part of a field; libcsv would trim them from unquoted fields.
-int no_space(unsigned char) { return 0; }
-
-bool is_line_break(char c) { return c == '\r' || c == '\n'; }
-
-// Splits the input into rows. The input is fed one physical line at a time (CR, LF or CR LF
-// ends one), so the line a row starts on is the line whose chunk holds its first byte.
-// A syntax error stops the scan; the rows completed before it are kept.
-std::vector<CsvRow> scan_csv(std::string_view csv, const std::string &name, char delimiter,
-                             std::vector<std::string> &errors) {
-    CsvScan scan;
-    csv_parser parser;
-    csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI);
-    csv_set_space_func(&parser, no_space);
-    csv_set_delim(&parser, static_cast<unsigned char>(delimiter));
-    int line = 1;
-    bool failed = false;
-    for (size_t pos = 0; pos < csv.size();) {
-        size_t end = csv.find_first_of("\r\n", pos);
-        if (end == std::string_view::npos) {
-            end = csv.size();
-        } else {
-            if (csv[end] == '\r' && end + 1 < csv.size() && csv[end + 1] == '\n') end++;
-            end++;
-        }
-        std::string_view chunk = csv.substr(pos, end - pos);
-        if (scan.row_pending && !is_line_break(chunk.front())) {
-            scan.row_line = line;
-            scan.row_pending = false;
-        }
-        if (csv_parse(&parser, chunk.data(), chunk.size(), on_field, on_row, &scan) != chunk.size()) {
-            errors.push_back(name + ":" + std::to_string(line) +
-                             ": a quote must open a field, close it, or be doubled inside a quoted field");
-            failed = true;
-            break;
-        }
-        if (is_line_break(chunk.back())) line++;
-        pos = end;
-    }
-    if (!failed && csv_fini(&parser, on_field, on_row, &scan) != 0)
-        errors.push_back(name + ":" + std::to_string(scan.row_line) + ": a quoted field is not closed");
-    csv_free(&parser);
-    return std::move(scan.rows);
-}
 
 // A number column: blanks around the digits are allowed, nothing else.
 void read_number(int column, std::string_view field, long long &value, bool &ok, std::vector<std::string> &msgs) {
@@ -97,7 +55,7 @@ void read_number(int column, std::string_view field, long long &value, bool &ok,
     std::string_view digits = field.substr(first, last - first + 1);
     std::string_view unsigned_part = digits.front() == '-' || digits.front() == '+' ? digits.substr(1) : digits;
     if (unsigned_part.empty() || unsigned_part.find_first_not_of("0123456789") != std::string_view::npos) {
-        msgs.push_back(what + " \"" + std::string(field) + "\" is not a number");
+        msgs.push_back(what + " \"" + text_visible(field) + "\" is not a number");
         return;
     }
     std::string_view parsed = digits.front() == '+' ? unsigned_part : digits;
@@ -219,9 +177,10 @@ std::string hex_byte(char c) {
 // converted when the options say so and otherwise named as such. False when nothing more
 // can be read.
 bool read_encoding(std::string_view &csv, std::string &converted, const std::string &name,
-                   const BankCsvOptions &options, std::vector<std::string> &errors) {
+                   const BankCsvOptions &options, BankCsvResult &result) {
+    const auto error = [&](std::string message) { bank_report(result.errors, result.error_count, std::move(message)); };
     if (csv.substr(0, 2) == "\xFF\xFE" || csv.substr(0, 2) == "\xFE\xFF") {
-        errors.push_back(name + ":1: the file is UTF-16 (it starts with a UTF-16 byte order mark): save it as UTF-8");
+        error(name + ":1: the file is UTF-16 (it starts with a UTF-16 byte order mark): save it as UTF-8");
         return false;
     }
     bool utf8_bom = csv.substr(0, 3) == "\xEF\xBB\xBF";
@@ -233,23 +192,106 @@ bool read_encoding(std::string_view &csv, std::string &converted, const std::str
         size_t undefined;
         if (bad != std::string_view::npos && !bank_utf8_has_multibyte(csv) &&
             bank_cp1252_to_utf8(csv, ignored, undefined))
-            errors.push_back(name + ":" + std::to_string(line_of(csv, bad)) + ": the file is not UTF-8 (byte " +
-                             hex_byte(csv[bad]) +
-                             ") but reads as Windows-1252: save it as UTF-8, or give --encoding cp1252");
+            error(name + ":" + std::to_string(line_of(csv, bad)) + ": the file is not UTF-8 (byte " +
+                  hex_byte(csv[bad]) + ") but reads as Windows-1252: save it as UTF-8, or give --encoding cp1252");
         return true;
     }
     if (utf8_bom) {
-        errors.push_back(name + ":1: the file starts with a UTF-8 byte order mark: leave out --encoding cp1252");
+        error(name + ":1: the file starts with a UTF-8 byte order mark: leave out --encoding cp1252");
         return false;
     }
     size_t bad;
     if (!bank_cp1252_to_utf8(csv, converted, bad)) {
-        errors.push_back(name + ":" + std::to_string(line_of(csv, bad)) + ": byte " + hex_byte(csv[bad]) +
-                         " is not a Windows-1252 character");
+        error(name + ":" + std::to_string(line_of(csv, bad)) + ": byte " + hex_byte(csv[bad]) +
+              " is not a Windows-1252 character");
         return false;
     }
     csv = converted;
     return true;
+}
+
+void take_row(CsvReader &reader, const CsvRow &row) {
+    if (reader.stopped) return;
+    BankCsvResult &result = reader.result;
+    const std::string at = reader.name + ":" + std::to_string(row.line) + ": ";
+    if (!reader.header_seen) {
+        reader.header_seen = true;
+        if (row.count != kColumns || !is_header(row.fields)) {
+            std::string msg = at + "the header must be " + kBankCsvHeader;
+            if (const char *hint = separator_hint(reader.csv, reader.options.delimiter))
+                msg += "; " + std::string(hint);
+            bank_report(result.errors, result.error_count, msg);
+            reader.stopped = true;
+        }
+        return;
+    }
+    std::vector<std::string> msgs;
+    if (row.count != kColumns)
+        msgs.push_back("row has " + std::to_string(row.count) + (row.count == 1 ? " field" : " fields") +
+                       "; expected " + std::to_string(kColumns));
+    else
+        read_row(row, reader.options.typography, reader.first_line, msgs, result.questions);
+    for (const std::string &m : msgs) bank_report(result.errors, result.error_count, at + m);
+    if (msgs.empty() && row.count == kColumns)
+        for (const std::string &w : bank_layout_warnings(result.questions.back()))
+            bank_report(result.warnings, result.warning_count, at + "warning: " + w);
+}
+
+void on_field(void *s, size_t len, void *data) {
+    CsvRow &row = static_cast<CsvScan *>(data)->row;
+    if (row.count++ < kColumns) row.fields.emplace_back(len ? static_cast<const char *>(s) : "", len);
+}
+
+void on_row(int, void *data) {
+    auto *scan = static_cast<CsvScan *>(data);
+    take_row(*scan->reader, scan->row);
+    scan->row.count = 0;
+    scan->row.fields.clear();
+    scan->row_pending = true;
+}
+
+// RFC 4180 keeps blanks as part of a field; libcsv would trim them from unquoted fields.
+int no_space(unsigned char) { return 0; }
+
+bool is_line_break(char c) { return c == '\r' || c == '\n'; }
+
+// Splits the input into rows and hands each to the reader. The input is fed one physical line
+// at a time (CR, LF or CR LF ends one), so the line a row starts on is the line whose chunk
+// holds its first byte. A syntax error stops the scan and is returned ("" when none); the
+// rows completed before it have been read.
+std::string scan_csv(std::string_view csv, CsvReader &reader) {
+    CsvScan scan{.reader = &reader, .row = {}, .row_pending = true};
+    csv_parser parser;
+    csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI);
+    csv_set_space_func(&parser, no_space);
+    csv_set_delim(&parser, static_cast<unsigned char>(reader.options.delimiter));
+    int line = 1;
+    std::string error;
+    for (size_t pos = 0; pos < csv.size() && !reader.stopped;) {
+        size_t end = csv.find_first_of("\r\n", pos);
+        if (end == std::string_view::npos) {
+            end = csv.size();
+        } else {
+            if (csv[end] == '\r' && end + 1 < csv.size() && csv[end + 1] == '\n') end++;
+            end++;
+        }
+        std::string_view chunk = csv.substr(pos, end - pos);
+        if (scan.row_pending && !is_line_break(chunk.front())) {
+            scan.row.line = line;
+            scan.row_pending = false;
+        }
+        if (csv_parse(&parser, chunk.data(), chunk.size(), on_field, on_row, &scan) != chunk.size()) {
+            error = reader.name + ":" + std::to_string(line) +
+                    ": a quote must open a field, close it, or be doubled inside a quoted field";
+            break;
+        }
+        if (is_line_break(chunk.back())) line++;
+        pos = end;
+    }
+    if (error.empty() && !reader.stopped && csv_fini(&parser, on_field, on_row, &scan) != 0)
+        error = reader.name + ":" + std::to_string(scan.row.line) + ": a quoted field is not closed";
+    csv_free(&parser);
+    return error;
 }
 
 std::string csv_field(std::string_view text) {
@@ -270,38 +312,21 @@ std::string csv_field(std::string_view text) {
 BankCsvResult bank_read_csv(std::string_view csv, const std::string &name, const BankCsvOptions &options) {
     BankCsvResult result;
     std::string converted;
-    if (!read_encoding(csv, converted, name, options, result.errors)) return result;
-    std::vector<std::string> scan_errors;
-    std::vector<CsvRow> rows = scan_csv(csv, name, options.delimiter, scan_errors);
-    if (rows.empty()) {
-        result.errors.push_back(scan_errors.empty()
-                                    ? name + ":1: no header row; the first line must be " + kBankCsvHeader
-                                    : scan_errors.front());
-        return result;
-    }
-    if (!is_header(rows[0].fields)) {
-        std::string msg = name + ":" + std::to_string(rows[0].line) + ": the header must be " + kBankCsvHeader;
-        if (const char *hint = separator_hint(csv, options.delimiter)) msg += "; " + std::string(hint);
-        result.errors.push_back(msg);
-        return result;
-    }
-    std::map<int, int> first_line;
-    for (size_t r = 1; r < rows.size(); r++) {
-        const CsvRow &row = rows[r];
-        std::vector<std::string> msgs;
-        size_t before = result.questions.size();
-        if (row.fields.size() != kColumns)
-            msgs.push_back("row has " + std::to_string(row.fields.size()) +
-                           (row.fields.size() == 1 ? " field" : " fields") + "; expected " + std::to_string(kColumns));
-        else
-            read_row(row, options.typography, first_line, msgs, result.questions);
-        const std::string at = name + ":" + std::to_string(row.line) + ": ";
-        for (const std::string &m : msgs) result.errors.push_back(at + m);
-        if (result.questions.size() > before)
-            for (const std::string &w : bank_layout_warnings(result.questions.back()))
-                result.warnings.push_back(at + "warning: " + w);
-    }
-    result.errors.insert(result.errors.end(), scan_errors.begin(), scan_errors.end());
+    if (!read_encoding(csv, converted, name, options, result)) return result;
+    CsvReader reader{.name = name,
+                     .csv = csv,
+                     .options = options,
+                     .result = result,
+                     .header_seen = false,
+                     .stopped = false,
+                     .first_line = {}};
+    std::string scan_error = scan_csv(csv, reader);
+    if (!reader.header_seen)
+        bank_report(result.errors, result.error_count,
+                    scan_error.empty() ? name + ":1: no header row; the first line must be " + kBankCsvHeader
+                                       : scan_error);
+    else if (!reader.stopped && !scan_error.empty())
+        bank_report(result.errors, result.error_count, scan_error);
     return result;
 }
 

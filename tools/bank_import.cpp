@@ -93,7 +93,8 @@ BankImportPlan bank_import_plan(const std::vector<BankImportItem> &items, int su
     BankImportPlan plan;
     for (const BankImportItem &item : items) {
         if (item.status == kBankImportSkipped) {
-            plan.messages.push_back(text_visible(message_head(name, item) + "skipped: " + item.why));
+            bank_report(plan.messages, plan.message_count,
+                        text_visible(message_head(name, item) + "skipped: " + item.why));
             plan.skipped++;
             continue;
         }
@@ -109,7 +110,8 @@ BankImportPlan bank_import_plan(const std::vector<BankImportItem> &items, int su
             continue;
         }
         plan.bad++;
-        for (const std::string &m : msgs) plan.messages.push_back(text_visible(message_head(name, item) + m));
+        for (const std::string &m : msgs)
+            bank_report(plan.messages, plan.message_count, text_visible(message_head(name, item) + m));
     }
     return plan;
 }

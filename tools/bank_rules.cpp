@@ -1,5 +1,5 @@
 // The rules a question must meet, shared by the CSV reader and the check of a kovdata file,
-// so that a file that checks clean always dumps to a CSV that builds.
+// so that a file that checks clean always dumps to a CSV that builds; and the capped report.
 #include "bank.h"
 
 #include <string>
@@ -14,6 +14,11 @@ const BankTextColumn kBankTextColumns[kBankTexts] = {
 };
 
 const char kBankCsvHeader[] = "record,subject,answer,question,choice1,choice2,choice3,choice4,explanation";
+
+void bank_report(std::vector<std::string> &kept, size_t &count, std::string message) {
+    if (kept.size() < kBankReportLimit) kept.push_back(std::move(message));
+    count++;
+}
 
 static void check_range(const char *what, long long value, long long lo, long long hi, std::vector<std::string> &out) {
     if (value < lo || value > hi)

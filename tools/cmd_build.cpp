@@ -34,8 +34,11 @@ record the navigation visits) unless --no-pad is given. A CSV with only its head
 builds 377 zero records for the editor to fill.
 
 Every fault is reported on standard error as FILE:LINE: message, LINE being the line
-the row starts on, and then nothing is written. KOVDATA is written under a temporary
-name and renamed, so an existing KOVDATA is either kept as it was or wholly replaced.
+the row starts on (the first 100, then how many more), and then nothing is written.
+KOVDATA is written under a temporary name and renamed, so an existing KOVDATA is either
+kept as it was or wholly replaced; the file it replaces is kept as KOVDATA~ (one backup,
+replaced each time). A symbolic link is followed: its target is replaced, and the backup
+sits beside it. A KOVDATA that is a device, a FIFO, a socket or a directory is refused.
 
 Each question is laid out as the study page shows it (77 columns, 30 rows): a text that
 starts below the last row, runs past it, or runs into another text is reported on
@@ -48,26 +51,17 @@ int run_build(const std::string &csv_path, const std::string &out_path, bool no_
     std::string csv;
     if (!kovbank_load(csv_path, csv)) return kBadData;
     BankCsvResult result = bank_read_csv(csv, kovbank_display_name(csv_path), options);
-    for (const std::string &e : result.errors) fprintf(stderr, "%s\n", e.c_str());
-    for (const std::string &w : result.warnings) fprintf(stderr, "%s\n", w.c_str());
-    bool strict_fails = strict && !result.warnings.empty();
-    if (!result.errors.empty() || strict_fails) {
-        std::string counts = result.errors.empty() ? "" : bank_count(result.errors.size(), "error");
+    kovbank_print_report(stderr, result.errors, result.error_count, "error", "", "kovbank: ");
+    kovbank_print_report(stderr, result.warnings, result.warning_count, "warning", "", "kovbank: ");
+    bool strict_fails = strict && result.warning_count;
+    if (result.error_count || strict_fails) {
+        std::string counts = result.error_count ? bank_count(result.error_count, "error") : "";
         if (strict_fails)
-            counts += (counts.empty() ? "" : ", ") + bank_count(result.warnings.size(), "warning") + " (--strict)";
-        fprintf(stderr, "kovbank: %s; %s not written\n", counts.c_str(), out_path.c_str());
+            counts += (counts.empty() ? "" : ", ") + bank_count(result.warning_count, "warning") + " (--strict)";
+        fprintf(stderr, "kovbank: %s; %s not written\n", counts.c_str(), kovbank_display_name(out_path).c_str());
         return kBadData;
     }
-    std::string image = bank_image(result.questions, !no_pad);
-    std::string error;
-    if (!bank_save(out_path, image, error)) {
-        fprintf(stderr, "kovbank: %s\n", error.c_str());
-        return kBadData;
-    }
-    if (out_path != "-")
-        printf("%s: %s in %s\n", out_path.c_str(), bank_count(result.questions.size(), "question").c_str(),
-               bank_count(image.size() / QRECSIZE, "record").c_str());
-    return kOk;
+    return kovbank_write_bank(out_path, bank_image(result.questions, !no_pad), result.questions.size());
 }
 
 // The separator --delimiter names: one character that cannot start a value, or the word tab.

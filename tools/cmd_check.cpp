@@ -9,11 +9,13 @@
 namespace {
 
 const char kCheckHelp[] = R"(Report every problem of the question file KOVDATA on standard output, one a line as
-KOVDATA: record N: message. Problems are: a size that is not a multiple of 3004 bytes
-(a cut-short last record), a text with no NUL in its 500 bytes, a text longer than 498
-characters or with a carriage return, a subject outside 1 to 16, an answer outside 1 to
-4, an empty question, an empty choice named by the answer, a question beyond record 999.
-Empty records (answer and subject 0, all texts empty: the zero padding) are not problems.
+KOVDATA: record N: message. Problems are: a text with no NUL in its 500 bytes, a text
+longer than 498 characters or with a carriage return, a subject outside 1 to 16, an answer
+outside 1 to 4, an empty question, an empty choice named by the answer, a question beyond
+record 999. Empty records (answer and subject 0, all texts empty: the zero padding) are
+not problems. The first 100 problems are listed, then how many more there were. A file
+that is plainly not a question file (text, or a size that is not a whole number of
+records) is refused with one line on standard error.
 
 Each question is also laid out as the study page shows it (77 columns, 30 rows): a text
 that starts below the last row, runs past it, or runs into another text is a warning on
@@ -25,22 +27,26 @@ Exit code 0 when the file has no problems (and, with --strict, no warnings), 1 o
 int run_check(const std::string &path, bool strict) {
     std::string image;
     if (!kovbank_load(path, image)) return kBadData;
-    BankDecoded decoded = bank_decode(image);
     const std::string name = kovbank_display_name(path);
-    size_t warnings = 0;
+    std::string not_a_bank = bank_check_image(image);
+    if (!not_a_bank.empty()) {
+        fprintf(stderr, "kovbank: %s is not a question file: %s\n", name.c_str(), not_a_bank.c_str());
+        return kBadData;
+    }
+    BankDecoded decoded = bank_decode(image);
+    std::vector<std::string> warnings;
+    size_t warning_count = 0;
     for (const BankQuestion &q : decoded.questions)
-        for (const std::string &w : bank_layout_warnings(q)) {
-            fprintf(stderr, "%s: warning: %s\n", name.c_str(), w.c_str());
-            warnings++;
-        }
-    for (const std::string &p : decoded.problems) printf("%s: %s\n", name.c_str(), p.c_str());
-    std::string summary = decoded.problems.empty()
+        for (const std::string &w : bank_layout_warnings(q)) bank_report(warnings, warning_count, w);
+    kovbank_print_report(stderr, warnings, warning_count, "warning", name + ": warning: ", name + ": ");
+    kovbank_print_report(stdout, decoded.problems, decoded.problem_count, "problem", name + ": ", name + ": ");
+    std::string summary = decoded.problem_count == 0
                               ? bank_count(decoded.records, "record") + ", " +
                                     bank_count(decoded.questions.size(), "question") + ", no problems"
-                              : bank_count(decoded.problems.size(), "problem");
-    if (warnings) summary += "; " + bank_count(warnings, "warning") + (strict ? " (--strict)" : "");
+                              : bank_count(decoded.problem_count, "problem");
+    if (warning_count) summary += "; " + bank_count(warning_count, "warning") + (strict ? " (--strict)" : "");
     printf("%s: %s\n", name.c_str(), summary.c_str());
-    return decoded.problems.empty() && !(strict && warnings) ? kOk : kBadData;
+    return decoded.problem_count == 0 && !(strict && warning_count) ? kOk : kBadData;
 }
 
 } // namespace

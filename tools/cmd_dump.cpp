@@ -2,6 +2,7 @@
 // as JSON, or as Aiken or GIFT for the learning platforms.
 #include "kovbank.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "bank.h"
@@ -60,11 +61,13 @@ int run_dump(const std::string &path, DumpFormat format, bool excel, const std::
         return kBadData;
     }
     const std::string name = kovbank_display_name(path);
-    for (const std::string &p : decoded.problems) fprintf(stderr, "%s: %s\n", name.c_str(), p.c_str());
-    for (const std::string &n : notes) fprintf(stderr, "%s: %s\n", name.c_str(), n.c_str());
+    kovbank_print_report(stderr, decoded.problems, decoded.problem_count, "problem", name + ": ", "kovbank: ");
     bool left_out = false;
     for (const std::string &n : notes) left_out = left_out || n.find(": left out: ") != std::string::npos;
-    return decoded.problems.empty() && !left_out ? kOk : kBadData;
+    std::vector<std::string> shown(
+        notes.begin(), notes.begin() + static_cast<std::ptrdiff_t>(std::min(notes.size(), kBankReportLimit)));
+    kovbank_print_report(stderr, shown, notes.size(), "note", name + ": ", "kovbank: ");
+    return decoded.problem_count == 0 && !left_out ? kOk : kBadData;
 }
 
 } // namespace

@@ -32,7 +32,8 @@ and missing word (text after the answers). Text formats [plain], [markdown], [mo
 Every fault is reported on standard error as FILE:LINE: "question": message, LINE being
 the question's first line, and then nothing is written; --skip-bad skips the faulty
 questions and imports the others. KOVDATA is written under a temporary name and renamed,
-so it is either kept as it was or wholly replaced.
+so it is either kept as it was or wholly replaced; the file it replaced is kept as
+KOVDATA~.
 Each question is laid out as the study page shows it in its record, as build does: what
 the page would not show or would run together is reported as FILE:LINE: warning: record
 N: message. --strict makes warnings errors.
@@ -57,7 +58,7 @@ bool load_target(const std::string &path, std::string &image) {
     fprintf(stderr,
             "kovbank: %s: size %zu bytes is not a multiple of %zu: its last record is cut short; repair it "
             "(kovbank check) before importing\n",
-            path.c_str(), image.size(), QRECSIZE);
+            kovbank_display_name(path).c_str(), image.size(), QRECSIZE);
     return false;
 }
 
@@ -80,7 +81,7 @@ void report_full(const BankImportPlan &plan, size_t placed, const std::string &n
     fprintf(stderr,
             "%s:%d: no free record left in records 1 to %d of %s for this question%s: %zu of %zu questions do not "
             "fit; import fewer, or into another file\n",
-            name.c_str(), plan.lines[placed], kBankLastShown, kovdata.c_str(), more.c_str(), over,
+            name.c_str(), plan.lines[placed], kBankLastShown, kovbank_display_name(kovdata).c_str(), more.c_str(), over,
             plan.questions.size());
 }
 
@@ -88,22 +89,24 @@ void report_full(const BankImportPlan &plan, size_t placed, const std::string &n
 // --strict refuses the warnings.
 bool check_layout(const BankImportPlan &plan, const std::string &name, const ImportArgs &a) {
     std::vector<std::string> warnings;
+    size_t count = 0;
     for (size_t i = 0; i < plan.questions.size(); i++)
         for (const std::string &w : bank_layout_warnings(plan.questions[i]))
-            warnings.push_back(name + ":" + std::to_string(plan.lines[i]) + ": warning: " + w);
-    for (const std::string &w : warnings) fprintf(stderr, "%s\n", w.c_str());
-    if (!a.strict || warnings.empty()) return true;
-    fprintf(stderr, "kovbank: %s (--strict); %s not written\n", bank_count(warnings.size(), "warning").c_str(),
-            a.kovdata.c_str());
+            bank_report(warnings, count, name + ":" + std::to_string(plan.lines[i]) + ": warning: " + w);
+    kovbank_print_report(stderr, warnings, count, "warning", "", "kovbank: ");
+    if (!a.strict || count == 0) return true;
+    fprintf(stderr, "kovbank: %s (--strict); %s not written\n", bank_count(count, "warning").c_str(),
+            kovbank_display_name(a.kovdata).c_str());
     return false;
 }
 
-void report_imported(const BankImportPlan &plan, const std::string &kovdata) {
+void report_imported(const BankImportPlan &plan, const std::string &kovdata, const std::string &kept) {
     size_t n = plan.questions.size();
     std::string into = n ? (n == 1 ? " into record " : " into records ") + record_list(plan.questions) : "";
     std::string faulty = plan.bad ? ", " + std::to_string(plan.bad) + " of them with faults" : "";
-    printf("%s: %s imported%s; %d skipped%s\n", kovdata.c_str(), bank_count(n, "question").c_str(), into.c_str(),
-           plan.skipped + plan.bad, faulty.c_str());
+    std::string backup = kept.empty() ? "" : "; the previous file is kept as " + kovbank_display_name(kept);
+    printf("%s: %s imported%s; %d skipped%s%s\n", kovbank_display_name(kovdata).c_str(),
+           bank_count(n, "question").c_str(), into.c_str(), plan.skipped + plan.bad, faulty.c_str(), backup.c_str());
 }
 
 int run_import(const ImportArgs &a) {
@@ -120,25 +123,26 @@ int run_import(const ImportArgs &a) {
     const std::string name = kovbank_display_name(a.input);
     std::vector<BankImportItem> items = aiken ? bank_read_aiken(input) : bank_read_gift(input);
     BankImportPlan plan = bank_import_plan(items, subject, name, a.typography);
-    for (const std::string &m : plan.messages) fprintf(stderr, "%s\n", m.c_str());
+    kovbank_print_report(stderr, plan.messages, plan.message_count, "message", "", "kovbank: ");
     if (plan.bad && !a.skip_bad) {
         fprintf(stderr, "kovbank: %d %s; %s not written (--skip-bad imports the others)\n", plan.bad,
-                plan.bad == 1 ? "question has a fault" : "questions have faults", a.kovdata.c_str());
+                plan.bad == 1 ? "question has a fault" : "questions have faults",
+                kovbank_display_name(a.kovdata).c_str());
         return kBadData;
     }
     size_t placed = bank_import_place(image, plan.questions);
     if (placed < plan.questions.size()) {
         report_full(plan, placed, name, a.kovdata);
-        fprintf(stderr, "kovbank: %s not written\n", a.kovdata.c_str());
+        fprintf(stderr, "kovbank: %s not written\n", kovbank_display_name(a.kovdata).c_str());
         return kBadData;
     }
     if (!check_layout(plan, name, a)) return kBadData;
-    std::string error;
-    if (!plan.questions.empty() && !bank_save(a.kovdata, image, error)) {
+    std::string error, kept;
+    if (!plan.questions.empty() && !bank_save(a.kovdata, image, error, BankBackup::kKeep, &kept)) {
         fprintf(stderr, "kovbank: %s\n", error.c_str());
         return kBadData;
     }
-    report_imported(plan, a.kovdata);
+    report_imported(plan, a.kovdata, kept);
     return kOk;
 }
 

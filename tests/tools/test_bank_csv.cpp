@@ -45,6 +45,18 @@ std::vector<BadRow> bad_rows() {
          {"record 99999999999999999999 is out of range 0 to 999"}},
         {"RecordNotANumber", "abc,1,1,Q,a,b,c,d,e", {"record \"abc\" is not a number"}},
         {"RecordSignOnly", "-,1,1,Q,a,b,c,d,e", {"record \"-\" is not a number"}},
+        // A field quoted in a message cannot drive the terminal: an OSC that sets the title, a
+        // C1 CSI, a byte that is not UTF-8.
+        {"RecordHoldingEscapes", "\x1b]0;t\x07,1,1,Q,a,b,c,d,e", {"record \"\\x1b]0;t\\x07\" is not a number"}},
+        {"SubjectHoldingC1",
+         "7,\xC2\x9B"
+         "2J,1,Q,a,b,c,d,e",
+         {"subject \"\\u009b2J\" is not a number"}},
+        // A lone 0xFF is also Windows-1252's ÿ: the file is named as such before the row's fault.
+        {"AnswerHoldingInvalidByte",
+         "7,1,\xFF,Q,a,b,c,d,e",
+         {"the file is not UTF-8 (byte 0xFF) but reads as Windows-1252: save it as UTF-8, or give --encoding cp1252",
+          "answer \"\\xff\" is not a number"}},
         {"RecordTwice", "2,3,1,Again,a,b,c,d,e", {"record 2 appears twice (first at line 2)"}},
         {"QuestionTooLong", "7,1,1," + text_of(512) + ",a,b,c,d,e", {"question is 512 characters; at most 498 fit"}},
         {"ExplanationTooLongInCharacters",
@@ -341,6 +353,22 @@ TEST(CsvRead, HugeFieldIsALengthErrorNotACrash) {
     std::string big = text_of(1 << 20);
     BankCsvResult r = bank_read_csv(kHeader + "5,1,1,Q,a,b,c,d,\"" + big + "\"\n", "q.csv");
     EXPECT_EQ(r.errors, std::vector<std::string>{"q.csv:2: explanation is 1048576 characters; at most 498 fit"});
+}
+
+// A million bad rows must not cost a million strings: the first hundred are kept, every one
+// is counted, the scan goes on to the end, and a row of very many fields keeps only nine.
+TEST(CsvRead, ErrorsBeyondAHundredAreCountedNotKept) {
+    std::string csv = kHeader;
+    for (int i = 0; i < 1000; i++) csv += "x,1,1,Q,a,b,c,d,e\n";
+    csv += "7" + text_of(100000, ",") + "\n\"a\"b\n";
+    BankCsvResult r = bank_read_csv(csv, "q.csv");
+    EXPECT_EQ(r.error_count, 1002u);
+    ASSERT_EQ(r.errors.size(), kBankReportLimit);
+    EXPECT_EQ(r.errors.front(), "q.csv:2: record \"x\" is not a number");
+    EXPECT_EQ(r.errors.back(), "q.csv:101: record \"x\" is not a number");
+
+    r = bank_read_csv(kHeader + "7" + text_of(100000, ",") + "\n", "q.csv");
+    EXPECT_EQ(r.errors, std::vector<std::string>{"q.csv:2: row has 100001 fields; expected 9"});
 }
 
 TEST(CsvWrite, QuotesOnlyWhatNeedsIt) {

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bank.h"
+#include "visible.h"
 
 namespace {
 
@@ -84,6 +85,19 @@ TEST(BankRoundTrip, JsonDumpHoldsTheSameQuestions) {
             EXPECT_EQ(back, questions[i].text[t]);
         }
     }
+}
+
+// Whatever bytes a question file holds, its dumps carry no control character a terminal would
+// obey, only the tabs and line feeds a format has room for: every text comes out through the
+// code page's glyphs.
+TEST(BankRoundTrip, DumpsHoldNoRawControlCharacters) {
+    BankQuestion q = question(1, 1, 1);
+    for (int t = 0; t < kBankTexts; t++)
+        for (int b = 1 + t * 43; b < 256 && b < 1 + (t + 1) * 43; b++) q.text[t] += static_cast<char>(b);
+    BankDecoded decoded = bank_decode(bank_image({q}, false));
+    ASSERT_EQ(decoded.questions.size(), 1u);
+    for (const std::string &out : {bank_write_csv(decoded.questions), bank_write_json(decoded.questions)})
+        EXPECT_EQ(text_visible(out, true), out);
 }
 
 // A clean five-record file with questions at records 1 and 3, damaged one way per case.

@@ -2,6 +2,8 @@
 // reported, where questions land, files left alone on every fault, and the sample bank's round trips.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "bank.h"
@@ -51,10 +53,13 @@ TEST_F(KovbankImport, AikenIntoANewFile) {
 
 TEST_F(KovbankImport, GiftFillsTheFreeRecordsAndNotesWhatItSkips) {
     ASSERT_EQ(kovbank("build good.csv kovdata").rc, 0); // records 1, 2 and 5 in use
+    const std::string built = slurp(dir_ / "kovdata");
     Result r = kovbank("import --from gift mixed.gift kovdata");
     EXPECT_EQ(r.rc, 0) << r.err;
     EXPECT_EQ(r.err, "mixed.gift:11: \"H2\": skipped: an essay question ({}) has no choices to grade\n");
-    EXPECT_EQ(r.out, "kovdata: 3 questions imported into records 3, 4, 6; 1 skipped\n");
+    EXPECT_EQ(r.out,
+              "kovdata: 3 questions imported into records 3, 4, 6; 1 skipped; the previous file is kept as kovdata~\n");
+    EXPECT_TRUE(slurp(dir_ / "kovdata~") == built);
     std::string csv = kovbank("dump kovdata").out;
     EXPECT_NE(csv.find("\n3,11,1,What powers the standby hydraulic pump?,A. An electric motor,B. The left engine,C. A "
                        "wind turbine,,\"The standby pump is electric, so it runs with both engines stopped.\"\n"
@@ -71,7 +76,8 @@ TEST_F(KovbankImport, GiftFillsTheFreeRecordsAndNotesWhatItSkips) {
     r = kovbank("import --from gift - kovdata", "mixed.gift");
     EXPECT_EQ(r.rc, 0);
     EXPECT_EQ(r.err, "<stdin>:11: \"H2\": skipped: an essay question ({}) has no choices to grade\n");
-    EXPECT_EQ(r.out, "kovdata: 3 questions imported into records 7 to 9; 1 skipped\n");
+    EXPECT_EQ(r.out, "kovdata: 3 questions imported into records 7 to 9; 1 skipped; the previous file is kept as "
+                     "kovdata~\n");
 }
 
 TEST_F(KovbankImport, AFaultWritesNothingAndSkipBadImportsTheOthers) {
@@ -89,7 +95,8 @@ TEST_F(KovbankImport, AFaultWritesNothingAndSkipBadImportsTheOthers) {
     r = kovbank("import --skip-bad --from aiken --subject 2 faulty.aiken kovdata");
     EXPECT_EQ(r.rc, 0);
     EXPECT_EQ(r.err, fault);
-    EXPECT_EQ(r.out, "kovdata: 2 questions imported into records 3, 4; 1 skipped, 1 of them with faults\n");
+    EXPECT_EQ(r.out, "kovdata: 2 questions imported into records 3, 4; 1 skipped, 1 of them with faults; the previous "
+                     "file is kept as kovdata~\n");
     EXPECT_NE(kovbank("dump kovdata").out.find("\n3,2,1,Q one?,A. a,B. b,,,\n4,2,2,Q three?,A. a,B. b,,,\n"),
               std::string::npos);
 }
@@ -132,6 +139,21 @@ TEST_F(KovbankImport, LayoutWarningsAndStrict) {
     EXPECT_EQ(r.rc, 0);
     EXPECT_EQ(r.err, warnings);
     EXPECT_EQ(r.out, "kovdata: 2 questions imported into records 1, 2; 0 skipped\n");
+}
+
+// As build's, the report shows the first hundred messages and counts the rest.
+TEST_F(KovbankImport, ReportsAreCapped) {
+    std::string gift;
+    for (int q = 1; q <= 150; q++) gift += "Essay " + std::to_string(q) + "? {}\n\n";
+    spit(dir_ / "many.gift", gift);
+    Result r = kovbank("import --from gift --subject 1 many.gift kovdata");
+    EXPECT_EQ(r.rc, 0);
+    EXPECT_EQ(r.out, "kovdata: 0 questions imported; 150 skipped\n");
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 101);
+    EXPECT_EQ(r.err.substr(r.err.rfind("many.gift:")),
+              "many.gift:199: \"Essay 100?\": skipped: an essay question ({}) has no choices to grade\n"
+              "kovbank: 50 more messages not shown\n");
+    EXPECT_EQ(entries().count("kovdata"), 0u); // nothing to add, nothing written
 }
 
 TEST_F(KovbankImport, RefusalsBeforeReading) {
