@@ -28,7 +28,8 @@ extern TWWIN *win;
 extern int TRUE;
 extern int FALSE;
 
-constexpr const char *KOVDATA = "kovdata";
+// The question file: "kovdata" in the current directory unless the command line names another.
+extern const char *KOVDATA;
 // The help text file and its index, beside the question file.
 constexpr const char *KOVHELPTEXT = "kovhelp.txt";
 constexpr const char *KOVHELPINDEX = "kovhelp.ndx";

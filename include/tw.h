@@ -198,6 +198,12 @@ int twGetScreen(void);
 int twPutScreen(void);
 int twColorMon(void);
 [[noreturn]] void twTerror(const char *msg);
+// The program's name, set by the program before twStart: the toolkit's fatal messages on
+// standard error then begin with it ("kovtest: TERMINAL ERROR: ..."), as a Linux program's
+// do. Null (the default) prints them as the toolkit always has.
+extern const char *twProgName;
+// One line of a fatal message on standard error, after the program's name when there is one.
+void tw_error_line(const char *text);
 
 // ---------------------------------------------------------------------------------------
 // Screen image, cursor and bell

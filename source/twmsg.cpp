@@ -194,8 +194,8 @@ int16_t tw_PostMsg(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
     if (!m) {
         // The terminal goes back to normal first, so that the message can be read.
         if (pc && pc->restore) pc->restore();
-        std::puts("ERROR: UNABLE TO CREATE MESSAGE");
-        std::fflush(stdout);
+        tw_error_line("ERROR: UNABLE TO CREATE MESSAGE");
+        std::fflush(stderr);
         std::exit(1);
     }
     m->msg = msg;

@@ -61,12 +61,13 @@ int run_dump(const std::string &path, DumpFormat format, bool excel, const std::
         return kBadData;
     }
     const std::string name = kovbank_display_name(path);
-    kovbank_print_report(stderr, decoded.problems, decoded.problem_count, "problem", name + ": ", "kovbank: ");
+    kovbank_print_report(stderr, decoded.problems, decoded.problem_count, "problem", "kovbank: " + name + ": ",
+                         "kovbank: ");
     bool left_out = false;
     for (const std::string &n : notes) left_out = left_out || n.find(": left out: ") != std::string::npos;
     std::vector<std::string> shown(
         notes.begin(), notes.begin() + static_cast<std::ptrdiff_t>(std::min(notes.size(), kBankReportLimit)));
-    kovbank_print_report(stderr, shown, notes.size(), "note", name + ": ", "kovbank: ");
+    kovbank_print_report(stderr, shown, notes.size(), "note", "kovbank: " + name + ": ", "kovbank: ");
     return decoded.problem_count == 0 && !left_out ? kOk : kBadData;
 }
 

@@ -22,9 +22,9 @@ the next topic, are the topic's text; blank lines at the end of a topic are left
   text lines   at most 78 characters of printable ASCII; a caret starts a colour escape
                of the help window (^h bright, ^n back to normal), ^^ shows a caret
 
-Every fault is reported on standard error as SOURCE:LINE: message, and then nothing is
-written. The two files are written under temporary names and renamed when both are
-complete, so help beside a question file is either left as it was or wholly replaced.
+Every fault is reported on standard error as kovbank: SOURCE:LINE: message, and then
+nothing is written. The two files are written under temporary names and renamed when both
+are complete, so help beside a question file is either left as it was or wholly replaced.
 The study guide reads them from the directory of its question file at start-up.
 )";
 
@@ -81,7 +81,7 @@ int run_help(const std::string &source_path, const std::string &dir) {
     if (!kovbank_load(source_path, source)) return kBadData;
     HelpCompiled c = help_compile(source, kovbank_display_name(source_path));
     if (!c.errors.empty()) {
-        for (const std::string &e : c.errors) fprintf(stderr, "%s\n", e.c_str());
+        for (const std::string &e : c.errors) fprintf(stderr, "kovbank: %s\n", e.c_str());
         fprintf(stderr, "kovbank: %zu %s; no help files written\n", c.errors.size(),
                 c.errors.size() == 1 ? "error" : "errors");
         return kBadData;

@@ -29,14 +29,13 @@ matching, short answer, numerical, multiple response (%weights%), more than four
 and missing word (text after the answers). Text formats [plain], [markdown], [moodle] and
 [html] are read; HTML (also the default [moodle]) has its tags removed and entities decoded.
 
-Every fault is reported on standard error as FILE:LINE: "question": message, LINE being
-the question's first line, and then nothing is written; --skip-bad skips the faulty
-questions and imports the others. KOVDATA is written under a temporary name and renamed,
-so it is either kept as it was or wholly replaced; the file it replaced is kept as
-KOVDATA~.
-Each question is laid out as the study page shows it in its record, as build does: what
-the page would not show or would run together is reported as FILE:LINE: warning: record
-N: message. --strict makes warnings errors.
+Every fault is reported on standard error as kovbank: FILE:LINE: "question": message,
+LINE being the question's first line, and then nothing is written; --skip-bad skips the
+faulty questions and imports the others. KOVDATA is written under a temporary name and
+renamed, so it is either kept as it was or wholly replaced; the file it replaced is kept
+as KOVDATA~. Each question is laid out as the study page shows it in its record, as build
+does: what the page would not show or would run together is reported as kovbank:
+FILE:LINE: warning: record N: message. --strict makes warnings errors.
 S is a subject number 1 to 16 or its name as the main page lists it, in any case.
 )";
 
@@ -78,11 +77,12 @@ std::string record_list(const std::vector<BankQuestion> &questions) {
 void report_full(const BankImportPlan &plan, size_t placed, const std::string &name, const std::string &kovdata) {
     size_t over = plan.questions.size() - placed;
     std::string more = over == 1 ? "" : " and the " + std::to_string(over - 1) + " after it";
-    fprintf(stderr,
-            "%s:%d: no free record left in records 1 to %d of %s for this question%s: %zu of %zu questions do not "
-            "fit; import fewer, or into another file\n",
-            name.c_str(), plan.lines[placed], kBankLastShown, kovbank_display_name(kovdata).c_str(), more.c_str(), over,
-            plan.questions.size());
+    fprintf(
+        stderr,
+        "kovbank: %s:%d: no free record left in records 1 to %d of %s for this question%s: %zu of %zu questions do not "
+        "fit; import fewer, or into another file\n",
+        name.c_str(), plan.lines[placed], kBankLastShown, kovbank_display_name(kovdata).c_str(), more.c_str(), over,
+        plan.questions.size());
 }
 
 // The page shows the record number, so each question is laid out where it landed. False when
@@ -93,7 +93,7 @@ bool check_layout(const BankImportPlan &plan, const std::string &name, const Imp
     for (size_t i = 0; i < plan.questions.size(); i++)
         for (const std::string &w : bank_layout_warnings(plan.questions[i]))
             bank_report(warnings, count, name + ":" + std::to_string(plan.lines[i]) + ": warning: " + w);
-    kovbank_print_report(stderr, warnings, count, "warning", "", "kovbank: ");
+    kovbank_print_report(stderr, warnings, count, "warning", "kovbank: ", "kovbank: ");
     if (!a.strict || count == 0) return true;
     fprintf(stderr, "kovbank: %s (--strict); %s not written\n", bank_count(count, "warning").c_str(),
             kovbank_display_name(a.kovdata).c_str());
@@ -123,7 +123,7 @@ int run_import(const ImportArgs &a) {
     const std::string name = kovbank_display_name(a.input);
     std::vector<BankImportItem> items = aiken ? bank_read_aiken(input) : bank_read_gift(input);
     BankImportPlan plan = bank_import_plan(items, subject, name, a.typography);
-    kovbank_print_report(stderr, plan.messages, plan.message_count, "message", "", "kovbank: ");
+    kovbank_print_report(stderr, plan.messages, plan.message_count, "message", "kovbank: ", "kovbank: ");
     if (plan.bad && !a.skip_bad) {
         fprintf(stderr, "kovbank: %d %s; %s not written (--skip-bad imports the others)\n", plan.bad,
                 plan.bad == 1 ? "question has a fault" : "questions have faults",

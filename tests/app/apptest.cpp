@@ -77,6 +77,8 @@ void AppTest::SetUp() {
     oldcwd = std::filesystem::current_path();
     std::filesystem::current_path(dir);
     unsetenv("TW_VID_SYS");
+    unsetenv("NO_COLOR");
+    KOVDATA = "kovdata";
     hlReset();
     pcUse(hlServices());
     startTw = twalocnt;

@@ -6,6 +6,7 @@ command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed: skipped"; exit
 [ -x "$DEMO" ] || { echo "no demo program at $DEMO"; exit 1; }
 
 export LANG=C.UTF-8
+unset NO_COLOR # the screens checked are colour screens
 tm() { tmux -L "$SOCK" -f /dev/null "$@"; }
 trap 'tm kill-server >/dev/null 2>&1' EXIT
 

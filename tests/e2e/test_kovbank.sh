@@ -56,7 +56,7 @@ out=$(screen)
 grep -q 'exam exited 0' <<<"$out" || fail "exam did not end with exit code 0"
 grep -q 'import exited 0' <<<"$out" || fail "import did not end with exit code 0"
 grep -qxF 'before kovbank' <<<"$out" || fail "the screen was cleared"
-grep -qF 'hostile.gift:1: "\x1b]2;PWNED\x07\x1b[2J\x1b[31mred": skipped: an essay question ({}) has no choices to grade' \
+grep -qF 'kovbank: hostile.gift:1: "\x1b]2;PWNED\x07\x1b[2J\x1b[31mred": skipped: an essay question ({}) has no choices to grade' \
     <<<"$out" || fail "the note does not show the name's controls as escapes"
 grep -qxF 'kovdata: 0 questions imported; 1 skipped' <<<"$out" || fail "no summary line"
 grep -qxF '1. ←[2J←[31mQ?' <<<"$out" || fail "the exam does not show the stored byte 0x1B as its glyph"

@@ -56,7 +56,7 @@ TEST_F(KovbankImport, GiftFillsTheFreeRecordsAndNotesWhatItSkips) {
     const std::string built = slurp(dir_ / "kovdata");
     Result r = kovbank("import --from gift mixed.gift kovdata");
     EXPECT_EQ(r.rc, 0) << r.err;
-    EXPECT_EQ(r.err, "mixed.gift:11: \"H2\": skipped: an essay question ({}) has no choices to grade\n");
+    EXPECT_EQ(r.err, "kovbank: mixed.gift:11: \"H2\": skipped: an essay question ({}) has no choices to grade\n");
     EXPECT_EQ(r.out,
               "kovdata: 3 questions imported into records 3, 4, 6; 1 skipped; the previous file is kept as kovdata~\n");
     EXPECT_TRUE(slurp(dir_ / "kovdata~") == built);
@@ -75,7 +75,7 @@ TEST_F(KovbankImport, GiftFillsTheFreeRecordsAndNotesWhatItSkips) {
     // Standard input is read as well, and named so in messages.
     r = kovbank("import --from gift - kovdata", "mixed.gift");
     EXPECT_EQ(r.rc, 0);
-    EXPECT_EQ(r.err, "<stdin>:11: \"H2\": skipped: an essay question ({}) has no choices to grade\n");
+    EXPECT_EQ(r.err, "kovbank: <stdin>:11: \"H2\": skipped: an essay question ({}) has no choices to grade\n");
     EXPECT_EQ(r.out, "kovdata: 3 questions imported into records 7 to 9; 1 skipped; the previous file is kept as "
                      "kovdata~\n");
 }
@@ -84,7 +84,7 @@ TEST_F(KovbankImport, AFaultWritesNothingAndSkipBadImportsTheOthers) {
     ASSERT_EQ(kovbank("build good.csv kovdata").rc, 0);
     const std::string before = slurp(dir_ / "kovdata");
     const std::string fault =
-        "faulty.aiken:6: \"Q two?\": 1 choice before ANSWER: (line 8); give two to four, A. to D.\n";
+        "kovbank: faulty.aiken:6: \"Q two?\": 1 choice before ANSWER: (line 8); give two to four, A. to D.\n";
     Result r = kovbank("import --from aiken --subject 2 faulty.aiken kovdata");
     EXPECT_EQ(r.rc, 1);
     EXPECT_EQ(r.err, fault + "kovbank: 1 question has a fault; kovdata not written (--skip-bad imports the others)\n");
@@ -111,14 +111,16 @@ TEST_F(KovbankImport, AFullBankIsRefusedWhole) {
     for (const char *skip : {"", "--skip-bad "}) {
         Result r = kovbank(std::string("import ") + skip + "--from aiken --subject 1 fuel.aiken kovdata");
         EXPECT_EQ(r.rc, 1) << skip;
-        EXPECT_EQ(r.err, "fuel.aiken:7: no free record left in records 1 to 376 of kovdata for this question: 1 of 2 "
-                         "questions do not fit; import fewer, or into another file\n"
-                         "kovbank: kovdata not written\n");
+        EXPECT_EQ(r.err,
+                  "kovbank: fuel.aiken:7: no free record left in records 1 to 376 of kovdata for this question: 1 of 2 "
+                  "questions do not fit; import fewer, or into another file\n"
+                  "kovbank: kovdata not written\n");
         EXPECT_TRUE(slurp(dir_ / "kovdata") == before);
     }
     spit(dir_ / "three.aiken", slurp(dir_ / "fuel.aiken") + "\nQ?\nA. a\nB. b\nANSWER: A\n");
     EXPECT_EQ(kovbank("import --from aiken --subject 1 three.aiken kovdata").err,
-              "three.aiken:7: no free record left in records 1 to 376 of kovdata for this question and the 1 after it: "
+              "kovbank: three.aiken:7: no free record left in records 1 to 376 of kovdata for this question and the 1 "
+              "after it: "
               "2 of 3 questions do not fit; import fewer, or into another file\n"
               "kovbank: kovdata not written\n");
 }
@@ -129,8 +131,9 @@ TEST_F(KovbankImport, LayoutWarningsAndStrict) {
     for (int w = 0; w < 90; w++) words += w ? " word" : "word";
     spit(dir_ / "tall.gift",
          "Fine? {=a ~b}\n\n" + words + "? {=" + words + " ~" + words + " ~" + words + " ~" + words + "}\n");
-    const std::string warnings = "tall.gift:3: warning: record 2: choice 3 starts on row 35 of 30: not shown\n"
-                                 "tall.gift:3: warning: record 2: choice 4 starts on row 45 of 30: not shown\n";
+    const std::string warnings =
+        "kovbank: tall.gift:3: warning: record 2: choice 3 starts on row 35 of 30: not shown\n"
+        "kovbank: tall.gift:3: warning: record 2: choice 4 starts on row 45 of 30: not shown\n";
     Result r = kovbank("import --strict --from gift --subject 1 tall.gift kovdata");
     EXPECT_EQ(r.rc, 1);
     EXPECT_EQ(r.err, warnings + "kovbank: 2 warnings (--strict); kovdata not written\n");
@@ -150,8 +153,8 @@ TEST_F(KovbankImport, ReportsAreCapped) {
     EXPECT_EQ(r.rc, 0);
     EXPECT_EQ(r.out, "kovdata: 0 questions imported; 150 skipped\n");
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 101);
-    EXPECT_EQ(r.err.substr(r.err.rfind("many.gift:")),
-              "many.gift:199: \"Essay 100?\": skipped: an essay question ({}) has no choices to grade\n"
+    EXPECT_EQ(r.err.substr(r.err.rfind("kovbank: many.gift:")),
+              "kovbank: many.gift:199: \"Essay 100?\": skipped: an essay question ({}) has no choices to grade\n"
               "kovbank: 50 more messages not shown\n");
     EXPECT_EQ(entries().count("kovdata"), 0u); // nothing to add, nothing written
 }
@@ -230,8 +233,8 @@ TEST_F(KovbankImport, DumpChoosesASubjectAndSaysWhatItLeavesOut) {
 
     Result r = kovbank("dump --gift kovdata");
     EXPECT_EQ(r.rc, 1);
-    EXPECT_EQ(r.err, "kovdata: record 3: answer 0 is out of range 1 to 4\n"
-                     "kovdata: record 3: left out: answer 0 is out of range 1 to 4\n");
+    EXPECT_EQ(r.err, "kovbank: kovdata: record 3: answer 0 is out of range 1 to 4\n"
+                     "kovbank: kovdata: record 3: left out: answer 0 is out of range 1 to 4\n");
     EXPECT_NE(r.out.find("::record 2::"), std::string::npos);
     EXPECT_EQ(r.out.find("::record 3::"), std::string::npos);
 
