@@ -216,10 +216,28 @@ int hl_wait(int timeout_ms) {
 void hl_restore(void) { S.restores++; }
 
 const PCSERVICES kHeadless = {
-    "headless",         hl_bios_byte,    hl_bios_word,   hl_bios_dword, hl_display_code, hl_vid_put,
-    hl_vid_read,        hl_vid_set_attr, hl_vid_present, hl_port_in,    hl_cursor_at,    hl_key_ready,
-    hl_key_read,        hl_mou_reset,    hl_mou_show,    hl_mou_hide,   hl_mou_set_pos,  hl_mou_text_pointer,
-    hl_mou_set_routine, hl_bell,         hl_wait,        hl_restore,
+    .name = "headless",
+    .biosByte = hl_bios_byte,
+    .biosWord = hl_bios_word,
+    .biosDword = hl_bios_dword,
+    .displayCode = hl_display_code,
+    .vidPut = hl_vid_put,
+    .vidRead = hl_vid_read,
+    .vidSetAttr = hl_vid_set_attr,
+    .vidPresent = hl_vid_present,
+    .portIn = hl_port_in,
+    .cursorAt = hl_cursor_at,
+    .keyReady = hl_key_ready,
+    .keyRead = hl_key_read,
+    .mouReset = hl_mou_reset,
+    .mouShow = hl_mou_show,
+    .mouHide = hl_mou_hide,
+    .mouSetPos = hl_mou_set_pos,
+    .mouTextPointer = hl_mou_text_pointer,
+    .mouSetRoutine = hl_mou_set_routine,
+    .bell = hl_bell,
+    .wait = hl_wait,
+    .restore = hl_restore,
 };
 
 } // namespace
