@@ -12,8 +12,11 @@ constexpr int ATTR_RIGHT = 0x02;   // tw.bg * tw.black | tw.green
 constexpr int ATTR_WRONG = 0x04;   // tw.bg * tw.black | tw.red
 constexpr int ATTR_PROMPT = 0x09;  // (tw.bg * tw.black + tw.bold) | tw.blue
 constexpr int ATTR_EXPLAIN = 0x0B; // (tw.bg * tw.black + tw.bold) | tw.cyan
-constexpr TWFLAG NUM_INT = 0x10008000;
-constexpr TWFLAG NUM_FLOAT = 0x40008000;
+// The score's numbers carry a generic control bit that has no name and that positioned output
+// passes over.
+constexpr TWFLAG NUM_CONTROL_BIT = 0x8000;
+constexpr TWFLAG NUM_INT = TWEF_INT | NUM_CONTROL_BIT;
+constexpr TWFLAG NUM_FLOAT = TWEF_FLOAT | NUM_CONTROL_BIT;
 
 struct Choice {
     int16_t *mark;

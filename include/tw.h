@@ -154,6 +154,21 @@ struct TWVIDEO {
     uint8_t snow;
 };
 
+// twvideo.adapter: the display adapter the start-up found (none when no test answered).
+enum : int16_t {
+    TWADAPTER_NONE = 0,
+    TWADAPTER_MCGA = 1,
+    TWADAPTER_VGA = 2,
+    TWADAPTER_EGA = 3,
+    TWADAPTER_CGA = 4,
+    TWADAPTER_MDA = 5,
+};
+// twvideo.dispclass: the kind of display on the adapter.
+enum : int16_t {
+    TWDISPLAY_MONO = 1,
+    TWDISPLAY_COLOR = 2,
+};
+
 // The screen image holds rows x cols cells whose byte size must fit the 16-bit `imagesize`.
 constexpr int TWMAXCELLS = 32767;
 
@@ -224,6 +239,10 @@ struct TWCRT {
     TWCURDRV curdrv;
     uint8_t fillattr;
 };
+
+// Light grey on black: the attribute of text that no colour scheme colours, and of the
+// blank screen.
+constexpr uint8_t TWATTR_NORMAL = 0x07;
 
 constexpr int TWOF_WINDOW = 0x01;
 constexpr int TWOF_SCREEN = 0x02;
@@ -381,6 +400,40 @@ void twWaitInput(int timeout_ms);
 // ---------------------------------------------------------------------------------------
 // Keyboard and key bindings
 // ---------------------------------------------------------------------------------------
+
+// Key codes: 1 .. 255 the character of a keystroke, TWKEY_EXT + scan code a keystroke
+// without one (function keys, the keypad's cursor keys, Alt combinations), and with
+// TWKEY_ENHANCED added the enhanced keyboard's separate copy of such a key. The names
+// below are the keys of the default bindings in twkey.
+constexpr int16_t TWKEY_EXT = 0x100;
+constexpr int16_t TWKEY_ENHANCED = 0x200;
+enum : int16_t {
+    TWKEY_BKSP = 8,
+    TWKEY_TAB = 9,
+    TWKEY_CTRLENTER = 10,
+    TWKEY_ENTER = 13,
+    TWKEY_ESC = 27,
+    TWKEY_SPACE = 32,
+    TWKEY_SHTAB = TWKEY_EXT + 0x0F,
+    TWKEY_ALTR = TWKEY_EXT + 0x13,
+    TWKEY_ALTD = TWKEY_EXT + 0x20,
+    TWKEY_ALTC = TWKEY_EXT + 0x2E,
+    TWKEY_F1 = TWKEY_EXT + 0x3B,
+    TWKEY_F2 = TWKEY_EXT + 0x3C,
+    TWKEY_F3 = TWKEY_EXT + 0x3D,
+    TWKEY_F8 = TWKEY_EXT + 0x42,
+    TWKEY_F10 = TWKEY_EXT + 0x44,
+    TWKEY_HOME = TWKEY_EXT + 0x47,
+    TWKEY_UP = TWKEY_EXT + 0x48,
+    TWKEY_PGUP = TWKEY_EXT + 0x49,
+    TWKEY_LEFT = TWKEY_EXT + 0x4B,
+    TWKEY_RIGHT = TWKEY_EXT + 0x4D,
+    TWKEY_END = TWKEY_EXT + 0x4F,
+    TWKEY_DOWN = TWKEY_EXT + 0x50,
+    TWKEY_PGDN = TWKEY_EXT + 0x51,
+    TWKEY_INS = TWKEY_EXT + 0x52,
+    TWKEY_DEL = TWKEY_EXT + 0x53,
+};
 
 struct TWKEYS {
     int16_t fldup, flddown, fldleft, fldright;
@@ -600,6 +653,11 @@ struct TWWIN {
 };
 
 extern TWWIN *wcurrent;
+
+// The window's text attribute: a5 of its colour scheme, TWATTR_NORMAL without one.
+inline uint8_t twWinTextAttr(const TWWIN *win) {
+    return static_cast<uint8_t>(win && win->colr ? win->colr->a5 : TWATTR_NORMAL);
+}
 extern TWFLAG twStdWinFlags;
 extern TWFLAG twStdRootWinFlags;
 

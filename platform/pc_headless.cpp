@@ -261,8 +261,9 @@ void hlPushKey(uint16_t word, uint32_t tick) { S.script.push_back(Item{false, wo
 
 void hlPushText(const char *text) {
     for (; *text; text++) {
-        uint8_t c = static_cast<uint8_t>(*text);
-        hlPushKey(c == '\r' ? 0x1C0D : c);
+        uint16_t word = static_cast<uint8_t>(*text);
+        if (word == '\r') word = PC_KEY_ENTER;
+        hlPushKey(word);
     }
 }
 

@@ -10,12 +10,12 @@
 struct HLCONFIG {
     int rows = 25;
     int cols = 80;
-    uint8_t mode = 3;         // BIOS video mode byte
-    uint16_t crtport = 0x3D4; // 0x3B4 makes the toolkit pick monochrome
-    uint8_t dccAL = 0x1A;     // display combination answer: AL
-    uint8_t dccBL = 8;        // and BL (8 = VGA with colour display)
-    uint16_t cursor = 0;      // BIOS cursor word at start (row << 8 | col)
-    bool mouse = true;        // a mouse driver answers the reset
+    uint8_t mode = PC_MODE_COLOR80;      // BIOS video mode byte
+    uint16_t crtport = PC_CRTPORT_COLOR; // PC_CRTPORT_MONO makes the toolkit pick monochrome
+    uint8_t dccAL = PC_DCC_SUPPORTED;    // display combination answer: AL
+    uint8_t dccBL = 8;                   // and BL (8 = VGA with colour display)
+    uint16_t cursor = 0;                 // BIOS cursor word at start (row << 8 | col)
+    bool mouse = true;                   // a mouse driver answers the reset
 };
 
 // Called when the program waits for input and the script is empty. It may push more

@@ -463,7 +463,7 @@ uint32_t ticks(void) { return static_cast<uint32_t>(static_cast<unsigned long lo
 uint16_t term_bios_word(uint16_t off) {
     switch (off) {
         case PC_BDA_CURSOR: return static_cast<uint16_t>((T.currow & 0xFF) << 8 | (T.curcol & 0xFF));
-        case PC_BDA_CRTPORT: return T.mode == TA_MONO ? 0x3B4 : 0x3D4;
+        case PC_BDA_CRTPORT: return T.mode == TA_MONO ? PC_CRTPORT_MONO : PC_CRTPORT_COLOR;
         case PC_BDA_TICKS: return static_cast<uint16_t>(ticks());
         default: return 0;
     }
@@ -473,7 +473,7 @@ uint32_t term_bios_dword(uint16_t off) { return off == PC_BDA_TICKS ? ticks() : 
 
 uint8_t term_display_code(uint8_t *bl) {
     *bl = T.mode == TA_MONO ? 7 : 8;
-    return 0x1A;
+    return PC_DCC_SUPPORTED;
 }
 
 void term_vid_put(uint16_t, int row, int col, const uint8_t *cells, int count) {

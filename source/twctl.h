@@ -19,7 +19,7 @@ inline bool twObjFormRunning(const TWOBJ *obj) {
 // Attribute slot a1 .. a8 of the control's scheme; plain light grey without a scheme.
 inline int twObjSlot(const TWOBJ *obj, int n) {
     const TWCOLOR *c = obj->colr;
-    if (!c || n < 1 || n > 8) return 0x07;
+    if (!c || n < 1 || n > 8) return TWATTR_NORMAL;
     const int16_t a[] = {c->a1, c->a2, c->a3, c->a4, c->a5, c->a6, c->a7, c->a8};
     return a[n - 1];
 }
@@ -34,10 +34,10 @@ inline int16_t twObjHandle(const TWOBJ *obj, int16_t msg, void *to, TWPARAM p1, 
 }
 
 // A key code against a binding (0 binds nothing); `either` also takes the enhanced-keyboard
-// twin of the bound key (the code with bit 0x200 set).
+// twin of the bound key (the code with TWKEY_ENHANCED set).
 inline bool twKeyIs(int k, int16_t binding, bool either) {
     if (binding == 0) return false;
-    return k == binding || (either && (k & 0xFDFF) == binding);
+    return k == binding || (either && (k & ~TWKEY_ENHANCED) == binding);
 }
 
 // A numeric field's saved text into a variable of the type its flags name (nothing without one).

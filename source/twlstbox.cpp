@@ -33,8 +33,6 @@ void draw_item(TWOBJ *obj, int ndx, int normal, int current) {
                  ndx == lb->cur ? current : normal, TWOF_ESCAPES | TWOF_FLUSH);
 }
 
-bool is_key(int k, int16_t binding) { return binding != 0 && (k == binding || (k & ~0x200) == binding); }
-
 } // namespace
 
 int twlb_itemcnt(const TWLBOXITEM *items) {
@@ -237,7 +235,7 @@ int16_t ExecLBox(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
                 {.key = twkey.pagedown, .msg = TWM_LB_NEXTPAGE},   {.key = twkey.pageup, .msg = TWM_LB_PREVPAGE},
             };
             for (const Binding &b : keys)
-                if (is_key(k, b.key)) return twSendMsg(b.msg, obj, 0, 0, 0);
+                if (twKeyIs(k, b.key, true)) return twSendMsg(b.msg, obj, 0, 0, 0);
             if (twkey.retkey != 0 && k == static_cast<uint16_t>(twkey.retkey))
                 return twSendMsg(TWM_EXECUTE, obj, 0, 0, 0);
             if (twFormKeys(msg, to, p1, p2, p3) == 1) return 0;

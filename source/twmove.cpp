@@ -111,14 +111,14 @@ void adjust_step(int drow, int dcol) {
 
 int16_t adjust_key(int key) {
     switch (key) {
-        case 0x0D: adj.win->filter = adj.filter; return twPostMsg(TWM_WINADJUSTEND, adj.win, 0, 0, 0);
-        case 0x1B: return twPostMsg(TWM_WINADJUSTEND, adj.win, 0, 0, 1);
+        case TWKEY_ENTER: adj.win->filter = adj.filter; return twPostMsg(TWM_WINADJUSTEND, adj.win, 0, 0, 0);
+        case TWKEY_ESC: return twPostMsg(TWM_WINADJUSTEND, adj.win, 0, 0, 1);
     }
-    switch (key & 0xFDFF) {
-        case 0x148: adjust_step(-1, 0); break;
-        case 0x150: adjust_step(1, 0); break;
-        case 0x14B: adjust_step(0, -1); break;
-        case 0x14D: adjust_step(0, 1); break;
+    switch (key & ~TWKEY_ENHANCED) {
+        case TWKEY_UP: adjust_step(-1, 0); break;
+        case TWKEY_DOWN: adjust_step(1, 0); break;
+        case TWKEY_LEFT: adjust_step(0, -1); break;
+        case TWKEY_RIGHT: adjust_step(0, 1); break;
     }
     return 0;
 }
@@ -196,7 +196,7 @@ void twWinMovePort(TWWIN *win, int drow, int dcol) {
 
 uint16_t twWinAutoShiftOff(TWWIN *win) {
     if (!win) return 0;
-    if (win->noshiftcnt != 0xFFFF) win->noshiftcnt++;
+    if (win->noshiftcnt != UINT16_MAX) win->noshiftcnt++;
     return win->noshiftcnt;
 }
 
@@ -231,7 +231,7 @@ int16_t twScrollBlock(TWWIN *win, int up, int lf, int lo, int rt, int dir, int n
     rt = clamp(rt, win->nc - 1);
     if (lo < up || rt < lf) return -1;
     if (dir != 0 && dir != 1) return -2;
-    if (attr < 0) attr = win->colr ? win->colr->a5 : 0x07;
+    if (attr < 0) attr = twWinTextAttr(win);
     int k = lo - up;
     if (n > k) n = k;
     if (n < 0) n = 0;
@@ -248,7 +248,7 @@ int16_t twScrollBlock(TWWIN *win, int up, int lf, int lo, int rt, int dir, int n
             for (int j = 0; j < ncells * 2; j++) dst[j] = src[j];
         } else {
             for (int j = 0; j < ncells; j++) {
-                dst[2 * j] = 0x20;
+                dst[2 * j] = ' ';
                 dst[2 * j + 1] = static_cast<uint8_t>(attr);
             }
         }

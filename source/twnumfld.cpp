@@ -161,7 +161,7 @@ int16_t type_char(TWOBJ *obj, int ch) {
 
 int16_t key_dispatch(TWOBJ *obj, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
     TWNUM *n = num_of(obj);
-    int k = static_cast<uint16_t>(p1 & 0xFFFF);
+    int k = static_cast<uint16_t>(twParamKey(p1));
     if (twKeyIs(k, twkey.bksp, false) || twKeyIs(k, twkey.twdelete, true)) {
         if (twObjInert(obj)) return -1;
         return twSendMsg(TWM_ED_DELETE, obj, 0, 0, 0);
@@ -181,7 +181,7 @@ int16_t key_dispatch(TWOBJ *obj, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
         n->infrac = !n->infrac;
         return redraw(obj);
     }
-    if (k < 0x100 && (is_digit(k) || k == '-' || k == '+')) {
+    if (k < TWKEY_EXT && (is_digit(k) || k == '-' || k == '+')) {
         if (twObjInert(obj)) return -1;
         return twSendMsg(TWM_ED_INSERT, obj, static_cast<TWPARAM>(k), 0, 0);
     }
@@ -205,7 +205,7 @@ int cursor_cell(const char *text, int width, const TWNUM *n, TWFLAG flags) {
 
 uint8_t window_attr(TWWIN *win, int attr) {
     if (attr != -1) return static_cast<uint8_t>(attr);
-    return static_cast<uint8_t>(win && win->colr ? win->colr->a5 : 7);
+    return twWinTextAttr(win);
 }
 
 } // namespace
@@ -462,7 +462,7 @@ int twDrawNum(TWOBJ *obj, TWNUM *num) {
     twStrJustR(just, text, width);
     TWCOLOR *c = obj->colr;
     bool focus = (flags & TWOBJ_FOCUS) != 0;
-    uint8_t attr = static_cast<uint8_t>(c ? (focus ? c->a1 : c->a2) : 7);
+    uint8_t attr = static_cast<uint8_t>(c ? (focus ? c->a1 : c->a2) : TWATTR_NORMAL);
     if (c && (flags & TWOBJ_DISABLED)) attr = static_cast<uint8_t>(c->a3);
     int row = obj->area.up, lf = obj->area.lf, rt = obj->area.rt;
     if (flags & TWEF_NEGPARENS) {
@@ -472,7 +472,7 @@ int twDrawNum(TWOBJ *obj, TWNUM *num) {
     twWinPutSASX(win, row, lf, -1, -1, just, attr, TWOF_FLUSH);
     if (flags & TWEF_BRACKETS) {
         int b = (flags & TWEF_NEGPARENS) ? 2 : 1;
-        uint8_t edge = static_cast<uint8_t>(c ? c->a2 : 7);
+        uint8_t edge = static_cast<uint8_t>(c ? c->a2 : TWATTR_NORMAL);
         twWinPutCAX(win, row, lf - b, '[', edge, TWOF_DEFAULT);
         twWinPutCAX(win, row, rt + b, ']', edge, TWOF_DEFAULT);
     }

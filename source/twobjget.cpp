@@ -220,7 +220,7 @@ int twWinDelForm(TWWIN *win) {
 
 int16_t twFormKeys(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
     if (msg != TWM_KEY) return 0;
-    int k = static_cast<uint16_t>(p1 & 0xFFFF);
+    int k = static_cast<uint16_t>(twParamKey(p1));
     struct Post {
         int16_t binding;
         bool either;

@@ -11,7 +11,7 @@ constexpr const char *kModule = "twpshbtn";
 
 // The shadow that blends into the window: both halves of the cell in its background colour.
 uint8_t window_background(const TWWIN *win) {
-    int a5 = win && win->colr ? win->colr->a5 : 0x07;
+    int a5 = twWinTextAttr(win);
     int bg = (a5 >> 4) & 0x0F;
     return static_cast<uint8_t>(bg << 4 | bg);
 }

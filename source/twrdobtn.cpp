@@ -56,7 +56,7 @@ int16_t ExecRbtn(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
     int16_t *var = var_of(obj);
     switch (msg) {
         case TWM_KEY:
-            if (twParamKey(p1) == 0x20) {
+            if (twParamKey(p1) == TWKEY_SPACE) {
                 if (!twObjInert(obj)) twPostMsg(TWM_EXECUTE, obj, 0, 0, 0);
                 return 0;
             }

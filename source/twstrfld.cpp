@@ -9,7 +9,9 @@ namespace {
 
 // What twEntryFldX uses when the caller passes all ones: a string field that the restore
 // key may reload, starting its own group.
-constexpr TWFLAG kStdFieldFlags = 0x08020002;
+// The higher of the two TWEF_STRING bits, as the standard flags carry it.
+constexpr TWFLAG kStringBit = 0x08000000;
+constexpr TWFLAG kStdFieldFlags = kStringBit | TWEF_RESTORE | TWOBJ_GROUP;
 constexpr TWFLAG kAllOnes = 0xFFFFFFFF;
 
 // Reshaping and display texts: a field is never longer than TWMAXMASK positions.
@@ -98,7 +100,7 @@ int16_t reshape_home(TWOBJ *obj) {
 
 int16_t key_dispatch(TWOBJ *obj, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
     TWEFLD *f = fld_of(obj);
-    int k = static_cast<uint16_t>(p1 & 0xFFFF);
+    int k = static_cast<uint16_t>(twParamKey(p1));
     if (twKeyIs(k, twkey.curright, true)) return send(TWM_ED_CURRIGHT, obj);
     if (twKeyIs(k, twkey.curleft, true)) return send(TWM_ED_CURLEFT, obj);
     if (twKeyIs(k, twkey.bksp, false) && !twObjInert(obj)) return backspace(obj);
@@ -131,7 +133,7 @@ int16_t key_dispatch(TWOBJ *obj, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
         return 0;
     }
     if (twFormKeys(TWM_KEY, obj, p1, p2, p3) > 0) return 0;
-    if (k >= 0x100 || twObjInert(obj)) return twDefaultSysFilter(TWM_KEY, obj, p1, p2, p3);
+    if (k >= TWKEY_EXT || twObjInert(obj)) return twDefaultSysFilter(TWM_KEY, obj, p1, p2, p3);
     send(twinsertmode > 0 ? TWM_ED_INSERT : TWM_ED_OVERWRITE, obj, static_cast<TWPARAM>(k));
     return 0;
 }
@@ -468,7 +470,7 @@ int16_t DrawStr2(TWOBJ *obj) {
     twMaskMix(f->buf, f->mask, text);
     int row = obj->area.up, col = obj->area.lf;
     if (obj->flags & TWEF_BRACKETS) {
-        uint8_t edge = static_cast<uint8_t>(c ? c->a4 : 7);
+        uint8_t edge = static_cast<uint8_t>(c ? c->a4 : TWATTR_NORMAL);
         char left = focus && f->vbeg > 0 ? '<' : '[';
         char right = focus && f->vend < f->maxpos ? '>' : ']';
         twWinPutCAX(obj->win, row, obj->area.lf, static_cast<uint8_t>(left), edge, TWOF_DEFAULT);

@@ -90,7 +90,7 @@ int16_t type_char(TWOBJ *obj, TWTED *ted, int key) {
 }
 
 int16_t key_msg(TWOBJ *obj, TWTED *ted, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
-    int key = static_cast<int>(p1 & 0xFFFF);
+    int key = static_cast<uint16_t>(twParamKey(p1));
     if (key == static_cast<uint16_t>(ted->lastkey)) {
         if (ted->keycount < TED_MAXKEYCOUNT) ted->keycount++;
     } else {

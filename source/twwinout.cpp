@@ -22,14 +22,14 @@ void box_shift(TWBOX *b, int drow, int dcol) {
 void blank(TWWIN *win, int row, int col0, int col1, uint8_t attr) {
     uint8_t *cell = win->tbuf + (static_cast<size_t>(row) * win->nc + col0) * 2;
     for (int c = col0; c <= col1; c++, cell += 2) {
-        cell[0] = 0x20;
+        cell[0] = ' ';
         cell[1] = attr;
     }
 }
 
 uint8_t text_attr(const TWWIN *win, int attr, bool any_negative) {
     bool dflt = any_negative ? attr < 0 : attr == -1;
-    if (dflt) return static_cast<uint8_t>(win->colr ? win->colr->a5 : 7);
+    if (dflt) return twWinTextAttr(win);
     return static_cast<uint8_t>(attr);
 }
 
@@ -318,7 +318,7 @@ void twWinErase(TWWIN *win, int attr) {
 
 void tw_WinOffBranch(TWWIN *win) {
     for (LLINK *l = win->children.tail; l; l = l->prev) tw_WinOffBranch(reinterpret_cast<TWWIN *>(l));
-    if (win->offcnt != 0xFFFF) win->offcnt++;
+    if (win->offcnt != UINT16_MAX) win->offcnt++;
 }
 
 void tw_WinOnBranch(TWWIN *win) {

@@ -41,7 +41,7 @@ void on_idle(void *) {
         std::abort();
     }
     s.quit = true;
-    hlPushKey(K_ESC);
+    hlPushKey(PC_KEY_ESC);
 }
 
 void copy_text(char *dst, const std::string &src) { std::strncpy(dst, src.c_str(), QTEXTSIZE - 1); }
@@ -140,7 +140,7 @@ int edit_focus = 0;
 
 // Tabs from the control that has the focus to control `to`; the form wraps round.
 void focus_main(int to) {
-    for (int n = (to - main_focus + MAIN_CONTROLS) % MAIN_CONTROLS; n > 0; n--) hlPushKey(K_TAB);
+    for (int n = (to - main_focus + MAIN_CONTROLS) % MAIN_CONTROLS; n > 0; n--) hlPushKey(PC_KEY_TAB);
     main_focus = to;
 }
 
@@ -152,13 +152,13 @@ void resetMainFocus(void) {
 }
 
 void editFocus(int to) {
-    for (int n = (to - edit_focus + EDIT_CONTROLS) % EDIT_CONTROLS; n > 0; n--) hlPushKey(K_TAB);
+    for (int n = (to - edit_focus + EDIT_CONTROLS) % EDIT_CONTROLS; n > 0; n--) hlPushKey(PC_KEY_TAB);
     edit_focus = to;
 }
 
 void pressEdit(int button) {
     editFocus(button);
-    hlPushKey(K_ENTER);
+    hlPushKey(PC_KEY_ENTER);
     if (button == EDIT_SAVE) edit_focus = 0;     // the page's form restarts
     if (button == EDIT_FINISHED) edit_focus = 0; // the next page starts afresh
 }
@@ -167,7 +167,7 @@ void pressMain(const char *label) {
     for (int i = 0; i < 10; i++)
         if (std::strcmp(kMainButtons[i], label) == 0) {
             focus_main(5 + i);
-            hlPushKey(K_ENTER);
+            hlPushKey(PC_KEY_ENTER);
             main_focus = 0; // every button ends by restarting the form: the list has the focus
             return;
         }
@@ -176,12 +176,12 @@ void pressMain(const char *label) {
 
 void markChoice(int n) {
     focus_main(n);
-    hlPushKey(K_SPACE);
+    hlPushKey(PC_KEY_SPACE);
 }
 
 void chooseSubject(int n) {
     focus_main(0);
-    for (int i = 1; i < n; i++) hlPushKey(K_DOWN);
+    for (int i = 1; i < n; i++) hlPushKey(PC_KEY_DOWN);
 }
 
 std::string cells(int row, int col, int n) {

@@ -22,10 +22,6 @@ struct AppStep {
     std::function<void()> check;
 };
 
-// Keystroke words for the script.
-constexpr uint16_t K_TAB = 0x0F09, K_SHTAB = 0x0F00, K_ENTER = 0x1C0D, K_ESC = 0x011B, K_SPACE = 0x3920;
-constexpr uint16_t K_UP = 0x4800, K_DOWN = 0x5000, K_LEFT = 0x4B00, K_RIGHT = 0x4D00;
-
 void keys(std::initializer_list<uint16_t> words);
 // Clicks (press and release) on a screen cell.
 void click(int row, int col);

@@ -30,8 +30,9 @@ TEST_F(AppTest, RightAndWrongMarksAreGradedWithTheExplanation) {
               EXPECT_EQ(1, Total_questions_correct);
               EXPECT_FLOAT_EQ(50.0f, Total_score);
           }},
-         {[] { keys({K_SPACE}); }, "explanation", [] { EXPECT_TRUE(shows(out_row(1), "Explanation of question 1.")); }},
-         {[] { keys({K_SPACE}); }, "",
+         {[] { keys({PC_KEY_SPACE}); }, "explanation",
+          [] { EXPECT_TRUE(shows(out_row(1), "Explanation of question 1.")); }},
+         {[] { keys({PC_KEY_SPACE}); }, "",
           [] {
               EXPECT_EQ(0, button1 + button2 + button3 + button4) << "marks cleared after grading";
               EXPECT_TRUE(shows(out_buffer_row(10), "* Click on the corrosponding \"Choice\"")) << "instructions back";
@@ -45,7 +46,7 @@ TEST_F(AppTest, ScoreAfterAResetCountsFromZero) {
               pressMain(" Get/Grade Question ");
           },
           "", [] { EXPECT_TRUE(shows(out_row(1), "Thats it! Great going!")); }},
-         {[] { keys({K_SPACE}); }, "", [] { EXPECT_EQ("  1|  1|100", score()); }},
+         {[] { keys({PC_KEY_SPACE}); }, "", [] { EXPECT_EQ("  1|  1|100", score()); }},
          {[] { pressMain(" Reset Score "); }, "", [] { EXPECT_EQ("  0|  0|  0", score()); }},
          {[] {
               markChoice(4);
@@ -53,7 +54,7 @@ TEST_F(AppTest, ScoreAfterAResetCountsFromZero) {
           },
           "", [] { EXPECT_EQ("  1|  0|  0", score()) << "no points: the score is not recomputed"; }},
          {[] {
-              keys({K_SPACE, K_SPACE});
+              keys({PC_KEY_SPACE, PC_KEY_SPACE});
           },
           "", nullptr}});
 }
@@ -99,7 +100,7 @@ TEST_F(AppTest, MarkAndGradeWithTheMouse) {
          {[] { click(10, 55); }, "",
           [] { EXPECT_EQ(1, Total_questions_answered) << "a click on Get/Grade Question grades"; }},
          {[] {
-              keys({K_SPACE, K_SPACE});
+              keys({PC_KEY_SPACE, PC_KEY_SPACE});
           },
           "", nullptr}});
 }
@@ -114,28 +115,28 @@ TEST_F(AppTest, ThreeRightAnswersInARowAfterAResetScoreAHundred) {
     run({{[] {
               markChoice(1); // wrong: the answer of record 1 is 2
               pressMain(" Get/Grade Question ");
-              keys({K_SPACE, K_SPACE});
+              keys({PC_KEY_SPACE, PC_KEY_SPACE});
               pressMain(" Reset Score ");
           },
           "", [] { EXPECT_EQ("  0|  0|  0", score()); }},
          {[] {
               markChoice(2);
               pressMain(" Get/Grade Question ");
-              keys({K_SPACE});
+              keys({PC_KEY_SPACE});
           },
           "", [] { EXPECT_EQ("  1|  1|100", score()); }},
          {[] {
               pressMain(" NEXT> ");
               markChoice(2);
               pressMain(" Get/Grade Question ");
-              keys({K_SPACE});
+              keys({PC_KEY_SPACE});
           },
           "", [] { EXPECT_EQ("  2|  2|100", score()); }},
          {[] {
               pressMain(" NEXT> ");
               markChoice(3);
               pressMain(" Get/Grade Question ");
-              keys({K_SPACE});
+              keys({PC_KEY_SPACE});
           },
           "",
           [] {

@@ -25,7 +25,7 @@ TEST_F(AppTest, FirstScreenShowsRecordOneAndTheCount) {
 TEST_F(AppTest, AbortKeyQuitsFromAnyControl) {
     writeBank(small_bank());
     // The run presses Esc after its steps; here the focus is first moved off the list.
-    run({{[] { keys({K_TAB, K_TAB, K_TAB}); }, "", nullptr}});
+    run({{[] { keys({PC_KEY_TAB, PC_KEY_TAB, PC_KEY_TAB}); }, "", nullptr}});
 }
 
 TEST_F(AppTest, MissingQuestionFileIsReportedAndTheCountIsZero) {

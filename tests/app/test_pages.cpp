@@ -54,7 +54,7 @@ TEST_F(AppTest, ClearBlanksTheBufferAndSaysHowToSeeIt) {
               EXPECT_EQ(0, Question.answer);
               EXPECT_EQ(std::string(497, ' '), Question.Question_text);
           }},
-         {[] { keys({K_SPACE}); }, "", nullptr},
+         {[] { keys({PC_KEY_SPACE}); }, "", nullptr},
          {[] { pressEdit(EDIT_FINISHED); }, "", nullptr}});
 }
 
@@ -74,7 +74,7 @@ TEST_F(AppTest, ASaveThatFailsSaysSo) {
               EXPECT_NE(std::string::npos, all.find("NOT saved")) << "a failed save is reported";
               EXPECT_EQ(-1, file_size()) << "and nothing is created";
           }},
-         {[] { keys({K_ENTER}); }, "", nullptr},
+         {[] { keys({PC_KEY_ENTER}); }, "", nullptr},
          {[] { pressEdit(EDIT_FINISHED); }, "", nullptr}});
 }
 
@@ -82,11 +82,11 @@ TEST_F(AppTest, ExamMarksOutliveThePage) {
     writeBank(bank());
     run({{[] {
               pressMain(" Create Exams ");
-              keys({K_TAB, K_TAB, K_SPACE}); // Finished, Reset Choices, then the CCAS mark
+              keys({PC_KEY_TAB, PC_KEY_TAB, PC_KEY_SPACE}); // Finished, Reset Choices, then the CCAS mark
           },
           "exam_page", [] { EXPECT_NE(0, button5); }},
          {[] {
-              keys({K_SHTAB, K_SHTAB, K_ENTER}); // back to Finished
+              keys({PC_KEY_SHTAB, PC_KEY_SHTAB, PC_KEY_ENTER}); // back to Finished
           },
           "", [] { EXPECT_EQ(ID_MAINPAGE, wcurrent->id); }},
          {[] { pressMain(" Create Exams "); }, "",
@@ -95,7 +95,7 @@ TEST_F(AppTest, ExamMarksOutliveThePage) {
               EXPECT_NE(std::string::npos, hlRowText(3).find("(*) CCAS")) << hlRowText(3);
           }},
          {[] {
-              keys({K_TAB, K_ENTER});
+              keys({PC_KEY_TAB, PC_KEY_ENTER});
           },
           "",
           [] {
@@ -103,7 +103,7 @@ TEST_F(AppTest, ExamMarksOutliveThePage) {
               ASSERT_NE(nullptr, wcurrent->objfocus);
               EXPECT_EQ(TWT_PUSHBTN, wcurrent->objfocus->typenbr);
           }},
-         {[] { keys({K_ENTER}); }, "", nullptr}});
+         {[] { keys({PC_KEY_ENTER}); }, "", nullptr}});
 }
 
 } // namespace
@@ -134,7 +134,7 @@ TEST_F(AppTest, ClearedTextsShowWhenThePageIsOpenedAgain) {
     run({{[] {
               pressMain(" Edit Data ");
               pressEdit(EDIT_CLEAR);
-              keys({K_SPACE});
+              keys({PC_KEY_SPACE});
           },
           "",
           [] {
@@ -226,7 +226,7 @@ TEST_F(AppTest, ASaveBelowRecordZeroIsRefused) {
               EXPECT_NE(std::string::npos, all.find("NOT saved: number below 0")) << all;
               EXPECT_EQ(377L * 3004, file_size());
           }},
-         {[] { keys({K_ENTER}); }, "", nullptr},
+         {[] { keys({PC_KEY_ENTER}); }, "", nullptr},
          {[] { pressEdit(EDIT_FINISHED); }, "", nullptr}});
 }
 
@@ -235,7 +235,7 @@ TEST_F(AppTest, AbortKeyOnTheEditorPageDoesNothing) {
     writeBank(bank());
     run({{[] {
               pressMain(" Edit Data ");
-              keys({K_ESC});
+              keys({PC_KEY_ESC});
           },
           "", [] { EXPECT_EQ(ID_PAGE, wcurrent->id) << "still on the editor page"; }},
          {[] { pressEdit(EDIT_FINISHED); }, "", [] { EXPECT_EQ(ID_MAINPAGE, wcurrent->id); }}});
@@ -245,7 +245,7 @@ TEST_F(AppTest, ResetChoicesClearsEveryMarkAndFocusesFinished) {
     writeBank(bank());
     run({{[] {
               pressMain(" Create Exams ");
-              keys({K_TAB, K_TAB, K_SPACE, K_TAB, K_SPACE}); // the CCAS and ELECTRICAL marks
+              keys({PC_KEY_TAB, PC_KEY_TAB, PC_KEY_SPACE, PC_KEY_TAB, PC_KEY_SPACE}); // the CCAS and ELECTRICAL marks
           },
           "",
           [] {
@@ -253,7 +253,7 @@ TEST_F(AppTest, ResetChoicesClearsEveryMarkAndFocusesFinished) {
               EXPECT_NE(0, button6);
           }},
          {[] {
-              keys({K_SHTAB, K_SHTAB, K_ENTER});
+              keys({PC_KEY_SHTAB, PC_KEY_SHTAB, PC_KEY_ENTER});
           },
           "",
           [] {
@@ -265,7 +265,7 @@ TEST_F(AppTest, ResetChoicesClearsEveryMarkAndFocusesFinished) {
               EXPECT_EQ(reinterpret_cast<void *>(MainForm), reinterpret_cast<void *>(wcurrent->objfocus->func))
                   << "the focus is on Finished";
           }},
-         {[] { keys({K_ENTER}); }, "", [] { EXPECT_EQ(ID_MAINPAGE, wcurrent->id); }}});
+         {[] { keys({PC_KEY_ENTER}); }, "", [] { EXPECT_EQ(ID_MAINPAGE, wcurrent->id); }}});
 }
 
 } // namespace

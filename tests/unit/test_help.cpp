@@ -13,9 +13,6 @@
 
 namespace {
 
-constexpr uint16_t kEsc = 0x011B, kF1 = 0x3B00, kF2 = 0x3C00, kF10 = 0x4400, kTab = 0x0F09, kEnter = 0x1C0D,
-                   kDown = 0x5000, kPgDn = 0x5100;
-
 std::string fixture(const char *name) { return std::string(KOV_SOURCE_DIR) + "/tests/fixtures/help/" + name; }
 
 // An index record as the files hold it: the name, its zero byte, the offset and a line end.
@@ -85,8 +82,10 @@ protected:
     void open_page() {
         page = twWinOpenX(4, 20, 22, 75, " Page ", 0, 0, 0, twBorderFromID(1), nullptr);
         ASSERT_NE(page, nullptr);
-        first = twPushBtnX(page, 10, 30, " NEXT> ", nullptr, 0x00020002, nullptr, nullptr, "data_entry", nullptr);
-        second = twPushBtnX(page, 12, 30, " Quit  ", nullptr, 0x00020002, nullptr, nullptr, "NOT_A_TOPIC", nullptr);
+        first = twPushBtnX(page, 10, 30, " NEXT> ", nullptr, TWOBJ_MOUSERELEASE | TWOBJ_GROUP, nullptr, nullptr,
+                           "data_entry", nullptr);
+        second = twPushBtnX(page, 12, 30, " Quit  ", nullptr, TWOBJ_MOUSERELEASE | TWOBJ_GROUP, nullptr, nullptr,
+                            "NOT_A_TOPIC", nullptr);
         ASSERT_NE(first, nullptr);
         ASSERT_NE(second, nullptr);
         twStartForm(page, first);
@@ -300,12 +299,12 @@ TEST_F(HelpTest, LongTopicsGrowTheListUpToWhatTheListBoxCounts) {
     EXPECT_EQ(v.back(), "line 31999");
     run([] { twHelpWord("ALL"); }, {[] {
                                         EXPECT_EQ(help_box()->last, 31999);
-                                        for (int i = 0; i < 3; i++) hlPushKey(kPgDn);
+                                        for (int i = 0; i < 3; i++) hlPushKey(PC_KEY_PGDN);
                                     },
                                     [] {
                                         EXPECT_EQ(help_box()->top, 33);
                                         EXPECT_EQ(trimmed(list_row(0)), "line 33");
-                                        hlPushKey(kEsc);
+                                        hlPushKey(PC_KEY_ESC);
                                     }});
 }
 
@@ -320,7 +319,7 @@ TEST_F(HelpTest, GoldenTopicWindowOverAPage) {
     run([&] { twHelpWindow(first); }, {[&] {
             EXPECT_NE(wcurrent, page) << "the help window is current";
             twtExpectGolden("help_topic", "help window on DATA_ENTRY over a page");
-            hlPushKey(kEsc);
+            hlPushKey(PC_KEY_ESC);
         }});
     EXPECT_EQ(wcurrent, page);
     EXPECT_EQ(page->objfocus, first) << "the focus returns to the control";
@@ -337,9 +336,9 @@ TEST_F(HelpTest, HelpAndHelpExitKeysCloseTheWindowAndTheMenuKeyIsSwallowed) {
         std::vector<uint16_t> closing;
     };
     const Case cases[] = {
-        {"F1", {kF1}},
-        {"Esc", {kEsc}},
-        {"F10 stays, then F1", {kF10, kF1}},
+        {"F1", {PC_KEY_F1}},
+        {"Esc", {PC_KEY_ESC}},
+        {"F10 stays, then F1", {PC_KEY_F10, PC_KEY_F1}},
     };
     // With a menu control the menu key would move the focus out of the help window.
     twmctl = second;
@@ -357,10 +356,10 @@ TEST_F(HelpTest, HelpAndHelpExitKeysCloseTheWindowAndTheMenuKeyIsSwallowed) {
         EXPECT_EQ(wcurrent, page) << c.what;
     }
     // A new help key takes over from F1, inside the help window too.
-    EXPECT_EQ(twHelpKey(0x13C), 0x13B);
-    run([&] { twHelpWindow(first); }, {[] { hlPushKey(kF1); }, [] { hlPushKey(kF2); }});
-    EXPECT_EQ(twHelpExitKey(0x144), 0x01B);
-    EXPECT_EQ(twHelpExitKey(0x01B), 0x144);
+    EXPECT_EQ(twHelpKey(TWKEY_F2), TWKEY_F1);
+    run([&] { twHelpWindow(first); }, {[] { hlPushKey(PC_KEY_F1); }, [] { hlPushKey(PC_KEY_F2); }});
+    EXPECT_EQ(twHelpExitKey(TWKEY_F10), TWKEY_ESC);
+    EXPECT_EQ(twHelpExitKey(TWKEY_ESC), TWKEY_F10);
 }
 
 TEST_F(HelpTest, MouseOutsideTheHelpWindowBeepsAndReachesNothing) {
@@ -390,14 +389,14 @@ TEST_F(HelpTest, PageButtonsScrollTheTopic) {
     run([] { twHelpWord("PAGING"); }, {[] {
                                            EXPECT_EQ(trimmed(list_row(0)), "Paging line 01 of thirty.");
                                            EXPECT_EQ(trimmed(list_row(10)), "Paging line 11 of thirty.");
-                                           hlPushKey(kTab); // to Page DOWN
-                                           hlPushKey(kEnter);
+                                           hlPushKey(PC_KEY_TAB); // to Page DOWN
+                                           hlPushKey(PC_KEY_ENTER);
                                        },
                                        [] {
                                            EXPECT_EQ(help_box()->top, 11);
                                            EXPECT_EQ(trimmed(list_row(0)), "Paging line 12 of thirty.");
-                                           hlPushKey(kEnter);
-                                           hlPushKey(kEnter); // the last page: nothing beyond line 30
+                                           hlPushKey(PC_KEY_ENTER);
+                                           hlPushKey(PC_KEY_ENTER); // the last page: nothing beyond line 30
                                        },
                                        [] {
                                            EXPECT_EQ(trimmed(list_row(10)), "Paging line 30 of thirty.");
@@ -407,7 +406,7 @@ TEST_F(HelpTest, PageButtonsScrollTheTopic) {
                                        },
                                        [] {
                                            EXPECT_EQ(trimmed(list_row(0)), "Paging line 09 of thirty.");
-                                           hlPushKey(kEsc);
+                                           hlPushKey(PC_KEY_ESC);
                                        }});
 }
 
@@ -419,24 +418,24 @@ TEST_F(HelpTest, IndexButtonAndTopicListSwitchTopics) {
              EXPECT_EQ(list_row(0), std::string(48, 'W')) << "a wide line is cut at the list's width";
              EXPECT_EQ(hlChar(1, 49), twBorderFromID(6)->ubtn) << "the scroll bar beside it stays";
              EXPECT_EQ(help_control(0)->func, nullptr) << "topic lines run nothing";
-             for (int i = 0; i < 3; i++) hlPushKey(kTab); // to INDEX
-             hlPushKey(kEnter);
+             for (int i = 0; i < 3; i++) hlPushKey(PC_KEY_TAB); // to INDEX
+             hlPushKey(PC_KEY_ENTER);
          },
          [&] {
              EXPECT_EQ(lines_of(help_box()->items), kTopics);
              EXPECT_EQ(help_control(0)->func, NewHelpFunc);
              EXPECT_TRUE(help_control(0)->flags & TWOBJ_FOCUS) << "the topic list takes the focus";
              topics = help_box()->items;
-             hlPushKey(kTab);
-             hlPushKey(kTab);
-             hlPushKey(kTab); // INDEX again
-             hlPushKey(kEnter);
+             hlPushKey(PC_KEY_TAB);
+             hlPushKey(PC_KEY_TAB);
+             hlPushKey(PC_KEY_TAB); // INDEX again
+             hlPushKey(PC_KEY_ENTER);
          },
          [&] {
              EXPECT_EQ(help_box()->items, topics) << "INDEX on the topic list only moves the focus";
              EXPECT_TRUE(help_control(0)->flags & TWOBJ_FOCUS);
-             hlPushKey(kDown); // SCORE
-             hlPushKey(kEnter);
+             hlPushKey(PC_KEY_DOWN); // SCORE
+             hlPushKey(PC_KEY_ENTER);
          },
          [] {
              EXPECT_EQ(lines_of(help_box()->items),
@@ -445,8 +444,8 @@ TEST_F(HelpTest, IndexButtonAndTopicListSwitchTopics) {
              EXPECT_EQ(help_box()->cur, 0) << "a topic starts on its first line";
              EXPECT_EQ(help_control(0)->func, nullptr);
              EXPECT_EQ(trimmed(list_row(2)), "") << "no line of the topic list is left";
-             hlPushKey(kEnter); // a topic line runs nothing
-             hlPushKey(kEsc);
+             hlPushKey(PC_KEY_ENTER); // a topic line runs nothing
+             hlPushKey(PC_KEY_ESC);
          }});
 }
 
@@ -456,15 +455,15 @@ TEST_F(HelpTest, WindowHelpWithoutHelpFilesShowsAnEmptyTopicList) {
                                           EXPECT_EQ(help_box()->last, -1);
                                           EXPECT_EQ(help_control(0)->func, NewHelpFunc);
                                           EXPECT_EQ(trimmed(list_row(0)), "");
-                                          hlPushKey(kEnter); // nothing to follow
+                                          hlPushKey(PC_KEY_ENTER); // nothing to follow
                                       },
                                       [] {
                                           EXPECT_EQ(help_box()->last, -1);
-                                          hlPushKey(kEsc);
+                                          hlPushKey(PC_KEY_ESC);
                                       }});
     run([&] { twHelpWindow(second); }, {[] {
             EXPECT_EQ(trimmed(list_row(0)), "NO HELP FOUND");
-            hlPushKey(kEsc);
+            hlPushKey(PC_KEY_ESC);
         }});
 }
 
@@ -485,7 +484,7 @@ TEST_F(HelpTest, SettingsPlaceTheWindowAndReplaceItsSchemes) {
             EXPECT_EQ(help_box()->width, 58);
             EXPECT_EQ(help_box()->cur, 0) << "each help window starts on its first line";
             EXPECT_EQ(help_control(1)->area.up, 17);
-            hlPushKey(kEsc);
+            hlPushKey(PC_KEY_ESC);
         }});
     EXPECT_EQ(twHelpWin.var, 1);
     // A box too low for the topic list above the button area opens nothing.
@@ -494,7 +493,7 @@ TEST_F(HelpTest, SettingsPlaceTheWindowAndReplaceItsSchemes) {
     hlSetIdleHook(
         [](void *n) {
             ++*static_cast<int *>(n);
-            hlPushKey(kEsc);
+            hlPushKey(PC_KEY_ESC);
         },
         &waits);
     EXPECT_EQ(twHelpWord("PAGING"), 0);
@@ -505,12 +504,12 @@ TEST_F(HelpTest, SettingsPlaceTheWindowAndReplaceItsSchemes) {
 TEST_F(HelpTest, TheHelpKeyOnAFormOpensHelpForTheFocusedControl) {
     open_fixture();
     open_page();
-    hlPushKey(kF1);
+    hlPushKey(PC_KEY_F1);
     bool opened = false;
     run([&] { pump(); }, {[&] {
             opened = wcurrent != page;
             EXPECT_EQ(trimmed(list_row(0)), "Pick a subject in the list, then step through");
-            hlPushKey(kEsc);
+            hlPushKey(PC_KEY_ESC);
         }});
     EXPECT_TRUE(opened);
     EXPECT_EQ(wcurrent, page);

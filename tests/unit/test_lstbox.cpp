@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr uint16_t kEnter = 0x1C0D, kDown = 0x5000, kUp = 0x4800, kPgDn = 0x5100, kRight = 0x4D00;
-
 TWLBOXITEM subjects[] = {
     {" CCAS ", nullptr},
     {" ELECTRICAL ", nullptr},
@@ -133,8 +131,8 @@ TEST_F(ListBoxTest, TheEndOfTheFormStoresTheOneBasedChoice) {
     twStartForm(win, nullptr);
     pump();
     ASSERT_EQ(win->objfocus, b);
-    hlPushKey(kDown);
-    hlPushKey(kDown);
+    hlPushKey(PC_KEY_DOWN);
+    hlPushKey(PC_KEY_DOWN);
     pump();
     EXPECT_EQ(num, 1) << "moving stores nothing";
     twSendMsg(TWM_ENDFORM, win, 0, 0, 0);
@@ -215,27 +213,27 @@ TEST_F(ListBoxTest, KeysMoveTheCurrentItemOfTheFocusedBox) {
     EXPECT_EQ(item_attr(0), 0x4F) << "the focused box shows its current item in a4";
 
     hlClearTouched();
-    hlPushKey(kUp);
+    hlPushKey(PC_KEY_UP);
     pump();
     EXPECT_EQ(hlTouchedCells(), 0) << "up on the first item moves and draws nothing";
 
-    hlPushKey(kDown);
+    hlPushKey(PC_KEY_DOWN);
     pump();
     EXPECT_EQ(lb_of(b)->cur, 1);
     EXPECT_EQ(item_attr(0), 0x70);
     EXPECT_EQ(item_attr(1), 0x4F);
-    hlPushKey(kPgDn);
+    hlPushKey(PC_KEY_PGDN);
     pump();
     EXPECT_EQ(lb_of(b)->cur, 4);
     EXPECT_EQ(lb_of(b)->top, 3);
     EXPECT_EQ(item_row(0).substr(0, 12), " POWER PLANT");
     EXPECT_EQ(item_attr(1), 0x4F);
-    hlPushKey(kRight);
+    hlPushKey(PC_KEY_RIGHT);
     pump();
     EXPECT_EQ(lb_of(b)->cur, 4) << "one column: right does nothing";
 
     twSendMsg(TWM_DISABLE, b, 0, 0, 0);
-    hlPushKey(kDown);
+    hlPushKey(PC_KEY_DOWN);
     pump();
     EXPECT_EQ(lb_of(b)->cur, 4) << "a disabled box does not move";
     EXPECT_EQ(twSendMsg(TWM_LB_SCROLLDOWN, b, 0, 0, 0), 0);
@@ -247,7 +245,7 @@ TEST_F(ListBoxTest, EnterExecutesWhileTheFormRuns) {
     EXPECT_EQ(twSendMsg(TWM_EXECUTE, b, 0, 0, 0), -1) << "the form is not running";
     twStartForm(win, nullptr);
     pump();
-    hlPushKey(kEnter);
+    hlPushKey(PC_KEY_ENTER);
     TWMSG m = {};
     ASSERT_EQ(twGetMsg(&m), 1);
     EXPECT_EQ(twMsgDispatch(m.msg, m.to, m.p1, m.p2, m.p3), 5) << "the key sends the execute and returns its reply";
@@ -414,8 +412,8 @@ TEST_F(ListBoxTest, EdgeInputsAreHandledSafely) {
     EXPECT_EQ(item_row(0), std::string(23, ' '));
     twStartForm(win, nullptr);
     pump();
-    hlPushKey(kDown);
-    hlPushKey(kPgDn);
+    hlPushKey(PC_KEY_DOWN);
+    hlPushKey(PC_KEY_PGDN);
     pump();
     EXPECT_EQ(lb_of(empty)->cur, 0);
     EXPECT_EQ(twSendMsg(TWM_MOUSEDOWN, empty, twPos(2, 3), 0, 0), 0);

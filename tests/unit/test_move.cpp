@@ -6,10 +6,6 @@
 
 namespace {
 
-constexpr uint16_t K_F2 = 0x3C00, K_F3 = 0x3D00, K_ENTER = 0x1C0D, K_ESC = 0x011B;
-constexpr uint16_t K_UP = 0x4800, K_DOWN = 0x5000, K_LEFT = 0x4B00, K_RIGHT = 0x4D00;
-constexpr uint16_t K_E0_RIGHT = 0x4DE0, K_E0_DOWN = 0x50E0;
-
 class MoveTest : public TwTest {
 protected:
     void SetUp() override {
@@ -75,7 +71,7 @@ TEST_F(MoveTest, KeyboardMoveShowsOutlineAndAppliesOnEnter) {
     ASSERT_TRUE(under && win);
     ASSERT_TRUE(off_image().empty());
 
-    keys({K_F2, K_RIGHT, K_E0_RIGHT, K_DOWN});
+    keys({PC_KEY_F2, PC_KEY_RIGHT, (PC_KEY_RIGHT | PC_KEY_E0), PC_KEY_DOWN});
     SCOPED_TRACE("during the move");
     expect_outline(6, 12, 11, 32);
     expect_box(win->ob, 5, 10, 10, 30);
@@ -83,7 +79,7 @@ TEST_F(MoveTest, KeyboardMoveShowsOutlineAndAppliesOnEnter) {
     EXPECT_EQ(twkeyb->capture, win);
     EXPECT_EQ(twmou->capture, win);
 
-    keys({K_ENTER});
+    keys({PC_KEY_ENTER});
     expect_box(win->ob, 6, 12, 11, 32);
     expect_box(win->ib, 7, 13, 10, 31);
     EXPECT_EQ(win->filter, nullptr);
@@ -101,29 +97,29 @@ TEST_F(MoveTest, EscCancelsAndRestoresTheScreen) {
     ASSERT_NE(win, nullptr);
     std::vector<uint8_t> before = video();
 
-    keys({K_F2, K_RIGHT, K_RIGHT, K_RIGHT, K_DOWN, K_E0_DOWN});
+    keys({PC_KEY_F2, PC_KEY_RIGHT, PC_KEY_RIGHT, PC_KEY_RIGHT, PC_KEY_DOWN, (PC_KEY_DOWN | PC_KEY_E0)});
     expect_outline(7, 13, 12, 33);
-    keys({K_ESC});
+    keys({PC_KEY_ESC});
     expect_box(win->ob, 5, 10, 10, 30);
     EXPECT_EQ(video(), before) << "the cells under the outline are restored";
     EXPECT_EQ(win->filter, nullptr);
     EXPECT_EQ(twkeyb->capture, nullptr);
 
     // A second adjustment starts afresh after the cancelled one.
-    keys({K_F2, K_LEFT, K_ENTER});
+    keys({PC_KEY_F2, PC_KEY_LEFT, PC_KEY_ENTER});
     expect_box(win->ob, 5, 9, 10, 29);
 }
 
 TEST_F(MoveTest, ASecondAdjustmentRequestIsIgnoredWhileOneRuns) {
     TWWIN *win = twWinOpen(5, 10, 10, 30, "Move");
     ASSERT_NE(win, nullptr);
-    keys({K_F2, K_RIGHT});
+    keys({PC_KEY_F2, PC_KEY_RIGHT});
     // A size request in the middle of the move: neither the start box nor the saved
     // filter may be taken again, or the window would keep the adjustment as its filter.
     twPostMsg(TWM_WINADJUST, win, twPos(10, 30), 0, 2);
-    keys({K_RIGHT});
+    keys({PC_KEY_RIGHT});
     expect_outline(5, 12, 10, 32);
-    keys({K_ENTER});
+    keys({PC_KEY_ENTER});
     expect_box(win->ob, 5, 12, 10, 32);
     EXPECT_EQ(win->filter, nullptr);
     EXPECT_EQ(twkeyb->capture, nullptr);
@@ -140,22 +136,27 @@ TEST_F(MoveTest, KeyboardSizeStopsAtItsLimits) {
         int depth, width; // outer size at the end
     };
     const Case cases[] = {
-        {"shrink to three", 0, 0, {K_UP, K_UP, K_UP, K_UP, K_UP, K_LEFT, K_LEFT}, 6 - 3, 21 - 2},
-        {"shrink past three", 0, 0, std::vector<uint16_t>(30, K_UP), 3, 21},
-        {"narrow past three", 0, 0, std::vector<uint16_t>(30, K_LEFT), 6, 3},
-        {"grow past the buffer", 0, 0, {K_DOWN, K_DOWN, K_RIGHT}, 6, 21},
-        {"grow to the larger buffer", 8, 25, std::vector<uint16_t>(40, K_DOWN), 8 + 2, 21},
-        {"widen to the larger buffer", 8, 25, std::vector<uint16_t>(40, K_RIGHT), 6, 25 + 2},
+        {"shrink to three",
+         0,
+         0,
+         {PC_KEY_UP, PC_KEY_UP, PC_KEY_UP, PC_KEY_UP, PC_KEY_UP, PC_KEY_LEFT, PC_KEY_LEFT},
+         6 - 3,
+         21 - 2},
+        {"shrink past three", 0, 0, std::vector<uint16_t>(30, PC_KEY_UP), 3, 21},
+        {"narrow past three", 0, 0, std::vector<uint16_t>(30, PC_KEY_LEFT), 6, 3},
+        {"grow past the buffer", 0, 0, {PC_KEY_DOWN, PC_KEY_DOWN, PC_KEY_RIGHT}, 6, 21},
+        {"grow to the larger buffer", 8, 25, std::vector<uint16_t>(40, PC_KEY_DOWN), 8 + 2, 21},
+        {"widen to the larger buffer", 8, 25, std::vector<uint16_t>(40, PC_KEY_RIGHT), 6, 25 + 2},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         TWWIN *win = twWinOpenX(5, 10, 10, 30, "Size", twStdWinFlags, c.minrows, c.mincols, twStdBorder(), nullptr);
         ASSERT_NE(win, nullptr);
-        hlPushKey(K_F3);
+        hlPushKey(PC_KEY_F3);
         for (uint16_t k : c.steps) hlPushKey(k);
         pump();
         expect_outline(5, 10, 5 + c.depth - 1, 10 + c.width - 1);
-        keys({K_ENTER});
+        keys({PC_KEY_ENTER});
         expect_box(win->ob, 5, 10, 5 + c.depth - 1, 10 + c.width - 1);
         expect_box(win->ib, 6, 11, 5 + c.depth - 2, 10 + c.width - 2);
         EXPECT_EQ(win->vp.depth, c.depth - 2);
@@ -168,7 +169,7 @@ TEST_F(MoveTest, KeyboardSizeStopsAtItsLimits) {
 TEST_F(MoveTest, AdjustmentNeedsTheWindowFlag) {
     TWWIN *win = twWinOpenX(5, 10, 10, 30, "Fixed", TWW_SHADOW, 0, 0, twStdBorder(), nullptr);
     ASSERT_NE(win, nullptr);
-    keys({K_F2, K_RIGHT, K_F3, K_DOWN});
+    keys({PC_KEY_F2, PC_KEY_RIGHT, PC_KEY_F3, PC_KEY_DOWN});
     EXPECT_EQ(win->filter, nullptr);
     EXPECT_TRUE(off_image().empty()) << "no outline for a window that may not move or size";
     twWinMove(win, 2, 2);

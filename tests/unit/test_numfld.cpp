@@ -15,8 +15,6 @@ void pump() {
     while (twGetMsg(&m)) twMsgDispatch(m.msg, m.to, m.p1, m.p2, m.p3);
 }
 
-constexpr uint16_t kBksp = 0x0E08, kDel = 0x5300, kAltC = 0x2E00, kAltR = 0x1300, kTab = 0x0F09;
-
 // A number as a field of that picture holds it, with digit buffers of the given sizes.
 struct Num {
     char ibuf[64] = "", fbuf[64] = "";
@@ -227,7 +225,7 @@ protected:
 
 TEST_F(NumFldTest, CreationFromThePicture) {
     int16_t record = 42;
-    TWOBJ *f = field(0, 51, &record, "999", 0x10080002);
+    TWOBJ *f = field(0, 51, &record, "999", TWEF_INT | TWEF_AUTOCLEAR | TWOBJ_GROUP);
     EXPECT_EQ(f->typenbr, TWT_NUMFLD);
     EXPECT_EQ(f->colr, twColorFromID(14));
     EXPECT_EQ(InpFuncTbl[TWT_NUMFLD].handler, ExecNum);
@@ -296,7 +294,7 @@ TEST_F(NumFldTest, FixedPointEntryShiftsDigitsThroughThePoint) {
     EXPECT_EQ(shown, (std::vector<std::string>{" 0.01", " 0.12", " 1.23"}));
     type(".");
     EXPECT_EQ(text(0, 0, 5), " 1.23") << "the point key is not accepted";
-    keys({kBksp});
+    keys({PC_KEY_BKSP});
     EXPECT_EQ(text(0, 0, 5), " 0.12");
     type("3");
     twSendMsg(TWM_ENDFORM, win, 0, 0, 0);
@@ -312,13 +310,13 @@ TEST_F(NumFldTest, WhatWouldNotFitIsRefused) {
     EXPECT_EQ(text(0, 0, 5), "12345");
     EXPECT_EQ(num(f)->neg, 0);
     EXPECT_EQ(hlBellCount(), 0) << "no sound";
-    keys({kBksp});
+    keys({PC_KEY_BKSP});
     EXPECT_EQ(twSendMsg(TWM_KEY, f, '-', 0, 0), 0);
     EXPECT_EQ(text(0, 0, 5), "-1234");
     EXPECT_EQ(twSendMsg(TWM_KEY, f, '+', 0, 0), 0) << "either sign key toggles";
     EXPECT_EQ(text(0, 0, 5), " 1234");
     twSendMsg(TWM_KEY, f, '-', 0, 0);
-    keys({kBksp, kBksp, kBksp, kBksp});
+    keys({PC_KEY_BKSP, PC_KEY_BKSP, PC_KEY_BKSP, PC_KEY_BKSP});
     EXPECT_EQ(text(0, 0, 5), "    0");
     EXPECT_EQ(num(f)->neg, 0) << "backspace over the last digit clears the sign";
     EXPECT_EQ(twSendMsg(TWM_KEY, f, '.', 0, 0), 0) << "no decimals: the point goes to the form keys";
@@ -332,7 +330,7 @@ TEST_F(NumFldTest, FloatingDecimalsShowThePointOnlyWhenTyped) {
     EXPECT_EQ(text(0, 0, 6), "     7");
     type(".");
     EXPECT_EQ(text(0, 0, 6), "    7.");
-    keys({kBksp});
+    keys({PC_KEY_BKSP});
     EXPECT_EQ(text(0, 0, 6), "     7") << "backspace after the point with no fraction removes the point";
     type(".25");
     EXPECT_EQ(text(0, 0, 6), "  7.25");
@@ -356,19 +354,19 @@ TEST_F(NumFldTest, ParenthesesAndBracketsSitOutsideTheField) {
 
 TEST_F(NumFldTest, AutoclearEmptiesOnTheFirstDigitAfterTheFocus) {
     int16_t record = 12, subject = 34;
-    TWOBJ *r = field(0, 51, &record, "999", 0x10080002);
-    TWOBJ *s = field(1, 50, &subject, "99", 0x10080002);
+    TWOBJ *r = field(0, 51, &record, "999", TWEF_INT | TWEF_AUTOCLEAR | TWOBJ_GROUP);
+    TWOBJ *s = field(1, 50, &subject, "99", TWEF_INT | TWEF_AUTOCLEAR | TWOBJ_GROUP);
     start(r);
     type("7");
     EXPECT_EQ(text(0, 51, 3), "  7");
     type("8");
     EXPECT_EQ(text(0, 51, 3), " 78") << "only the first digit clears";
-    keys({kTab});
+    keys({PC_KEY_TAB});
     ASSERT_EQ(win->objfocus, s);
-    keys({kBksp});
+    keys({PC_KEY_BKSP});
     type("9");
     EXPECT_EQ(text(1, 50, 2), "39") << "a backspace first drops the pending clear";
-    keys({kTab});
+    keys({PC_KEY_TAB});
     type("-");
     EXPECT_EQ(text(0, 51, 3), " -0") << "a sign clears too";
     twSendMsg(TWM_ENDFORM, win, 0, 0, 0);
@@ -382,15 +380,15 @@ TEST_F(NumFldTest, RestoreClearAndInertFields) {
     start(f);
     type("1");
     EXPECT_EQ(text(0, 0, 5), "21.50");
-    keys({kAltR});
+    keys({PC_KEY_ALTR});
     EXPECT_EQ(text(0, 0, 5), " 2.50");
-    keys({kAltC});
+    keys({PC_KEY_ALTC});
     EXPECT_EQ(text(0, 0, 5), " 0.00");
-    keys({kAltR});
+    keys({PC_KEY_ALTR});
     twSendMsg(TWM_LOCK, f, 0, 0, 0);
     EXPECT_EQ(twSendMsg(TWM_KEY, f, '3', 0, 0), -1);
-    EXPECT_EQ(twSendMsg(TWM_KEY, f, 0x153, 0, 0), -1);
-    EXPECT_EQ(twSendMsg(TWM_KEY, f, 0x353, 0, 0), -1) << "the grey delete key too";
+    EXPECT_EQ(twSendMsg(TWM_KEY, f, TWKEY_DEL, 0, 0), -1);
+    EXPECT_EQ(twSendMsg(TWM_KEY, f, TWKEY_DEL | TWKEY_ENHANCED, 0, 0), -1) << "the grey delete key too";
     EXPECT_EQ(twSendMsg(TWM_KEY, f, twkey.restore, 0, 0), -1);
     EXPECT_EQ(twSendMsg(TWM_KEY, f, twkey.clear, 0, 0), 0) << "clear falls through to the form keys";
     EXPECT_EQ(text(0, 0, 5), " 2.50");
@@ -475,8 +473,9 @@ TEST_F(NumFldTest, PositionedNumbers) {
     twWinSelect(win);
     int16_t answered = 14;
     float score = 66.666664f;
-    twAtSayNum(3, 50, &answered, "###", 0x10008000);
-    twAtSayNum(4, 50, &score, "###", 0x40008000);
+    const TWFLAG control_bit = 0x8000; // a generic control bit the page's numbers carry
+    twAtSayNum(3, 50, &answered, "###", TWEF_INT | control_bit);
+    twAtSayNum(4, 50, &score, "###", TWEF_FLOAT | control_bit);
     EXPECT_EQ(text(3, 50, 3), " 14");
     EXPECT_EQ(text(4, 50, 3), " 66");
     EXPECT_EQ(hlAttr(3 + 3, 6 + 50), win->colr->a5) << "the window's own text attribute";

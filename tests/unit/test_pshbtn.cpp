@@ -25,8 +25,6 @@ void pump() {
     while (twGetMsg(&m)) twMsgDispatch(m.msg, m.to, m.p1, m.p2, m.p3);
 }
 
-constexpr uint16_t kEnter = 0x1C0D, kTab = 0x0F09;
-
 class PushBtnTest : public TwTest {
 protected:
     void SetUp() override {
@@ -60,7 +58,8 @@ protected:
 TEST_F(PushBtnTest, CreationFillsTheRecordAndCopiesTheLabel) {
     char label[] = " NEXT> ";
     int datum = 5;
-    TWOBJ *b = twPushBtnX(win, 4, 20, label, record_run, 0x00020002, &datum, "Next question", "DATA_ENTRY", nullptr);
+    TWOBJ *b = twPushBtnX(win, 4, 20, label, record_run, TWOBJ_MOUSERELEASE | TWOBJ_GROUP, &datum, "Next question",
+                          "DATA_ENTRY", nullptr);
     ASSERT_NE(b, nullptr);
     label[1] = 'X';
     EXPECT_EQ(b->magic, TWMAGICOBJ);
@@ -118,7 +117,7 @@ TEST_F(PushBtnTest, EnterRunsTheFunctionOnceThroughAPostedExecute) {
     pump();
     ASSERT_EQ(win->objfocus, ok);
 
-    hlPushKey(kEnter);
+    hlPushKey(PC_KEY_ENTER);
     TWMSG m = {};
     ASSERT_EQ(twGetMsg(&m), 1);
     ASSERT_EQ(m.msg, TWM_KEY);
@@ -147,7 +146,7 @@ TEST_F(PushBtnTest, ADisabledOrLockedButtonHandsEnterToTheFormKeys) {
         twStartForm(win, nullptr);
         pump();
         ASSERT_EQ(win->objfocus, first);
-        hlPushKey(kTab);
+        hlPushKey(PC_KEY_TAB);
         pump();
         if (flag) {
             EXPECT_TRUE(runs.empty());
@@ -240,7 +239,7 @@ TEST_F(PushBtnTest, TheBoxOfTheFocusedButtonIsDoubleLined) {
     EXPECT_EQ(hlAttr(4, 8), 0x4F) << "the focused box is drawn in a1";
     EXPECT_EQ(hlChar(4, 19), 0xDA);
     EXPECT_EQ(hlAttr(4, 19), 0x20);
-    hlPushKey(kTab);
+    hlPushKey(PC_KEY_TAB);
     pump();
     ASSERT_EQ(win->objfocus, two);
     EXPECT_EQ(hlChar(4, 8), 0xDA);

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr uint16_t kEnter = 0x1C0D, kSpace = 0x3920;
-
 void pump() {
     TWMSG m = {};
     while (twGetMsg(&m)) twMsgDispatch(m.msg, m.to, m.p1, m.p2, m.p3);
@@ -125,10 +123,10 @@ TEST_F(RadioTest, SpaceMarksTheFocusedButtonAndEnterDoesNot) {
     twStartForm(win, nullptr);
     pump();
     ASSERT_EQ(win->objfocus, a);
-    hlPushKey(kEnter);
+    hlPushKey(PC_KEY_ENTER);
     pump();
     EXPECT_EQ(v[0], 0) << "Enter is no radio button key";
-    hlPushKey(kSpace);
+    hlPushKey(PC_KEY_SPACE);
     TWMSG m = {};
     ASSERT_EQ(twGetMsg(&m), 1);
     twMsgDispatch(m.msg, m.to, m.p1, m.p2, m.p3);
@@ -151,11 +149,11 @@ TEST_F(RadioTest, ExecutionRules) {
     twSendMsg(TWM_LOCK, b, 0, 0, 0);
     EXPECT_EQ(twSendMsg(TWM_EXECUTE, b, 0, 0, 0), 0);
     EXPECT_EQ(v, 0) << "a locked button is not marked";
-    hlPushKey(kSpace);
+    hlPushKey(PC_KEY_SPACE);
     pump();
     EXPECT_EQ(v, 0);
     twSendMsg(TWM_UNLOCK, b, 0, 0, 0);
-    hlPushKey(kSpace);
+    hlPushKey(PC_KEY_SPACE);
     pump();
     EXPECT_EQ(v, 1);
 }

@@ -16,10 +16,6 @@ void pump() {
     while (twGetMsg(&m)) twMsgDispatch(m.msg, m.to, m.p1, m.p2, m.p3);
 }
 
-// BIOS keystroke words.
-constexpr uint16_t kRight = 0x4D00, kLeft = 0x4B00, kHome = 0x4700, kEnd = 0x4F00, kDel = 0x5300, kIns = 0x5200,
-                   kBksp = 0x0E08, kAltC = 0x2E00, kAltR = 0x1300, kTab = 0x0F09;
-
 TWEFLD *fld(TWOBJ *obj) { return static_cast<TWEFLD *>(obj->obj); }
 
 class StrFldTest : public TwTest {
@@ -36,7 +32,7 @@ protected:
         twinsertmode = insertmode;
         TwTest::TearDown();
     }
-    TWOBJ *field(int row, int col, char *var, const char *mask, TWFLAG flags = 0x08000002) {
+    TWOBJ *field(int row, int col, char *var, const char *mask, TWFLAG flags = TWEF_STRING | TWOBJ_GROUP) {
         TWOBJ *f = twEntryFldX(win, row, col, var, mask, flags, nullptr, nullptr, nullptr, nullptr);
         EXPECT_NE(f, nullptr);
         return f;
@@ -273,20 +269,20 @@ TEST_F(StrFldTest, TypingInsertsWithinTheGroupAndCursorKeysSkipLiterals) {
     pump();
     EXPECT_EQ(text(1, 4, 6), "(71) 3") << "only the group's digits move; the 2 falls off";
     EXPECT_EQ(fld(f)->cur, 2);
-    keys({kRight});
+    keys({PC_KEY_RIGHT});
     EXPECT_EQ(fld(f)->cur, 5) << "cursor right skips ') '";
     EXPECT_EQ(cursor(), std::make_pair(1, 9));
-    keys({kRight});
+    keys({PC_KEY_RIGHT});
     EXPECT_EQ(fld(f)->cur, 5) << "at the last position the end key's place is kept";
-    keys({kLeft, kLeft});
+    keys({PC_KEY_LEFT, PC_KEY_LEFT});
     EXPECT_EQ(fld(f)->cur, 1);
-    keys({kLeft});
+    keys({PC_KEY_LEFT});
     EXPECT_EQ(fld(f)->cur, 1) << "left at the first position goes home";
-    keys({kEnd});
+    keys({PC_KEY_END});
     EXPECT_EQ(fld(f)->cur, 5);
-    keys({kHome});
+    keys({PC_KEY_HOME});
     EXPECT_EQ(fld(f)->cur, 1);
-    keys({0x4DE0});
+    keys({PC_KEY_RIGHT | PC_KEY_E0});
     EXPECT_EQ(fld(f)->cur, 2) << "the grey arrow acts like its keypad twin";
 
     twSendMsg(TWM_ENDFORM, win, 0, 0, 0);
@@ -298,17 +294,17 @@ TEST_F(StrFldTest, TheInsertKeyTogglesOverwriteForEveryField) {
     TWOBJ *fa = field(0, 0, a, kAny3.c_str());
     TWOBJ *fb = field(1, 0, b, kAny3.c_str());
     start(fa);
-    keys({kIns});
+    keys({PC_KEY_INS});
     EXPECT_LE(twinsertmode, 0);
     hlPushText("Q");
     pump();
     EXPECT_EQ(text(0, 0, 3), "Qbc") << "overwrite replaces";
-    keys({kTab});
+    keys({PC_KEY_TAB});
     ASSERT_EQ(win->objfocus, fb);
     hlPushText("R");
     pump();
     EXPECT_EQ(text(1, 0, 3), "Ryz") << "the other field overwrites too";
-    keys({kIns});
+    keys({PC_KEY_INS});
     hlPushText("S");
     pump();
     EXPECT_EQ(text(1, 0, 3), "RSy") << "back to inserting";
@@ -346,45 +342,45 @@ TEST_F(StrFldTest, BackspaceAndDelete) {
     char var[8] = "abc";
     TWOBJ *f = field(0, 0, var, kAny3.c_str());
     start(f);
-    keys({kEnd});
+    keys({PC_KEY_END});
     ASSERT_EQ(fld(f)->cur, 2);
-    keys({kBksp});
+    keys({PC_KEY_BKSP});
     EXPECT_EQ(text(0, 0, 3), "ab ") << "on the last cell holding a character it is deleted in place";
     EXPECT_EQ(fld(f)->cur, 2);
-    keys({kBksp});
+    keys({PC_KEY_BKSP});
     EXPECT_EQ(text(0, 0, 3), "a  ") << "elsewhere the character left of the cursor goes";
     EXPECT_EQ(fld(f)->cur, 1);
-    keys({kBksp, kBksp});
+    keys({PC_KEY_BKSP, PC_KEY_BKSP});
     EXPECT_EQ(text(0, 0, 3), "   ");
     EXPECT_EQ(fld(f)->cur, 0) << "at the first position backspace only goes home";
 
     char ph[8] = "123";
     TWOBJ *p = field(1, 0, ph, "(99) 9");
     twSendMsg(TWM_SETFOCUS, p, 0, 0, 0);
-    keys({kDel});
+    keys({PC_KEY_DEL});
     EXPECT_EQ(text(1, 0, 6), "(2 ) 3") << "delete pulls in only the rest of the group";
-    keys({kDel, kDel});
+    keys({PC_KEY_DEL, PC_KEY_DEL});
     EXPECT_EQ(text(1, 0, 6), "(  ) 3") << "deleting blanks only moves blanks";
 
     twSendMsg(TWM_LOCK, p, 0, 0, 0);
-    keys({kBksp});
-    hlPushKey(kDel);
+    keys({PC_KEY_BKSP});
+    hlPushKey(PC_KEY_DEL);
     pump();
     EXPECT_EQ(text(1, 0, 6), "(  ) 3") << "a locked field takes no edits";
 }
 
 TEST_F(StrFldTest, AutoclearBlanksTheFieldOnTheFirstAcceptedCharacter) {
     char var[8] = "456", other[4] = "z";
-    TWOBJ *f = field(0, 0, var, "(99) 9", 0x08000002 | TWEF_AUTOCLEAR);
+    TWOBJ *f = field(0, 0, var, "(99) 9", TWEF_STRING | TWOBJ_GROUP | TWEF_AUTOCLEAR);
     field(1, 0, other, "x");
     start(f);
-    keys({kRight});
+    keys({PC_KEY_RIGHT});
     EXPECT_EQ(fld(f)->cur, 2);
     EXPECT_EQ(fld(f)->flags & TWEFLD_CLEARPENDING, 0u) << "a cursor key drops the pending clear";
 
-    keys({kTab, kTab});
+    keys({PC_KEY_TAB, PC_KEY_TAB});
     ASSERT_EQ(win->objfocus, f);
-    keys({kEnd});
+    keys({PC_KEY_END});
     fld(f)->flags |= TWEFLD_CLEARPENDING;
     hlPushText("q");
     pump();
@@ -423,30 +419,30 @@ TEST_F(StrFldTest, SavingKeepsTheVariablesOwnShape) {
 
 TEST_F(StrFldTest, RestoreAndClearKeys) {
     char var[8] = "123", plain[8] = "ab";
-    TWOBJ *f = field(0, 0, var, "9-99", 0x08000002 | TWEF_RESTORE);
+    TWOBJ *f = field(0, 0, var, "9-99", TWEF_STRING | TWOBJ_GROUP | TWEF_RESTORE);
     TWOBJ *g = field(1, 0, plain, "xx");
     start(f);
     hlPushText("77");
     pump();
     EXPECT_EQ(text(0, 0, 4), "7-72") << "each digit pushes only its own group";
-    keys({kAltC});
+    keys({PC_KEY_ALTC});
     EXPECT_EQ(text(0, 0, 4), " -  ") << "clear blanks the editable positions";
     EXPECT_EQ(fld(f)->cur, 0);
-    keys({kEnd, kAltR});
+    keys({PC_KEY_END, PC_KEY_ALTR});
     EXPECT_EQ(text(0, 0, 4), "1-23") << "restore reloads and reshapes the variable";
     EXPECT_EQ(fld(f)->cur, 0);
 
     twSendMsg(TWM_SETFOCUS, g, 0, 0, 0);
     hlPushText("c");
     pump();
-    keys({kAltR});
+    keys({PC_KEY_ALTR});
     EXPECT_EQ(text(1, 0, 2), "ca") << "without TWEF_RESTORE the key changes nothing";
 }
 
 TEST_F(StrFldTest, BracketsShowHiddenTextWhileTheFieldHasTheFocus) {
     char var[16] = "abcdefghij";
-    TWOBJ *f = twCreateEFld(win, 0, 2, 10, 4, var, nullptr, 0x08000002 | TWEF_BRACKETS, nullptr, nullptr, nullptr,
-                            nullptr, 0, nullptr);
+    TWOBJ *f = twCreateEFld(win, 0, 2, 10, 4, var, nullptr, TWEF_STRING | TWOBJ_GROUP | TWEF_BRACKETS, nullptr, nullptr,
+                            nullptr, nullptr, 0, nullptr);
     ASSERT_NE(f, nullptr);
     ASSERT_EQ(tw_FormEFld(win, -1, -1, f), 0);
     EXPECT_EQ(f->area.width, 6) << "two cells wider for the brackets";
@@ -454,10 +450,10 @@ TEST_F(StrFldTest, BracketsShowHiddenTextWhileTheFieldHasTheFocus) {
     EXPECT_EQ(hlAttr(3, 8), f->colr->a4) << "brackets in a4";
     start(f);
     EXPECT_EQ(text(0, 2, 6), "[abcd>") << "text hidden on the right";
-    keys({kEnd});
+    keys({PC_KEY_END});
     EXPECT_EQ(text(0, 2, 6), "<ghij]");
     EXPECT_EQ(cursor(), std::make_pair(0, 6));
-    keys({kLeft, kLeft, kLeft, kLeft});
+    keys({PC_KEY_LEFT, PC_KEY_LEFT, PC_KEY_LEFT, PC_KEY_LEFT});
     EXPECT_EQ(fld(f)->vbeg, 5) << "the view follows the cursor";
     EXPECT_EQ(text(0, 2, 6), "<fghi>");
     twtExpectGolden("fld_brackets", "entry field with brackets, scrolled, focused");
@@ -478,7 +474,7 @@ TEST_F(StrFldTest, BracketsShowHiddenTextWhileTheFieldHasTheFocus) {
 TEST_F(StrFldTest, APressGivesTheFocusAndMovesTheCursorToEditableCells) {
     char a[8] = "x", b[8] = "123";
     TWOBJ *fa = field(0, 0, a, "x");
-    TWOBJ *fb = field(2, 10, b, "(99) 9", 0x08000002 | TWEF_AUTOCLEAR);
+    TWOBJ *fb = field(2, 10, b, "(99) 9", TWEF_STRING | TWOBJ_GROUP | TWEF_AUTOCLEAR);
     start(fa);
     click(2, 15);
     EXPECT_EQ(win->objfocus, fb);
@@ -501,7 +497,7 @@ TEST_F(StrFldTest, ValidationRunsTheFunctionOnlyWhileTheFormRuns) {
         return msg == TWM_VALIDATE ? 5 : 0;
     };
     char var[4] = "";
-    TWOBJ *f = twEntryFldX(win, 0, 0, var, "99", 0x08000002, check, "status", "HELP", nullptr);
+    TWOBJ *f = twEntryFldX(win, 0, 0, var, "99", TWEF_STRING | TWOBJ_GROUP, check, "status", "HELP", nullptr);
     ASSERT_NE(f, nullptr);
     EXPECT_STREQ(f->stat, "status");
     EXPECT_EQ(twSendMsg(TWM_VALIDATE, f, 0, 0, 0), -1) << "form not running";
@@ -554,15 +550,15 @@ TEST_F(StrFldTest, TextsLongerThanTheBufferAreRefused) {
 TEST_F(StrFldTest, LengthWidthAndMaskDisagreeing) {
     char var[300] = "abcdef";
     // An explicit length shorter than the mask cuts the mask.
-    TWOBJ *cut =
-        twCreateEFld(win, 0, 0, 3, 0, var, "99-99-99", 0x08000002, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
+    TWOBJ *cut = twCreateEFld(win, 0, 0, 3, 0, var, "99-99-99", TWEF_STRING | TWOBJ_GROUP, nullptr, nullptr, nullptr,
+                              nullptr, 0, nullptr);
     ASSERT_NE(cut, nullptr);
     EXPECT_STREQ(fld(cut)->mask, "99-");
     EXPECT_EQ(fld(cut)->maxpos, 2);
     twFree(cut);
     // A longer one leaves the rest of the field free.
-    TWOBJ *longer =
-        twCreateEFld(win, 0, 0, 6, 20, var, "99", 0x08000002, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
+    TWOBJ *longer = twCreateEFld(win, 0, 0, 6, 20, var, "99", TWEF_STRING | TWOBJ_GROUP, nullptr, nullptr, nullptr,
+                                 nullptr, 0, nullptr);
     ASSERT_NE(longer, nullptr);
     EXPECT_EQ(std::string(fld(longer)->mask), "99" + kAny4);
     EXPECT_EQ(fld(longer)->width, 6) << "no wider than the field";
@@ -583,8 +579,8 @@ TEST_F(StrFldTest, LengthWidthAndMaskDisagreeing) {
     std::string huge(1000, 'x');
     std::memset(var, 'k', 299);
     var[299] = 0;
-    TWOBJ *big =
-        twCreateEFld(win, 2, 0, 0, 20, var, huge.c_str(), 0x08000002, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
+    TWOBJ *big = twCreateEFld(win, 2, 0, 0, 20, var, huge.c_str(), TWEF_STRING | TWOBJ_GROUP, nullptr, nullptr, nullptr,
+                              nullptr, 0, nullptr);
     ASSERT_NE(big, nullptr);
     EXPECT_EQ(fld(big)->maxpos, TWMAXMASK - 1);
     EXPECT_EQ(std::strlen(fld(big)->buf), static_cast<size_t>(TWMAXMASK));
@@ -596,7 +592,7 @@ TEST_F(StrFldTest, AMaskWithoutEditablePositionsOnlyShowsItsLiterals) {
     TWOBJ *f = field(0, 0, var, "--/--");
     start(f);
     hlPushText("1");
-    keys({kRight, kEnd, kBksp, kDel, kLeft});
+    keys({PC_KEY_RIGHT, PC_KEY_END, PC_KEY_BKSP, PC_KEY_DEL, PC_KEY_LEFT});
     EXPECT_EQ(hlBellCount(), 1);
     EXPECT_EQ(text(0, 0, 5), "--/--");
     EXPECT_EQ(fld(f)->cur, 0);

@@ -397,7 +397,7 @@ void confirm_box(void *) {
     std::string s;
     for (int r = 0; r < 25; r++) s += hlRowText(r) + "\n";
     shown.push_back(s);
-    hlPushKey(0x1C0D);
+    hlPushKey(PC_KEY_ENTER);
 }
 
 TEST_F(TextEdTest, AFullEditorRefusesMoreWithAMessage) {

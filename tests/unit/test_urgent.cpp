@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr uint16_t kEnter = 0x1C0D, kF10 = 0x4400;
-
 void pump() {
     TWMSG m = {};
     while (twGetMsg(&m)) twMsgDispatch(m.msg, m.to, m.p1, m.p2, m.p3);
@@ -84,7 +82,7 @@ TEST_F(UrgentTest, ShowsTheTextAndEndsOnEnter) {
     steps = {[] {
         twtExpectGolden("urgent_colour", "message box over a page");
         EXPECT_EQ(twGlobMsgFilter, twUrgentFilter);
-        hlPushKey(kEnter);
+        hlPushKey(PC_KEY_ENTER);
     }};
     EXPECT_EQ(twUrgentMsg("Question 12 saved."), 0);
     EXPECT_EQ(next_step, 1u);
@@ -124,14 +122,14 @@ TEST_F(UrgentTest, TheMenuKeyIsSwallowed) {
     menu.filter = menu_filter;
     twmctl = &menu;
     menu_seen.clear();
-    hlPushKey(kF10);
+    hlPushKey(PC_KEY_F10);
     pump();
     ASSERT_EQ(menu_seen, (std::vector<int16_t>{TWM_MENUOPEN, TWM_SETFOCUS}))
         << "on the page the menu key opens the menu";
     menu_seen.clear();
     steps = {[] {
-        hlPushKey(kF10);
-        hlPushKey(kEnter);
+        hlPushKey(PC_KEY_F10);
+        hlPushKey(PC_KEY_ENTER);
     }};
     EXPECT_EQ(twUrgentMsg("No menu now"), 0);
     EXPECT_EQ(next_step, 1u);
@@ -184,7 +182,7 @@ TEST_F(UrgentTest, ALongTextStaysInsideTheBox) {
         EXPECT_EQ(hlAttr(8, 23), 0x3F) << "bright white on the box's background";
         EXPECT_EQ(hlChar(13, 36), ' ') << "the button is drawn over the text";
         EXPECT_EQ(hlChar(13, 37), 'O');
-        hlPushKey(kEnter);
+        hlPushKey(PC_KEY_ENTER);
     }};
     EXPECT_EQ(twUrgentMsg(text.c_str()), 0);
     EXPECT_EQ(next_step, 1u);
