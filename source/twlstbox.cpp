@@ -7,6 +7,15 @@ namespace {
 
 constexpr const char *kModule = "twlstbox";
 
+// Lines the control checks report, one for each operation: fixed numbers, so that a report
+// reads the same whatever is edited around the check.
+enum CheckLine : int {
+    LINE_INIT = 59,
+    LINE_EXEC = 223,
+    LINE_ADJPORT = 338,
+    LINE_DRAW = 349,
+};
+
 TWLBOX *state_of(const TWOBJ *obj) { return static_cast<TWLBOX *>(obj->sys); }
 
 int row_of(const TWLBOX *lb, int ndx) { return ndx % lb->nrows; }
@@ -56,7 +65,7 @@ void twlb_synch(TWLBOX *lb) {
 }
 
 int16_t twlb_init(TWOBJ *obj) {
-    twObjCheck(obj, kModule, __LINE__);
+    twObjCheck(obj, kModule, LINE_INIT);
     TWLBOX *lb = state_of(obj);
     lb->prev = lb->cur;
     lb->last = static_cast<int16_t>(twlb_itemcnt(lb->items) - 1);
@@ -220,7 +229,7 @@ TWOBJ *twListBox(int row, int col, int width, int rows, TWLBOXITEM *items, TWFLA
 
 int16_t ExecLBox(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
     TWOBJ *obj = static_cast<TWOBJ *>(to);
-    twObjCheck(obj, kModule, __LINE__);
+    twObjCheck(obj, kModule, LINE_EXEC);
     TWLBOX *lb = state_of(obj);
     switch (msg) {
         case TWM_KEY: {
@@ -335,7 +344,7 @@ void tw_sbar_draw(TWWIN *win, int row, int col, int len, int pos, int horizontal
 }
 
 int16_t twAdjPortForObj(TWOBJ *obj) {
-    twObjCheck(obj, kModule, __LINE__);
+    twObjCheck(obj, kModule, LINE_ADJPORT);
     TWWIN *win = obj->win;
     if (!win) return -1;
     if (obj->area.up < win->vp.up)
@@ -346,7 +355,7 @@ int16_t twAdjPortForObj(TWOBJ *obj) {
 }
 
 int16_t DrawLBox(TWOBJ *obj) {
-    twObjCheck(obj, kModule, __LINE__);
+    twObjCheck(obj, kModule, LINE_DRAW);
     TWLBOX *lb = state_of(obj);
     TWWIN *win = obj->win;
     if (!win) return -1;

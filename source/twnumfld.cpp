@@ -9,6 +9,14 @@
 
 namespace {
 
+constexpr const char *kModule = "twnumfld";
+
+// Lines the control checks report, one for each operation: fixed numbers, so that a report
+// reads the same whatever is edited around the check.
+enum CheckLine : int {
+    LINE_EXEC = 196,
+};
+
 // Room for the integer digits of any int or long, and of a float up to 10^40, whatever
 // the picture's width: a value wider than its field loads whole (and shows its first cells)
 // instead of silently losing digits before it is saved back.
@@ -488,7 +496,7 @@ int twDrawNum(TWOBJ *obj, TWNUM *num) {
 
 int16_t ExecNum(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
     TWOBJ *obj = static_cast<TWOBJ *>(to);
-    TWASSERT(obj && obj->magic == TWMAGICOBJ, "obj->magic == TWMAGICOBJ", "twnumfld", 196);
+    twObjCheck(obj, kModule, LINE_EXEC);
     TWNUM *n = num_of(obj);
     switch (msg) {
         case TWM_KEY: return key_dispatch(obj, p1, p2, p3);

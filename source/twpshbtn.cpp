@@ -9,6 +9,14 @@ namespace {
 
 constexpr const char *kModule = "twpshbtn";
 
+// Lines the control checks report, one for each operation: fixed numbers, so that a report
+// reads the same whatever is edited around the check.
+enum CheckLine : int {
+    LINE_EXEC = 53,
+    LINE_DRAW = 78,
+    LINE_BOX = 98,
+};
+
 // The shadow that blends into the window: both halves of the cell in its background colour.
 uint8_t window_background(const TWWIN *win) {
     int a5 = twWinTextAttr(win);
@@ -50,7 +58,7 @@ TWOBJ *twPushBtn(int row, int col, const char *label, TWPFI func, TWFLAG flags, 
 
 int16_t ExecPbtn(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
     TWOBJ *obj = static_cast<TWOBJ *>(to);
-    twObjCheck(obj, kModule, __LINE__);
+    twObjCheck(obj, kModule, LINE_EXEC);
     switch (msg) {
         case TWM_KEY:
             if (twParamKey(p1) == twkey.retkey && !twObjInert(obj)) {
@@ -75,7 +83,7 @@ int16_t ExecPbtn(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
 }
 
 int16_t DrawPbtn(TWOBJ *obj) {
-    twObjCheck(obj, kModule, __LINE__);
+    twObjCheck(obj, kModule, LINE_DRAW);
     TWWIN *win = obj->win;
     bool focused = (obj->flags & TWOBJ_FOCUS) != 0;
     int attr = (obj->flags & TWOBJ_DISABLED) ? twObjSlot(obj, 3) : focused ? twObjSlot(obj, 1) : twObjSlot(obj, 2);
@@ -95,7 +103,7 @@ int16_t DrawPbtn(TWOBJ *obj) {
 }
 
 int16_t twPushBox(TWOBJ *obj) {
-    twObjCheck(obj, kModule, __LINE__);
+    twObjCheck(obj, kModule, LINE_BOX);
     TWWIN *win = obj->win;
     bool focused = (obj->flags & TWOBJ_FOCUS) != 0;
     const TWBOX &a = obj->area;

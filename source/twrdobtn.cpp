@@ -9,6 +9,15 @@ namespace {
 
 constexpr const char *kModule = "twrdobtn";
 
+// Lines the control checks report, one for each operation: fixed numbers, so that a report
+// reads the same whatever is edited around the check.
+enum CheckLine : int {
+    LINE_EXEC = 55,
+    LINE_MARKED = 98,
+    LINE_MARK = 109,
+    LINE_DRAW = 121,
+};
+
 // The disabled bit kept in the variable next to the mark.
 constexpr int16_t kVarDisabled = 2;
 
@@ -52,7 +61,7 @@ TWOBJ *twRadioBtn(int row, int col, const char *label, TWPFI func, TWFLAG flags,
 
 int16_t ExecRbtn(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
     TWOBJ *obj = static_cast<TWOBJ *>(to);
-    twObjCheck(obj, kModule, __LINE__);
+    twObjCheck(obj, kModule, LINE_EXEC);
     int16_t *var = var_of(obj);
     switch (msg) {
         case TWM_KEY:
@@ -95,7 +104,7 @@ int16_t ExecRbtn(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
 }
 
 TWOBJ *GetMarkedRbtn(TWOBJ *obj) {
-    twObjCheck(obj, kModule, __LINE__);
+    twObjCheck(obj, kModule, LINE_MARKED);
     for (TWOBJ *p = next_of(obj); p && !is_leader(p); p = next_of(p))
         if (marked_radio(p)) return p;
     TWOBJ *p = obj;
@@ -106,7 +115,7 @@ TWOBJ *GetMarkedRbtn(TWOBJ *obj) {
 }
 
 int16_t StdRbtnFunc(TWOBJ *obj) {
-    twObjCheck(obj, kModule, __LINE__);
+    twObjCheck(obj, kModule, LINE_MARK);
     if (twObjInert(obj)) return 0;
     if (TWOBJ *m = GetMarkedRbtn(obj)) {
         *var_of(m) = 0;
@@ -118,7 +127,7 @@ int16_t StdRbtnFunc(TWOBJ *obj) {
 }
 
 int16_t DrawRbtn(TWOBJ *obj) {
-    twObjCheck(obj, kModule, __LINE__);
+    twObjCheck(obj, kModule, LINE_DRAW);
     const int16_t *var = var_of(obj);
     if (!var) return 0;
     TWWIN *win = obj->win;

@@ -7,6 +7,17 @@
 
 namespace {
 
+constexpr const char *kModule = "twstrfld";
+// The entry field's mouse handler reports itself as part of the mouse module.
+constexpr const char *kMouseModule = "twmouse";
+
+// Lines the control checks report, one for each operation: fixed numbers, so that a report
+// reads the same whatever is edited around the check.
+enum CheckLine : int {
+    LINE_EXEC = 313,
+    LINE_MOUSE = 39,
+};
+
 // What twEntryFldX uses when the caller passes all ones: a string field that the restore
 // key may reload, starting its own group.
 // The higher of the two TWEF_STRING bits, as the standard flags carry it.
@@ -488,7 +499,7 @@ int16_t DrawStr2(TWOBJ *obj) {
 
 int16_t ExecStr2(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
     TWOBJ *obj = static_cast<TWOBJ *>(to);
-    TWASSERT(obj && obj->magic == TWMAGICOBJ, "obj->magic == TWMAGICOBJ", "twstrfld", 313);
+    twObjCheck(obj, kModule, LINE_EXEC);
     TWEFLD *f = fld_of(obj);
     switch (msg) {
         case TWM_KEY: return key_dispatch(obj, p1, p2, p3);
@@ -546,7 +557,7 @@ int16_t ExecStr2(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
 
 int16_t twStringMou(int16_t msg, void *to, TWPARAM p1, TWPARAM, TWPARAM) {
     TWOBJ *obj = static_cast<TWOBJ *>(to);
-    TWASSERT(obj && obj->magic == TWMAGICOBJ, "obj->magic == TWMAGICOBJ", "twmouse", 39);
+    twObjCheck(obj, kMouseModule, LINE_MOUSE);
     if (msg == TWM_MOUSEUP) return 0;
     if (msg != TWM_MOUSEDOWN) return -1;
     TWEFLD *f = fld_of(obj);

@@ -9,6 +9,14 @@
 
 namespace {
 
+constexpr const char *kModule = "twtexted";
+
+// Lines the control checks report, one for each operation: fixed numbers, so that a report
+// reads the same whatever is edited around the check.
+enum CheckLine : int {
+    LINE_EXEC = 263,
+};
+
 constexpr int TED_TABWIDTH = 4;
 constexpr int16_t TED_MAXKEYCOUNT = 1000;
 constexpr int TED_MAXROWS = 1000;
@@ -343,7 +351,7 @@ int twTedWriteToBuf(TWTED *ted, char *dst, int max) {
 
 int16_t ExecTed(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
     TWOBJ *obj = static_cast<TWOBJ *>(to);
-    TWASSERT(obj && obj->magic == TWMAGICOBJ, "obj->magic == TWMAGICOBJ", "twtexted", 263);
+    twObjCheck(obj, kModule, LINE_EXEC);
     TWTED *ted = twTedFromObj(obj);
     static int (*const home_steps[3])(TWOBJ *) = {twTedCurBOL, twTedCurBOP, twTedCurBOF};
     static int (*const end_steps[3])(TWOBJ *) = {twTedCurEOL, twTedCurEOP, twTedCurEOF};

@@ -649,4 +649,19 @@ TEST_F(FormTest, GroupAndFocusOperationsRejectWhatIsNoControl) {
                 "obj->magic == TWMAGICOBJ, file twobjget, line 633");
 }
 
+TEST_F(FormTest, FieldHandlersStopOnWhatIsNoControl) {
+    TWWIN *w = window();
+    struct Case {
+        TWPFI handler;
+        const char *report;
+    } cases[] = {
+        {.handler = ExecStr2, .report = "file twstrfld, line 313"},
+        {.handler = twStringMou, .report = "file twmouse, line 39"},
+        {.handler = ExecNum, .report = "file twnumfld, line 196"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EXIT(c.handler(TWM_REDRAW, w, 0, 0, 0), ::testing::ExitedWithCode(3),
+                    std::string("Assertion failed: obj->magic == TWMAGICOBJ, ") + c.report);
+}
+
 } // namespace

@@ -455,9 +455,9 @@ TEST_F(ListBoxTest, GoldenLooks) {
 
 TEST_F(ListBoxTest, HandlersCalledWithAWindowStopOnTheAssertion) {
     EXPECT_EXIT(ExecLBox(TWM_REDRAW, win, 0, 0, 0), ::testing::ExitedWithCode(3),
-                "Assertion failed: obj->magic == TWMAGICOBJ, file twlstbox, line [0-9]+");
+                "Assertion failed: obj->magic == TWMAGICOBJ, file twlstbox, line 223");
     EXPECT_EXIT(twListMou(TWM_MOUSEDOWN, win, 0, 0, 0), ::testing::ExitedWithCode(3),
-                "Assertion failed: obj->magic == TWMAGICOBJ, file twlstmou, line [0-9]+");
+                "Assertion failed: obj->magic == TWMAGICOBJ, file twlstmou, line 55");
 }
 
 } // namespace

@@ -264,7 +264,7 @@ TEST_F(PushBtnTest, GoldenLooks) {
 
 TEST_F(PushBtnTest, AHandlerCalledWithAWindowStopsOnTheAssertion) {
     EXPECT_EXIT(ExecPbtn(TWM_REDRAW, win, 0, 0, 0), ::testing::ExitedWithCode(3),
-                "Assertion failed: obj->magic == TWMAGICOBJ, file twpshbtn, line [0-9]+");
+                "Assertion failed: obj->magic == TWMAGICOBJ, file twpshbtn, line 53");
 }
 
 } // namespace

@@ -211,7 +211,7 @@ TEST_F(RadioTest, GoldenLooks) {
 
 TEST_F(RadioTest, AHandlerCalledWithAWindowStopsOnTheAssertion) {
     EXPECT_EXIT(ExecRbtn(TWM_REDRAW, win, 0, 0, 0), ::testing::ExitedWithCode(3),
-                "Assertion failed: obj->magic == TWMAGICOBJ, file twrdobtn, line [0-9]+");
+                "Assertion failed: obj->magic == TWMAGICOBJ, file twrdobtn, line 55");
 }
 
 } // namespace
