@@ -76,10 +76,7 @@ int16_t MainForm(int16_t, void *to, TWPARAM, TWPARAM, TWPARAM) {
 }
 
 int16_t SaveData_A(int16_t, void *to, TWPARAM, TWPARAM, TWPARAM) {
-    twSendMsg(TWM_ENDFORM, kovButtonWin(to), 0, 0, 0);
-    SaveData_B();
-    twSendMsg(TWM_STARTFORM, kovButtonWin(to), 0, 0, 0);
-    return 0;
+    return kovButtonAction(to, [] { SaveData_B(); });
 }
 
 int16_t ClearWorkSheet(int16_t, void *, TWPARAM, TWPARAM, TWPARAM) {

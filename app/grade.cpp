@@ -54,10 +54,9 @@ void RedrawButtons1(void) {
     if (win) twWinRefresh(win);
 }
 
-int16_t Grade_Question(int16_t, void *to, TWPARAM, TWPARAM, TWPARAM) {
-    TWWIN *page = kovButtonWin(to);
-    twAtSay(6, 3, "                         ");
-    twSendMsg(TWM_ENDFORM, page, 0, 0, 0);
+namespace {
+
+void grade(void) {
     win = twWinFromID(ID_OUTPUT);
     if (file_error != 0) {
         twWinErase(win, -1);
@@ -106,27 +105,30 @@ int16_t Grade_Question(int16_t, void *to, TWPARAM, TWPARAM, TWPARAM) {
         PrintQuestion();
     }
     win = twWinFromID(ID_MAINPAGE);
-    twSendMsg(TWM_STARTFORM, page, 0, 0, 0);
-    return 0;
+}
+
+} // namespace
+
+int16_t Grade_Question(int16_t, void *to, TWPARAM, TWPARAM, TWPARAM) {
+    twAtSay(6, 3, "                         ");
+    return kovButtonAction(to, grade);
 }
 
 int16_t ResetChoice_Main(int16_t, void *to, TWPARAM, TWPARAM, TWPARAM) {
-    twSendMsg(TWM_ENDFORM, kovButtonWin(to), 0, 0, 0);
-    clear_marks();
-    RedrawButtons1();
-    twSendMsg(TWM_STARTFORM, kovButtonWin(to), 0, 0, 0);
-    return 0;
+    return kovButtonAction(to, [] {
+        clear_marks();
+        RedrawButtons1();
+    });
 }
 
 int16_t ResetScore(int16_t, void *to, TWPARAM, TWPARAM, TWPARAM) {
-    twSendMsg(TWM_ENDFORM, kovButtonWin(to), 0, 0, 0);
-    Total_questions_answered = 0;
-    Total_questions_correct = 0;
-    Total_score = 0.0f;
-    DrawScorePanel();
-    clear_marks();
-    RedrawButtons1();
-    record = SavedQuestionValue;
-    twSendMsg(TWM_STARTFORM, kovButtonWin(to), 0, 0, 0);
-    return 0;
+    return kovButtonAction(to, [] {
+        Total_questions_answered = 0;
+        Total_questions_correct = 0;
+        Total_score = 0.0f;
+        DrawScorePanel();
+        clear_marks();
+        RedrawButtons1();
+        record = SavedQuestionValue;
+    });
 }

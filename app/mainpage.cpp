@@ -81,15 +81,23 @@ int get_a_key(void) {
     return k;
 }
 
+int16_t kovButtonAction(void *to, void (*work)(void)) {
+    TWWIN *page = kovButtonWin(to);
+    twSendMsg(TWM_ENDFORM, page, 0, 0, 0);
+    work();
+    twSendMsg(TWM_STARTFORM, page, 0, 0, 0);
+    return 0;
+}
+
 int16_t Get_a_Question(TWOBJ *obj) {
-    twSendMsg(TWM_ENDFORM, obj->win, 0, 0, 0);
-    file_error = 0;
-    if (record > 0 && record <= maximum_question_number) {
-        SavedQuestionValue = record;
-        Not_Completed = static_cast<int16_t>(TRUE);
-        WriteToWindow();
-    }
-    twSendMsg(TWM_STARTFORM, obj->win, 0, 0, 0);
+    kovButtonAction(obj, [] {
+        file_error = 0;
+        if (record > 0 && record <= maximum_question_number) {
+            SavedQuestionValue = record;
+            Not_Completed = static_cast<int16_t>(TRUE);
+            WriteToWindow();
+        }
+    });
     DrawScorePanel();
     return 0;
 }

@@ -693,6 +693,10 @@ void twAreaCopy(TWCRT *crt, const TWBOX *dst, const uint8_t *src, int srcstride,
 void twBoxEmpty(TWBOX *box);
 // The inclusive box (up, lf) .. (lo, rt) with its width and depth.
 void twBoxSet(TWBOX *box, int up, int lf, int lo, int rt);
+// Whether (row, col) lies inside the inclusive box.
+inline bool twBoxHas(const TWBOX &box, int row, int col) {
+    return row >= box.up && row <= box.lo && col >= box.lf && col <= box.rt;
+}
 void tw_WinPut(TWWIN *win);
 void tw_WinPutBranch(TWWIN *win);
 TWWIN *tw_PutWinBranch(TWWIN *win);

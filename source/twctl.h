@@ -33,12 +33,27 @@ inline int16_t twObjHandle(const TWOBJ *obj, int16_t msg, void *to, TWPARAM p1, 
     return twDefaultSysFilter(msg, to, p1, p2, p3);
 }
 
+// The mouse messages a control type's handler passes on go to the mouse handler its type
+// entered in InpFuncTbl; without one they are taken as handled.
+inline int16_t twObjMouse(int16_t type, int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
+    TWPFI mouse = type >= 0 && type < TWINPFUNCS ? InpFuncTbl[type].mouse : nullptr;
+    return mouse ? mouse(msg, to, p1, p2, p3) : 0;
+}
+
 // A key code against a binding (0 binds nothing); `either` also takes the enhanced-keyboard
 // twin of the bound key (the code with TWKEY_ENHANCED set).
 inline bool twKeyIs(int k, int16_t binding, bool either) {
     if (binding == 0) return false;
     return k == binding || (either && (k & ~TWKEY_ENHANCED) == binding);
 }
+
+// Frees a control's record and what hangs off it (a text editor's lines).
+void twObjFree(TWOBJ *obj);
+
+// Places a control just created (null passes through) on its window with its type's placing
+// routine; a control that cannot be placed is freed. Returns the control, or null.
+typedef int16_t (*TWOBJFORMFN)(TWWIN *win, int row, int col, TWOBJ *obj);
+TWOBJ *twObjPlaceOrFree(TWOBJ *obj, int row, int col, TWOBJFORMFN form);
 
 // A numeric field's saved text into a variable of the type its flags name (nothing without one).
 void twNumTextToVar(const char *text, TWFLAG flags, void *var);

@@ -210,12 +210,7 @@ TWOBJ *twListBoxX(TWWIN *win, int row, int col, int width, int rows, TWLBOXITEM 
                   TWPFI func, const char *stat, const char *help, TWCOLOR *colr, TWBORDER *border) {
     TWOBJ *obj =
         twCreateLBox(win, row, col, width, 1, rows, items, var, flags, func, stat, help, colr, border, 0, nullptr);
-    if (!obj) return nullptr;
-    if (tw_FormLBox(obj->win, -1, -1, obj) == -1) {
-        twFree(obj);
-        return nullptr;
-    }
-    return obj;
+    return twObjPlaceOrFree(obj, -1, -1, tw_FormLBox);
 }
 
 TWOBJ *twListBox(int row, int col, int width, int rows, TWLBOXITEM *items, TWFLAG flags, int16_t *var) {
@@ -296,10 +291,7 @@ int16_t ExecLBox(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
         case TWM_MOUSEDOWN:
         case TWM_MOUSEUP:
         case TWM_MOUSEDRAG:
-        case TWM_DBLCLICK: {
-            TWPFI mouse = InpFuncTbl[TWT_LISTBOX].mouse;
-            return mouse ? mouse(msg, to, p1, p2, p3) : 0;
-        }
+        case TWM_DBLCLICK: return twObjMouse(TWT_LISTBOX, msg, to, p1, p2, p3);
         default: return twDefaultSysFilter(msg, to, p1, p2, p3);
     }
 }

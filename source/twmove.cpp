@@ -50,8 +50,6 @@ TWBOX box_to_screen(const TWBOX &box, const TWWIN *space) {
     return b;
 }
 
-bool in_box(const TWBOX &b, int row, int col) { return row >= b.up && row <= b.lo && col >= b.lf && col <= b.rt; }
-
 // Moving or sizing uncovers cells of any window below, so the whole tree is repainted into
 // the screen image; only the changed box then reaches video memory.
 void repaint_all(void) {
@@ -300,7 +298,7 @@ void twAdjustTB(TWWIN *win, TWBOX *box, int drow, int dcol, int kbd, int move) {
 }
 
 void __TC(const TWBOX *lim, int row, int col, uint8_t ch, uint8_t attr) {
-    if (!pc || !pc->vidPut || !in_box(*lim, row, col)) return;
+    if (!pc || !pc->vidPut || !twBoxHas(*lim, row, col)) return;
     uint8_t cells[2] = {ch, attr};
     pc->vidPut(static_cast<uint16_t>(twvideo.vidseg), row, col, cells, 1);
 }
@@ -308,7 +306,7 @@ void __TC(const TWBOX *lim, int row, int col, uint8_t ch, uint8_t attr) {
 // The limit box may reach past the screen (a parent moved partly off it); the screen image
 // is read only inside the screen.
 void __PC(const TWBOX *lim, int row, int col) {
-    if (!pc || !pc->vidPut || !twcrt || !twcrt->image || !in_box(*lim, row, col)) return;
+    if (!pc || !pc->vidPut || !twcrt || !twcrt->image || !twBoxHas(*lim, row, col)) return;
     if (row < 0 || col < 0 || row >= twcrt->rows || col >= twcrt->cols) return;
     const uint8_t *cell = twcrt->image + (static_cast<long>(row) * twcrt->cols + col) * 2;
     pc->vidPut(static_cast<uint16_t>(twvideo.vidseg), row, col, cell, 1);
@@ -369,12 +367,12 @@ TWWIN *twWinHitTest(int row, int col) {
         TWWIN *w = reinterpret_cast<TWWIN *>(n);
         if (w->hidecnt) {
             n = n->next;
-        } else if (in_box(w->ib, row, col)) {
+        } else if (twBoxHas(w->ib, row, col)) {
             found = w;
             row += w->vp.up - w->ib.up;
             col += w->vp.lf - w->ib.lf;
             n = LLGetHead(&w->children);
-        } else if (w->bstyl && in_box(w->ob, row, col)) {
+        } else if (w->bstyl && twBoxHas(w->ob, row, col)) {
             return w;
         } else {
             n = n->next;

@@ -531,9 +531,7 @@ int16_t ExecNum(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
             load_zero(n, obj->flags);
             return redraw(obj);
         case TWM_MOUSEDOWN:
-        case TWM_MOUSEUP:
-            if (InpFuncTbl[TWT_NUMFLD].mouse) return InpFuncTbl[TWT_NUMFLD].mouse(msg, to, p1, p2, p3);
-            return 0;
+        case TWM_MOUSEUP: return twObjMouse(TWT_NUMFLD, msg, to, p1, p2, p3);
         default: return twDefaultSysFilter(msg, to, p1, p2, p3);
     }
 }

@@ -195,14 +195,26 @@ int16_t twObjPlace(TWWIN *win, int row, int col, TWOBJ *obj, int16_t type, TWPFI
     return 0;
 }
 
+TWOBJ *twObjPlaceOrFree(TWOBJ *obj, int row, int col, TWOBJFORMFN form) {
+    if (!obj) return nullptr;
+    if (form(obj->win, row, col, obj) != 0) {
+        twObjFree(obj);
+        return nullptr;
+    }
+    return obj;
+}
+
+void twObjFree(TWOBJ *obj) {
+    // A text editor's lines are blocks of their own; they go with the control.
+    if (obj->typenbr == TWT_TEXTED) twTedFree(obj);
+    twFree(obj);
+}
+
 int twFormFree(TWFORM *form) {
     if (!form) return -1;
     while (LLINK *l = LLDelHead(&form->objs)) {
         TWOBJ *obj = reinterpret_cast<TWOBJ *>(l);
-        if (obj->flags & TWOBJ_STATIC) continue;
-        // A text editor's lines are blocks of their own; they go with the control.
-        if (obj->typenbr == TWT_TEXTED) twTedFree(obj);
-        twFree(obj);
+        if (!(obj->flags & TWOBJ_STATIC)) twObjFree(obj);
     }
     twFree(form);
     return 0;

@@ -44,12 +44,7 @@ int16_t tw_FormPBtn(TWWIN *win, int row, int col, TWOBJ *obj) {
 TWOBJ *twPushBtnX(TWWIN *win, int row, int col, const char *label, TWPFI func, TWFLAG flags, void *user,
                   const char *stat, const char *help, TWCOLOR *colr) {
     TWOBJ *obj = twCreatePBtn(win, row, col, label, func, flags, user, stat, help, colr, TWPB_DEFAULTID, nullptr);
-    if (!obj) return nullptr;
-    if (tw_FormPBtn(obj->win, row, col, obj) == -1) {
-        twFree(obj);
-        return nullptr;
-    }
-    return obj;
+    return twObjPlaceOrFree(obj, row, col, tw_FormPBtn);
 }
 
 TWOBJ *twPushBtn(int row, int col, const char *label, TWPFI func, TWFLAG flags, void *user) {
@@ -74,10 +69,7 @@ int16_t ExecPbtn(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
         case TWM_REDRAW: return DrawPbtn(obj);
         case TWM_MOUSEDOWN:
         case TWM_MOUSEUP:
-        case TWM_DBLCLICK: {
-            TWPFI mouse = InpFuncTbl[TWT_PUSHBTN].mouse;
-            return mouse ? mouse(msg, to, p1, p2, p3) : 0;
-        }
+        case TWM_DBLCLICK: return twObjMouse(TWT_PUSHBTN, msg, to, p1, p2, p3);
         default: return twDefaultSysFilter(msg, to, p1, p2, p3);
     }
 }

@@ -47,12 +47,7 @@ int16_t tw_FormRBtn(TWWIN *win, int row, int col, TWOBJ *obj) {
 TWOBJ *twRadioBtnX(TWWIN *win, int row, int col, const char *label, TWPFI func, TWFLAG flags, int16_t *var,
                    const char *stat, const char *help, TWCOLOR *colr) {
     TWOBJ *obj = twCreateRBtn(win, row, col, label, func, flags, var, stat, help, colr, TWRB_DEFAULTID, nullptr);
-    if (!obj) return nullptr;
-    if (tw_FormRBtn(obj->win, row, col, obj) == -1) {
-        twFree(obj);
-        return nullptr;
-    }
-    return obj;
+    return twObjPlaceOrFree(obj, row, col, tw_FormRBtn);
 }
 
 TWOBJ *twRadioBtn(int row, int col, const char *label, TWPFI func, TWFLAG flags, int16_t *var) {
@@ -95,10 +90,7 @@ int16_t ExecRbtn(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
         case TWM_UNLOCK: obj->flags &= ~TWOBJ_LOCKED; return 0;
         case TWM_MOUSEDOWN:
         case TWM_MOUSEUP:
-        case TWM_DBLCLICK: {
-            TWPFI mouse = InpFuncTbl[TWT_RADIOBTN].mouse;
-            return mouse ? mouse(msg, to, p1, p2, p3) : 0;
-        }
+        case TWM_DBLCLICK: return twObjMouse(TWT_RADIOBTN, msg, to, p1, p2, p3);
         default: return twDefaultSysFilter(msg, to, p1, p2, p3);
     }
 }

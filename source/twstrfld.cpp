@@ -445,14 +445,7 @@ TWOBJ *twEntryFldX(TWWIN *win, int row, int col, void *var, const char *mask, TW
     TWOBJ *obj = string ? twCreateEFld(win, row, col, 0, 0, static_cast<char *>(var), mask, flags, func, stat, help,
                                        colr, 0, nullptr)
                         : twCreateENum(win, row, col, 0, 0, var, mask, flags, func, stat, help, colr, 0, nullptr);
-    if (!obj) return nullptr;
-    TWWIN *place = win ? win : wcurrent;
-    int16_t r = string ? tw_FormEFld(place, row, col, obj) : tw_FormENum(place, row, col, obj);
-    if (r != 0) {
-        twFree(obj);
-        return nullptr;
-    }
-    return obj;
+    return twObjPlaceOrFree(obj, row, col, string ? tw_FormEFld : tw_FormENum);
 }
 
 TWOBJ *twEntryFld(int row, int col, void *var, const char *mask, TWFLAG flags) {
@@ -548,9 +541,7 @@ int16_t ExecStr2(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
             twEditViewMove(f, -999);
             return 0;
         case TWM_MOUSEDOWN:
-        case TWM_MOUSEUP:
-            if (InpFuncTbl[TWT_ENTRYFLD].mouse) return InpFuncTbl[TWT_ENTRYFLD].mouse(msg, to, p1, p2, p3);
-            return 0;
+        case TWM_MOUSEUP: return twObjMouse(TWT_ENTRYFLD, msg, to, p1, p2, p3);
         default: return twDefaultSysFilter(msg, to, p1, p2, p3);
     }
 }

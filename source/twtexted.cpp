@@ -187,14 +187,13 @@ TWOBJ *twTextEdX(TWWIN *win, int row, int col, int width, int depth, char *buf, 
                  const char *stat, const char *help, TWCOLOR *colr, TWBORDER *border) {
     TWOBJ *obj = twCreateTed(win, row, col, width, depth, buf, size, flags, func, stat, help, colr, border, 0, nullptr);
     if (!obj) return nullptr;
-    TWTED *ted = twTedFromObj(obj);
     // A partial load (-2) keeps its lines; without even a first line there is no editor.
-    if (twTedLoadFromBuf(ted, buf, size) == -1 || tw_FormTed(obj->win, -1, -1, obj) != 0) {
-        twTedFree(obj);
-        twFree(obj);
+    if (twTedLoadFromBuf(twTedFromObj(obj), buf, size) == -1) {
+        twObjFree(obj);
         return nullptr;
     }
-    return obj;
+    return twObjPlaceOrFree(
+        obj, -1, -1, [](TWWIN *w, int r, int c, TWOBJ *o) { return static_cast<int16_t>(tw_FormTed(w, r, c, o)); });
 }
 
 TWOBJ *twTextEd(int row, int col, int width, int depth, char *buf, int size, TWFLAG flags) {
@@ -420,10 +419,7 @@ int16_t ExecTed(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
         case TWM_MOUSEDOWN:
         case TWM_MOUSEUP:
         case TWM_MOUSEDRAG:
-        case TWM_DBLCLICK: {
-            TWPFI mouse = InpFuncTbl[TWT_TEXTED].mouse;
-            return mouse ? mouse(msg, to, p1, p2, p3) : 0;
-        }
+        case TWM_DBLCLICK: return twObjMouse(TWT_TEXTED, msg, to, p1, p2, p3);
         default: return twDefaultSysFilter(msg, to, p1, p2, p3);
     }
 }
