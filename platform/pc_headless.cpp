@@ -296,6 +296,12 @@ std::string hlRowText(int row) {
     return out;
 }
 
+std::string hlCells(int row, int col, int n) {
+    std::string out;
+    for (int c = col; c < col + n && c < S.cfg.cols; c++) out += static_cast<char>(hlChar(row, c));
+    return out;
+}
+
 uint16_t hlLastSegment(void) { return S.lastseg; }
 
 void hlClearTouched(void) {

@@ -46,7 +46,10 @@ void hlAdvance(uint32_t ticks);
 uint8_t hlChar(int row, int col);
 uint8_t hlAttr(int row, int col);
 std::string hlRowText(int row); // one row as UTF-8 (code page 437 shown as Unicode)
-uint16_t hlLastSegment(void);   // segment named by the last video memory write
+// n cells of a row from col on as their code page bytes, one byte a cell; the row ends at the
+// screen's right edge.
+std::string hlCells(int row, int col, int n);
+uint16_t hlLastSegment(void); // segment named by the last video memory write
 
 // Bookkeeping of video memory writes since the last hlClearTouched(): how many cells
 // were written, and the bounding rectangle of them (up > lo when none).

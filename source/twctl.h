@@ -5,6 +5,8 @@
 #include "tw.h"
 
 // A handler given anything but a control stops the program: only a programming error does it.
+// Each module names the lines its checks report once, as fixed numbers, so that a report reads
+// the same whatever is edited around the check.
 inline void twObjCheck(const TWOBJ *obj, const char *module, int line) {
     if (!obj || obj->magic != TWMAGICOBJ) twAssertFail("obj->magic == TWMAGICOBJ", module, line);
 }
@@ -38,6 +40,12 @@ inline int16_t twObjHandle(const TWOBJ *obj, int16_t msg, void *to, TWPARAM p1, 
 inline int16_t twObjMouse(int16_t type, int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
     TWPFI mouse = type >= 0 && type < TWINPFUNCS ? InpFuncTbl[type].mouse : nullptr;
     return mouse ? mouse(msg, to, p1, p2, p3) : 0;
+}
+
+// A key a control does not use itself: the form's keys, else the system filter.
+inline int16_t twObjFormKey(void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
+    if (twFormKeys(TWM_KEY, to, p1, p2, p3) > 0) return 0;
+    return twDefaultSysFilter(TWM_KEY, to, p1, p2, p3);
 }
 
 // A key code against a binding (0 binds nothing); `either` also takes the enhanced-keyboard

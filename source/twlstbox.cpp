@@ -7,8 +7,7 @@ namespace {
 
 constexpr const char *kModule = "twlstbox";
 
-// Lines the control checks report, one for each operation: fixed numbers, so that a report
-// reads the same whatever is edited around the check.
+// The lines its control checks report, one for each operation (see twObjCheck).
 enum CheckLine : int {
     LINE_INIT = 59,
     LINE_EXEC = 223,
@@ -242,8 +241,7 @@ int16_t ExecLBox(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
                 if (twKeyIs(k, b.key, true)) return twSendMsg(b.msg, obj, 0, 0, 0);
             if (twkey.retkey != 0 && k == static_cast<uint16_t>(twkey.retkey))
                 return twSendMsg(TWM_EXECUTE, obj, 0, 0, 0);
-            if (twFormKeys(msg, to, p1, p2, p3) == 1) return 0;
-            return twDefaultSysFilter(msg, to, p1, p2, p3);
+            return twObjFormKey(to, p1, p2, p3);
         }
         case TWM_NEXTITEM:
         case TWM_PREVITEM: return 0;

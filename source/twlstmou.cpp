@@ -7,8 +7,7 @@ namespace {
 
 constexpr const char *kModule = "twlstmou";
 
-// Lines the control checks report, one for each operation: fixed numbers, so that a report
-// reads the same whatever is edited around the check.
+// The lines its control checks report, one for each operation (see twObjCheck).
 enum CheckLine : int {
     LINE_ONITEM = 39,
     LINE_MOUSE = 55,

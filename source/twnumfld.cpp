@@ -11,8 +11,7 @@ namespace {
 
 constexpr const char *kModule = "twnumfld";
 
-// Lines the control checks report, one for each operation: fixed numbers, so that a report
-// reads the same whatever is edited around the check.
+// The lines its control checks report, one for each operation (see twObjCheck).
 enum CheckLine : int {
     LINE_EXEC = 196,
 };
@@ -193,8 +192,7 @@ int16_t key_dispatch(TWOBJ *obj, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
         if (twObjInert(obj)) return -1;
         return twSendMsg(TWM_ED_INSERT, obj, static_cast<TWPARAM>(k), 0, 0);
     }
-    if (twFormKeys(TWM_KEY, obj, p1, p2, p3) > 0) return 0;
-    return twDefaultSysFilter(TWM_KEY, obj, p1, p2, p3);
+    return twObjFormKey(obj, p1, p2, p3);
 }
 
 // Cursor cell of a drawn number: after the integer part, or after the last fraction digit

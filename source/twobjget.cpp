@@ -13,8 +13,7 @@ namespace {
 
 constexpr const char *kModule = "twobjget";
 
-// Lines the control checks report, one for each operation: fixed numbers, so that a report
-// reads the same whatever is edited around the check.
+// The lines its control checks report, one for each operation (see twObjCheck).
 enum CheckLine : int {
     LINE_GETFOCUS = 412,
     LINE_LOOSEFOCUS = 447,

@@ -9,8 +9,7 @@ namespace {
 
 constexpr const char *kModule = "twrdobtn";
 
-// Lines the control checks report, one for each operation: fixed numbers, so that a report
-// reads the same whatever is edited around the check.
+// The lines its control checks report, one for each operation (see twObjCheck).
 enum CheckLine : int {
     LINE_EXEC = 55,
     LINE_MARKED = 98,
@@ -64,8 +63,7 @@ int16_t ExecRbtn(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
                 if (!twObjInert(obj)) twPostMsg(TWM_EXECUTE, obj, 0, 0, 0);
                 return 0;
             }
-            if (twFormKeys(msg, to, p1, p2, p3) == 1) return 0;
-            return twDefaultSysFilter(msg, to, p1, p2, p3);
+            return twObjFormKey(to, p1, p2, p3);
         case TWM_EXECUTE:
             if (!twObjFormRunning(obj)) return -1;
             if (twObjInert(obj)) return 0;

@@ -11,8 +11,7 @@ constexpr const char *kModule = "twstrfld";
 // The entry field's mouse handler reports itself as part of the mouse module.
 constexpr const char *kMouseModule = "twmouse";
 
-// Lines the control checks report, one for each operation: fixed numbers, so that a report
-// reads the same whatever is edited around the check.
+// The lines its control checks report, one for each operation (see twObjCheck).
 enum CheckLine : int {
     LINE_EXEC = 313,
     LINE_MOUSE = 39,

@@ -11,8 +11,7 @@ namespace {
 
 constexpr const char *kModule = "twtexted";
 
-// Lines the control checks report, one for each operation: fixed numbers, so that a report
-// reads the same whatever is edited around the check.
+// The lines its control checks report, one for each operation (see twObjCheck).
 enum CheckLine : int {
     LINE_EXEC = 263,
 };

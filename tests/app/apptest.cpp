@@ -184,16 +184,8 @@ void chooseSubject(int n) {
     for (int i = 1; i < n; i++) hlPushKey(PC_KEY_DOWN);
 }
 
-std::string cells(int row, int col, int n) {
-    std::string s;
-    for (int c = col; c < col + n && c < 80; c++) s += static_cast<char>(hlChar(row, c));
-    return s;
-}
-
 std::string out_buffer_row(int r) {
     TWWIN *w = twWinFromID(ID_OUTPUT);
-    std::string s;
-    if (!w || r < 0 || r >= w->nr) return s;
-    for (int c = 0; c < w->nc; c++) s += static_cast<char>(w->tbuf[(r * w->nc + c) * 2]);
-    return s;
+    if (!w || r < 0 || r >= w->nr) return "";
+    return twtBufferText(w, r);
 }

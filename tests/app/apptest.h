@@ -49,8 +49,6 @@ void markChoice(int n);            // Tabs to answer mark n (1..4), then space
 void chooseSubject(int n);         // moves the list box from subject 1 to subject n
 void resetMainFocus(void);         // the focus is on the subject list (the program's start)
 
-// Screen text as code page bytes, n cells from (row, col): columns count cells, not bytes.
-std::string cells(int row, int col, int n);
 // A row of the question output window's buffer, shown or not.
 std::string out_buffer_row(int r);
 // The editor page's controls in focus order: three numeric fields, six editors, then the

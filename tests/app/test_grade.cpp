@@ -8,10 +8,10 @@ std::vector<AppQuestion> bank() {
     return {sampleQuestion(1, 1, 2), sampleQuestion(3, 1, 2), sampleQuestion(4, 1, 3), sampleQuestion(6, 1, 1)};
 }
 
-std::string out_row(int r) { return cells(13 + r, 2, 78); }
+std::string out_row(int r) { return hlCells(13 + r, 2, 78); }
 bool shows(const std::string &row, const std::string &text) { return row.find(text) != std::string::npos; }
 // The three numbers of the score panel, as shown.
-std::string score() { return cells(3, 73, 3) + "|" + cells(4, 73, 3) + "|" + cells(5, 73, 3); }
+std::string score() { return hlCells(3, 73, 3) + "|" + hlCells(4, 73, 3) + "|" + hlCells(5, 73, 3); }
 
 TEST_F(AppTest, RightAndWrongMarksAreGradedWithTheExplanation) {
     writeBank(bank());

@@ -111,10 +111,10 @@ TEST_F(AppTest, ExamMarksOutliveThePage) {
 namespace {
 
 // The editor page's answer field, subject field and subject name as shown.
-std::string answer_field() { return cells(1, 72, 1); }
-std::string subject_field() { return cells(2, 51, 2); }
-std::string subject_name() { return cells(2, 55, 23); }
-std::string question_editor() { return cells(4, 7, 65); }
+std::string answer_field() { return hlCells(1, 72, 1); }
+std::string subject_field() { return hlCells(2, 51, 2); }
+std::string subject_name() { return hlCells(2, 55, 23); }
+std::string question_editor() { return hlCells(4, 7, 65); }
 
 TEST_F(AppTest, EditorAfterAFailedDisplayShowsZerosAndNoSubjectName) {
     writeBank({}, 1); // record 1 cannot be read: the buffer is blanked
@@ -140,7 +140,7 @@ TEST_F(AppTest, ClearedTextsShowWhenThePageIsOpenedAgain) {
           [] {
               EXPECT_EQ("0", answer_field());
               EXPECT_NE(std::string::npos, question_editor().find("Question 1 of subject 1?")) << question_editor();
-              EXPECT_NE(std::string::npos, cells(7, 7, 65).find("A. first choice of 1"));
+              EXPECT_NE(std::string::npos, hlCells(7, 7, 65).find("A. first choice of 1"));
           }},
          {[] {
               pressEdit(EDIT_FINISHED);
@@ -149,7 +149,7 @@ TEST_F(AppTest, ClearedTextsShowWhenThePageIsOpenedAgain) {
           "",
           [] {
               EXPECT_EQ("0", answer_field());
-              for (int r : {4, 7, 10, 13, 16, 19}) EXPECT_EQ(std::string(65, ' '), cells(r, 7, 65)) << "row " << r;
+              for (int r : {4, 7, 10, 13, 16, 19}) EXPECT_EQ(std::string(65, ' '), hlCells(r, 7, 65)) << "row " << r;
           }},
          {[] { pressEdit(EDIT_FINISHED); }, "", nullptr}});
 }
@@ -183,7 +183,7 @@ TEST_F(AppTest, FinishedWithoutSavingKeepsTheValuesOfTheLastSave) {
          {[] { pressMain(" Edit Data "); }, "",
           [] {
               EXPECT_EQ("3", answer_field());
-              EXPECT_EQ("  1", cells(1, 52, 3));
+              EXPECT_EQ("  1", hlCells(1, 52, 3));
           }},
          {[] { pressEdit(EDIT_FINISHED); }, "", nullptr}});
 }
@@ -205,7 +205,7 @@ TEST_F(AppTest, NavigationStartsFromTheNumberSavedTo) {
          {[] { pressMain(" <PREV "); }, "",
           [] {
               EXPECT_EQ(3, record);
-              EXPECT_NE(std::string::npos, cells(7, 4, 24).find("Question   3 found!")) << cells(7, 4, 24);
+              EXPECT_NE(std::string::npos, hlCells(7, 4, 24).find("Question   3 found!")) << hlCells(7, 4, 24);
           }}});
 }
 

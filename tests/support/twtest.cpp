@@ -65,6 +65,41 @@ void twtExpectGolden(const std::string &name, const std::string &title) {
     EXPECT_EQ(expected.str(), actual) << "screen differs from " << path;
 }
 
+void twtPump(void) {
+    TWMSG m = {};
+    while (twGetMsg(&m)) twMsgDispatch(m.msg, m.to, m.p1, m.p2, m.p3);
+}
+
+void twtKeys(std::initializer_list<uint16_t> words) {
+    for (uint16_t w : words) hlPushKey(w);
+    twtPump();
+}
+
+uint8_t twtImageChar(int row, int col) { return twcrt->image[(static_cast<size_t>(row) * twcrt->cols + col) * 2]; }
+
+uint8_t twtImageAttr(int row, int col) { return twcrt->image[(static_cast<size_t>(row) * twcrt->cols + col) * 2 + 1]; }
+
+std::string twtImageText(int row, int col, int n) {
+    std::string s;
+    for (int i = 0; i < n; i++) s += static_cast<char>(twtImageChar(row, col + i));
+    return s;
+}
+
+std::string twtBufferText(const TWWIN *win, int row, int col, int n) {
+    if (n < 0) n = win->nc - col;
+    std::string s;
+    for (int i = 0; i < n; i++) s += static_cast<char>(win->tbuf[(static_cast<size_t>(row) * win->nc + col + i) * 2]);
+    return s;
+}
+
+uint8_t twtBufferAttr(const TWWIN *win, int row, int col) {
+    return win->tbuf[(static_cast<size_t>(row) * win->nc + col) * 2 + 1];
+}
+
+std::string twtWinCells(const TWWIN *win, int row, int col, int n) {
+    return hlCells(win->ib.up + row, win->ib.lf + col, n);
+}
+
 void TwTest::SetUp() {
     unsetenv("TW_VID_SYS");
     hlReset(config());

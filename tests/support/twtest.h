@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 // The headless screen as a person reads it: a title line, the rows as UTF-8 text, then one
@@ -16,6 +17,22 @@ std::string twtScreen(const std::string &title);
 // Compares the headless screen with tests/golden/NAME.txt; with UPDATE_GOLDEN=1 in the
 // environment the file is written instead (a deliberate step, reviewed like code).
 void twtExpectGolden(const std::string &name, const std::string &title);
+
+// Dispatches every waiting message and scripted key, as the event loop would; twtKeys pushes
+// the keystroke words first.
+void twtPump(void);
+void twtKeys(std::initializer_list<uint16_t> words);
+
+// Cell readers of the toolkit's own state, one byte a cell: the screen image, and a window's
+// buffer (n < 0: to the end of the row).
+uint8_t twtImageChar(int row, int col);
+uint8_t twtImageAttr(int row, int col);
+std::string twtImageText(int row, int col, int n);
+std::string twtBufferText(const TWWIN *win, int row, int col = 0, int n = -1);
+uint8_t twtBufferAttr(const TWWIN *win, int row, int col);
+// n cells of the screen from (row, col) of the window's interior, its top left inner cell
+// being (0, 0).
+std::string twtWinCells(const TWWIN *win, int row, int col, int n);
 
 class TwTest : public ::testing::Test {
 protected:

@@ -89,11 +89,7 @@ protected:
         ASSERT_NE(first, nullptr);
         ASSERT_NE(second, nullptr);
         twStartForm(page, first);
-        pump();
-    }
-    void pump() {
-        TWMSG m = {};
-        while (twGetMsg(&m)) twMsgDispatch(m.msg, m.to, m.p1, m.p2, m.p3);
+        twtPump();
     }
     // Runs the help window opened by `open` through the steps; every step must have run.
     void run(const std::function<void()> &open, std::vector<std::function<void()>> list) {
@@ -117,11 +113,7 @@ protected:
         return lb ? static_cast<TWLBOX *>(lb->sys) : nullptr;
     }
     // Screen text of the topic list's visible line r (screen row r + 1, columns 1 .. 48).
-    static std::string list_row(int r) {
-        std::string s;
-        for (int c = 1; c <= 48; c++) s += static_cast<char>(hlChar(r + 1, c));
-        return s;
-    }
+    static std::string list_row(int r) { return hlCells(r + 1, 1, 48); }
     static std::string trimmed(std::string s) {
         while (!s.empty() && s.back() == ' ') s.pop_back();
         return s;
@@ -506,7 +498,7 @@ TEST_F(HelpTest, TheHelpKeyOnAFormOpensHelpForTheFocusedControl) {
     open_page();
     hlPushKey(PC_KEY_F1);
     bool opened = false;
-    run([&] { pump(); }, {[&] {
+    run([&] { twtPump(); }, {[&] {
             opened = wcurrent != page;
             EXPECT_EQ(trimmed(list_row(0)), "Pick a subject in the list, then step through");
             hlPushKey(PC_KEY_ESC);

@@ -33,11 +33,6 @@ int16_t record_run(int16_t, void *to, TWPARAM, TWPARAM, TWPARAM) {
     return 5;
 }
 
-void pump() {
-    TWMSG m = {};
-    while (twGetMsg(&m)) twMsgDispatch(m.msg, m.to, m.p1, m.p2, m.p3);
-}
-
 TWLBOX *lb_of(TWOBJ *obj) { return static_cast<TWLBOX *>(obj->sys); }
 
 // The window's buffer cell (0, 0) lies on screen cell (3, 6); a box at buffer (1, 1) with a
@@ -57,11 +52,7 @@ protected:
         return b;
     }
     // The text of one visible row of a box at (1, 1) with a frame and item width 23.
-    std::string item_row(int r) {
-        std::string s;
-        for (int c = 0; c < 23; c++) s += static_cast<char>(hlChar(5 + r, 8 + c));
-        return s;
-    }
+    std::string item_row(int r) { return hlCells(5 + r, 8, 23); }
     int item_attr(int r) { return hlAttr(5 + r, 8); }
 
     TWWIN *win = nullptr;
@@ -129,11 +120,11 @@ TEST_F(ListBoxTest, TheEndOfTheFormStoresTheOneBasedChoice) {
     num = 1;
     b = subject_box(3);
     twStartForm(win, nullptr);
-    pump();
+    twtPump();
     ASSERT_EQ(win->objfocus, b);
     hlPushKey(PC_KEY_DOWN);
     hlPushKey(PC_KEY_DOWN);
-    pump();
+    twtPump();
     EXPECT_EQ(num, 1) << "moving stores nothing";
     twSendMsg(TWM_ENDFORM, win, 0, 0, 0);
     EXPECT_EQ(num, 3);
@@ -208,33 +199,33 @@ TEST(ListBoxMoves, ScrollSliderPositions) {
 TEST_F(ListBoxTest, KeysMoveTheCurrentItemOfTheFocusedBox) {
     TWOBJ *b = subject_box(3);
     twStartForm(win, nullptr);
-    pump();
+    twtPump();
     ASSERT_EQ(win->objfocus, b);
     EXPECT_EQ(item_attr(0), 0x4F) << "the focused box shows its current item in a4";
 
     hlClearTouched();
     hlPushKey(PC_KEY_UP);
-    pump();
+    twtPump();
     EXPECT_EQ(hlTouchedCells(), 0) << "up on the first item moves and draws nothing";
 
     hlPushKey(PC_KEY_DOWN);
-    pump();
+    twtPump();
     EXPECT_EQ(lb_of(b)->cur, 1);
     EXPECT_EQ(item_attr(0), 0x70);
     EXPECT_EQ(item_attr(1), 0x4F);
     hlPushKey(PC_KEY_PGDN);
-    pump();
+    twtPump();
     EXPECT_EQ(lb_of(b)->cur, 4);
     EXPECT_EQ(lb_of(b)->top, 3);
     EXPECT_EQ(item_row(0).substr(0, 12), " POWER PLANT");
     EXPECT_EQ(item_attr(1), 0x4F);
     hlPushKey(PC_KEY_RIGHT);
-    pump();
+    twtPump();
     EXPECT_EQ(lb_of(b)->cur, 4) << "one column: right does nothing";
 
     twSendMsg(TWM_DISABLE, b, 0, 0, 0);
     hlPushKey(PC_KEY_DOWN);
-    pump();
+    twtPump();
     EXPECT_EQ(lb_of(b)->cur, 4) << "a disabled box does not move";
     EXPECT_EQ(twSendMsg(TWM_LB_SCROLLDOWN, b, 0, 0, 0), 0);
     EXPECT_EQ(lb_of(b)->top, 4) << "but its view still scrolls";
@@ -244,7 +235,7 @@ TEST_F(ListBoxTest, EnterExecutesWhileTheFormRuns) {
     TWOBJ *b = subject_box(3);
     EXPECT_EQ(twSendMsg(TWM_EXECUTE, b, 0, 0, 0), -1) << "the form is not running";
     twStartForm(win, nullptr);
-    pump();
+    twtPump();
     hlPushKey(PC_KEY_ENTER);
     TWMSG m = {};
     ASSERT_EQ(twGetMsg(&m), 1);
@@ -293,7 +284,7 @@ TEST_F(ListBoxTest, MouseOnTheScrollBarScrollsWithoutChoosing) {
     TWLBOX *lb = lb_of(b);
     ASSERT_EQ(lb->top, 8);
     twStartForm(win, nullptr);
-    pump();
+    twtPump();
     int col = b->area.rt;
     struct Case {
         const char *what;
@@ -317,7 +308,7 @@ TEST_F(ListBoxTest, MouseOnTheScrollBarScrollsWithoutChoosing) {
     // Through the mouse queue: a press on the track above the slider.
     hlPushMouse(0x02, 1, 3 + 3, 6 + col, t);
     hlPushMouse(0x04, 0, 3 + 3, 6 + col, t + 2);
-    pump();
+    twtPump();
     EXPECT_EQ(lb->top, 0);
     EXPECT_EQ(lb->cur, 15);
 }
@@ -326,20 +317,20 @@ TEST_F(ListBoxTest, MouseOnAnItemMakesItCurrent) {
     TWOBJ *other = twPushBtnX(win, 10, 2, " OK ", nullptr, TWOBJ_GROUP, nullptr, nullptr, nullptr, nullptr);
     TWOBJ *b = subject_box(3, TWOBJ_GROUP | TWLB_SCROLLBAR | TWOBJ_MOUSERELEASE);
     twStartForm(win, other);
-    pump();
+    twtPump();
     ASSERT_EQ(win->objfocus, other);
     uint32_t t = hlTicks() + 100;
     hlPushMouse(0x02, 1, 6, 12, t);
-    pump();
+    twtPump();
     EXPECT_EQ(win->objfocus, b) << "the press gives the box the focus";
     EXPECT_EQ(lb_of(b)->cur, 1);
     EXPECT_EQ(item_attr(1), 0x4F);
     EXPECT_TRUE(runs.empty());
     hlPushMouse(0x01, 1, 7, 12, t + 1);
-    pump();
+    twtPump();
     EXPECT_EQ(lb_of(b)->cur, 2) << "dragging moves the current item";
     hlPushMouse(0x04, 0, 7, 12, t + 2);
-    pump();
+    twtPump();
     ASSERT_EQ(runs.size(), 1u) << "the release over an item executes";
     EXPECT_EQ(runs[0], b);
 
@@ -378,7 +369,7 @@ TEST_F(ListBoxTest, ADisabledBoxDrawsInA5ExceptTheFocusedCurrentItem) {
     EXPECT_EQ(item_attr(0), 0x7F);
     EXPECT_EQ(item_attr(1), 0x7F) << "the current item too, while not focused";
     twStartForm(win, nullptr);
-    pump();
+    twtPump();
     ASSERT_EQ(win->objfocus, b);
     EXPECT_EQ(item_attr(1), 0x4F);
     EXPECT_EQ(item_attr(0), 0x7F);
@@ -411,10 +402,10 @@ TEST_F(ListBoxTest, EdgeInputsAreHandledSafely) {
     EXPECT_EQ(lb_of(empty)->last, -1);
     EXPECT_EQ(item_row(0), std::string(23, ' '));
     twStartForm(win, nullptr);
-    pump();
+    twtPump();
     hlPushKey(PC_KEY_DOWN);
     hlPushKey(PC_KEY_PGDN);
-    pump();
+    twtPump();
     EXPECT_EQ(lb_of(empty)->cur, 0);
     EXPECT_EQ(twSendMsg(TWM_MOUSEDOWN, empty, twPos(2, 3), 0, 0), 0);
     EXPECT_EQ(lb_of(empty)->cur, 0) << "no item under the pointer";
@@ -449,7 +440,7 @@ TEST_F(ListBoxTest, GoldenLooks) {
     ASSERT_NE(twListBoxX(win, 8, 2, 12, 4, codes, TWOBJ_GROUP, &plain, nullptr, nullptr, nullptr, nullptr, nullptr),
               nullptr);
     twStartForm(win, s);
-    pump();
+    twtPump();
     twtExpectGolden("listbox_colour", "list boxes: subjects (focused, item 5), three columns, no frame");
 }
 

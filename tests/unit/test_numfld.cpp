@@ -10,11 +10,6 @@
 
 namespace {
 
-void pump() {
-    TWMSG m = {};
-    while (twGetMsg(&m)) twMsgDispatch(m.msg, m.to, m.p1, m.p2, m.p3);
-}
-
 // A number as a field of that picture holds it, with digit buffers of the given sizes.
 struct Num {
     char ibuf[64] = "", fbuf[64] = "";
@@ -196,21 +191,12 @@ protected:
     }
     void start(TWOBJ *obj) {
         twStartForm(win, obj);
-        pump();
+        twtPump();
         ASSERT_EQ(win->objfocus, obj);
     }
     void type(const char *text) {
         hlPushText(text);
-        pump();
-    }
-    void keys(std::initializer_list<uint16_t> words) {
-        for (uint16_t w : words) hlPushKey(w);
-        pump();
-    }
-    std::string text(int row, int col, int n) {
-        std::string s;
-        for (int i = 0; i < n; i++) s += static_cast<char>(hlChar(3 + row, 6 + col + i));
-        return s;
+        twtPump();
     }
     int cursor_col() {
         int r = 0, c = 0;
@@ -233,7 +219,7 @@ TEST_F(NumFldTest, CreationFromThePicture) {
     EXPECT_EQ((std::vector<int>{f->area.lf, f->area.rt, f->area.width}), (std::vector<int>{51, 53, 3}));
     EXPECT_EQ(num(f)->width, 3);
     EXPECT_EQ(num(f)->decimals, 0);
-    EXPECT_EQ(text(0, 51, 3), " 42") << "placing draws the loaded number";
+    EXPECT_EQ(twtWinCells(win, 0, 51, 3), " 42") << "placing draws the loaded number";
     EXPECT_EQ(hlAttr(3, 6 + 51), f->colr->a2);
 
     double price = 0;
@@ -261,22 +247,22 @@ TEST_F(NumFldTest, DigitsAreTypedLikeOnACalculator) {
     int16_t v = 0;
     TWOBJ *f = field(0, 0, &v, "999.99", TWEF_INT | TWOBJ_GROUP);
     start(f);
-    EXPECT_EQ(text(0, 0, 6), "  0.00");
+    EXPECT_EQ(twtWinCells(win, 0, 0, 6), "  0.00");
     EXPECT_EQ(hlAttr(3, 6), f->colr->a1) << "focused colour";
     EXPECT_EQ(cursor_col(), 2) << "left of the point";
     type("5");
-    EXPECT_EQ(text(0, 0, 6), "  5.00");
+    EXPECT_EQ(twtWinCells(win, 0, 0, 6), "  5.00");
     type(".");
     EXPECT_EQ(cursor_col(), 4) << "on the first fraction digit";
     type("2");
-    EXPECT_EQ(text(0, 0, 6), "  5.20");
+    EXPECT_EQ(twtWinCells(win, 0, 0, 6), "  5.20");
     EXPECT_EQ(cursor_col(), 5) << "after the last digit typed";
     type("33");
-    EXPECT_EQ(text(0, 0, 6), "  5.23") << "no third fraction digit";
+    EXPECT_EQ(twtWinCells(win, 0, 0, 6), "  5.23") << "no third fraction digit";
     type(".");
     EXPECT_EQ(num(f)->infrac, 0) << "a second point goes back to the integer part";
     type("1");
-    EXPECT_EQ(text(0, 0, 6), " 51.23");
+    EXPECT_EQ(twtWinCells(win, 0, 0, 6), " 51.23");
     twSendMsg(TWM_ENDFORM, win, 0, 0, 0);
     EXPECT_EQ(v, 5123) << "an int with two decimals saves the shown value times 100";
 }
@@ -288,14 +274,14 @@ TEST_F(NumFldTest, FixedPointEntryShiftsDigitsThroughThePoint) {
     std::vector<std::string> shown;
     for (const char *d : {"1", "2", "3"}) {
         type(d);
-        shown.push_back(text(0, 0, 5));
+        shown.push_back(twtWinCells(win, 0, 0, 5));
         EXPECT_EQ(cursor_col(), 4) << "fixed point: the cursor stays on the last cell";
     }
     EXPECT_EQ(shown, (std::vector<std::string>{" 0.01", " 0.12", " 1.23"}));
     type(".");
-    EXPECT_EQ(text(0, 0, 5), " 1.23") << "the point key is not accepted";
-    keys({PC_KEY_BKSP});
-    EXPECT_EQ(text(0, 0, 5), " 0.12");
+    EXPECT_EQ(twtWinCells(win, 0, 0, 5), " 1.23") << "the point key is not accepted";
+    twtKeys({PC_KEY_BKSP});
+    EXPECT_EQ(twtWinCells(win, 0, 0, 5), " 0.12");
     type("3");
     twSendMsg(TWM_ENDFORM, win, 0, 0, 0);
     EXPECT_EQ(v, 123);
@@ -307,17 +293,17 @@ TEST_F(NumFldTest, WhatWouldNotFitIsRefused) {
     start(f);
     EXPECT_EQ(twSendMsg(TWM_KEY, f, '6', 0, 0), -1) << "a sixth digit";
     EXPECT_EQ(twSendMsg(TWM_KEY, f, '-', 0, 0), -1) << "a sign that would widen the full field";
-    EXPECT_EQ(text(0, 0, 5), "12345");
+    EXPECT_EQ(twtWinCells(win, 0, 0, 5), "12345");
     EXPECT_EQ(num(f)->neg, 0);
     EXPECT_EQ(hlBellCount(), 0) << "no sound";
-    keys({PC_KEY_BKSP});
+    twtKeys({PC_KEY_BKSP});
     EXPECT_EQ(twSendMsg(TWM_KEY, f, '-', 0, 0), 0);
-    EXPECT_EQ(text(0, 0, 5), "-1234");
+    EXPECT_EQ(twtWinCells(win, 0, 0, 5), "-1234");
     EXPECT_EQ(twSendMsg(TWM_KEY, f, '+', 0, 0), 0) << "either sign key toggles";
-    EXPECT_EQ(text(0, 0, 5), " 1234");
+    EXPECT_EQ(twtWinCells(win, 0, 0, 5), " 1234");
     twSendMsg(TWM_KEY, f, '-', 0, 0);
-    keys({PC_KEY_BKSP, PC_KEY_BKSP, PC_KEY_BKSP, PC_KEY_BKSP});
-    EXPECT_EQ(text(0, 0, 5), "    0");
+    twtKeys({PC_KEY_BKSP, PC_KEY_BKSP, PC_KEY_BKSP, PC_KEY_BKSP});
+    EXPECT_EQ(twtWinCells(win, 0, 0, 5), "    0");
     EXPECT_EQ(num(f)->neg, 0) << "backspace over the last digit clears the sign";
     EXPECT_EQ(twSendMsg(TWM_KEY, f, '.', 0, 0), 0) << "no decimals: the point goes to the form keys";
     EXPECT_EQ(num(f)->point, 0);
@@ -327,13 +313,13 @@ TEST_F(NumFldTest, FloatingDecimalsShowThePointOnlyWhenTyped) {
     double v = 7.0;
     TWOBJ *f = field(0, 0, &v, "999.99", TWEF_DOUBLE | TWEF_FLOATDEC | TWOBJ_GROUP);
     start(f);
-    EXPECT_EQ(text(0, 0, 6), "     7");
+    EXPECT_EQ(twtWinCells(win, 0, 0, 6), "     7");
     type(".");
-    EXPECT_EQ(text(0, 0, 6), "    7.");
-    keys({PC_KEY_BKSP});
-    EXPECT_EQ(text(0, 0, 6), "     7") << "backspace after the point with no fraction removes the point";
+    EXPECT_EQ(twtWinCells(win, 0, 0, 6), "    7.");
+    twtKeys({PC_KEY_BKSP});
+    EXPECT_EQ(twtWinCells(win, 0, 0, 6), "     7") << "backspace after the point with no fraction removes the point";
     type(".25");
-    EXPECT_EQ(text(0, 0, 6), "  7.25");
+    EXPECT_EQ(twtWinCells(win, 0, 0, 6), "  7.25");
     twSendMsg(TWM_ENDFORM, win, 0, 0, 0);
     EXPECT_DOUBLE_EQ(v, 7.25);
 }
@@ -343,12 +329,12 @@ TEST_F(NumFldTest, ParenthesesAndBracketsSitOutsideTheField) {
     TWOBJ *fa = field(0, 10, &a, "999", TWEF_INT | TWEF_NEGPARENS | TWOBJ_GROUP);
     TWOBJ *fb = field(1, 10, &b, "999", TWEF_INT | TWEF_NEGPARENS | TWEF_BRACKETS | TWOBJ_GROUP);
     EXPECT_EQ(fa->area.width, 5);
-    EXPECT_EQ(text(0, 9, 7), "(    5)");
-    EXPECT_EQ(text(1, 8, 9), "[     5 ]") << "blanks for a positive number, brackets two cells out";
+    EXPECT_EQ(twtWinCells(win, 0, 9, 7), "(    5)");
+    EXPECT_EQ(twtWinCells(win, 1, 8, 9), "[     5 ]") << "blanks for a positive number, brackets two cells out";
     EXPECT_EQ(hlAttr(4, 6 + 8), fb->colr->a2) << "brackets in a2";
     start(fb);
     type("-");
-    EXPECT_EQ(text(1, 8, 9), "[(    5)]");
+    EXPECT_EQ(twtWinCells(win, 1, 8, 9), "[(    5)]");
     twtExpectGolden("fld_numparens", "numeric fields with parentheses and brackets");
 }
 
@@ -358,17 +344,17 @@ TEST_F(NumFldTest, AutoclearEmptiesOnTheFirstDigitAfterTheFocus) {
     TWOBJ *s = field(1, 50, &subject, "99", TWEF_INT | TWEF_AUTOCLEAR | TWOBJ_GROUP);
     start(r);
     type("7");
-    EXPECT_EQ(text(0, 51, 3), "  7");
+    EXPECT_EQ(twtWinCells(win, 0, 51, 3), "  7");
     type("8");
-    EXPECT_EQ(text(0, 51, 3), " 78") << "only the first digit clears";
-    keys({PC_KEY_TAB});
+    EXPECT_EQ(twtWinCells(win, 0, 51, 3), " 78") << "only the first digit clears";
+    twtKeys({PC_KEY_TAB});
     ASSERT_EQ(win->objfocus, s);
-    keys({PC_KEY_BKSP});
+    twtKeys({PC_KEY_BKSP});
     type("9");
-    EXPECT_EQ(text(1, 50, 2), "39") << "a backspace first drops the pending clear";
-    keys({PC_KEY_TAB});
+    EXPECT_EQ(twtWinCells(win, 1, 50, 2), "39") << "a backspace first drops the pending clear";
+    twtKeys({PC_KEY_TAB});
     type("-");
-    EXPECT_EQ(text(0, 51, 3), " -0") << "a sign clears too";
+    EXPECT_EQ(twtWinCells(win, 0, 51, 3), " -0") << "a sign clears too";
     twSendMsg(TWM_ENDFORM, win, 0, 0, 0);
     EXPECT_EQ(record, 0);
     EXPECT_EQ(subject, 39);
@@ -379,19 +365,19 @@ TEST_F(NumFldTest, RestoreClearAndInertFields) {
     TWOBJ *f = field(0, 0, &v, "99.99", TWEF_DOUBLE | TWEF_RESTORE | TWOBJ_GROUP);
     start(f);
     type("1");
-    EXPECT_EQ(text(0, 0, 5), "21.50");
-    keys({PC_KEY_ALTR});
-    EXPECT_EQ(text(0, 0, 5), " 2.50");
-    keys({PC_KEY_ALTC});
-    EXPECT_EQ(text(0, 0, 5), " 0.00");
-    keys({PC_KEY_ALTR});
+    EXPECT_EQ(twtWinCells(win, 0, 0, 5), "21.50");
+    twtKeys({PC_KEY_ALTR});
+    EXPECT_EQ(twtWinCells(win, 0, 0, 5), " 2.50");
+    twtKeys({PC_KEY_ALTC});
+    EXPECT_EQ(twtWinCells(win, 0, 0, 5), " 0.00");
+    twtKeys({PC_KEY_ALTR});
     twSendMsg(TWM_LOCK, f, 0, 0, 0);
     EXPECT_EQ(twSendMsg(TWM_KEY, f, '3', 0, 0), -1);
     EXPECT_EQ(twSendMsg(TWM_KEY, f, TWKEY_DEL, 0, 0), -1);
     EXPECT_EQ(twSendMsg(TWM_KEY, f, TWKEY_DEL | TWKEY_ENHANCED, 0, 0), -1) << "the grey delete key too";
     EXPECT_EQ(twSendMsg(TWM_KEY, f, twkey.restore, 0, 0), -1);
     EXPECT_EQ(twSendMsg(TWM_KEY, f, twkey.clear, 0, 0), 0) << "clear falls through to the form keys";
-    EXPECT_EQ(text(0, 0, 5), " 2.50");
+    EXPECT_EQ(twtWinCells(win, 0, 0, 5), " 2.50");
     v = 9.0;
     twSendMsg(TWM_ENDFORM, win, 0, 0, 0);
     EXPECT_DOUBLE_EQ(v, 9.0) << "a locked field does not save";
@@ -411,16 +397,16 @@ TEST_F(NumFldTest, SavingKeepsValuesInsideTheVariablesRange) {
     twSendMsg(TWM_ENDFORM, win, 0, 0, 0);
     EXPECT_EQ(v, 32767) << "saturated, not wrapped";
     twStartForm(win, f);
-    pump();
+    twtPump();
     type("-");
     twSendMsg(TWM_ENDFORM, win, 0, 0, 0);
     EXPECT_EQ(v, -32768);
 
     int32_t big = 2000000000;
     TWOBJ *g = field(1, 0, &big, "99", TWEF_LONG | TWOBJ_GROUP);
-    EXPECT_EQ(text(1, 0, 2), "20") << "a value wider than the picture shows its first cells";
+    EXPECT_EQ(twtWinCells(win, 1, 0, 2), "20") << "a value wider than the picture shows its first cells";
     twStartForm(win, g);
-    pump();
+    twtPump();
     twSendMsg(TWM_ENDFORM, win, 0, 0, 0);
     EXPECT_EQ(big, 2000000000) << "and is saved back unchanged";
 }
@@ -445,7 +431,7 @@ TEST_F(NumFldTest, APressGivesTheFocus) {
     hlAdvance(20); // no double click with the clock's start
     hlPushMouse(2, 1, 3 + 2, 6 + 21);
     hlPushMouse(4, 0, 3 + 2, 6 + 21);
-    pump();
+    twtPump();
     EXPECT_EQ(win->objfocus, fb);
 }
 
@@ -456,17 +442,17 @@ TEST_F(NumFldTest, APressGivesTheFocus) {
 TEST_F(NumFldTest, PositionedNumbers) {
     int16_t minus5 = -5;
     EXPECT_EQ(twAtSayNumX(win, 0, 10, &minus5, "999", TWEF_INT | TWEF_NEGPARENS, 0x1E, TWOF_DEFAULT, 0), 0);
-    EXPECT_EQ(text(0, 9, 5), "(  5)");
+    EXPECT_EQ(twtWinCells(win, 0, 9, 5), "(  5)");
     EXPECT_EQ(hlAttr(3, 6 + 9), 0x1E);
     EXPECT_EQ(hlAttr(3, 6 + 12), 0x1E);
     int16_t five = 5;
     twWinAtSay(win, 1, 9, "x   x");
     twAtSayNumX(win, 1, 10, &five, "999", TWEF_INT | TWEF_NEGPARENS, 0x1E, TWOF_DEFAULT, 0);
-    EXPECT_EQ(text(1, 9, 5), "x  5x") << "nothing outside for a non-negative number";
+    EXPECT_EQ(twtWinCells(win, 1, 9, 5), "x  5x") << "nothing outside for a non-negative number";
 
     int32_t wide = 123456;
     twAtSayNumX(win, 2, 0, &wide, "999", TWEF_LONG, 0x07, TWOF_DEFAULT, 0);
-    EXPECT_EQ(text(2, 0, 4), "123 ") << "a number longer than the picture shows its first cells";
+    EXPECT_EQ(twtWinCells(win, 2, 0, 4), "123 ") << "a number longer than the picture shows its first cells";
     EXPECT_EQ(twAtSayNumX(win, 2, 0, &wide, nullptr, TWEF_LONG, 0x07, TWOF_DEFAULT, 0), -1);
 
     // The study page's counters and score in the current window.
@@ -476,8 +462,8 @@ TEST_F(NumFldTest, PositionedNumbers) {
     const TWFLAG control_bit = 0x8000; // a generic control bit the page's numbers carry
     twAtSayNum(3, 50, &answered, "###", TWEF_INT | control_bit);
     twAtSayNum(4, 50, &score, "###", TWEF_FLOAT | control_bit);
-    EXPECT_EQ(text(3, 50, 3), " 14");
-    EXPECT_EQ(text(4, 50, 3), " 66");
+    EXPECT_EQ(twtWinCells(win, 3, 50, 3), " 14");
+    EXPECT_EQ(twtWinCells(win, 4, 50, 3), " 66");
     EXPECT_EQ(hlAttr(3 + 3, 6 + 50), win->colr->a5) << "the window's own text attribute";
 }
 

@@ -20,11 +20,6 @@ int16_t record_run(int16_t msg, void *to, TWPARAM, TWPARAM, TWPARAM) {
 }
 
 // Dispatches everything the script and the queue hold, as one turn after another of the loop.
-void pump() {
-    TWMSG m = {};
-    while (twGetMsg(&m)) twMsgDispatch(m.msg, m.to, m.p1, m.p2, m.p3);
-}
-
 class PushBtnTest : public TwTest {
 protected:
     void SetUp() override {
@@ -43,12 +38,6 @@ protected:
         TWOBJ *b = twPushBtnX(win, row, col, label, func, flags, nullptr, nullptr, nullptr, nullptr);
         EXPECT_NE(b, nullptr);
         return b;
-    }
-    // Screen text of buffer row `row`, columns col .. col + n - 1.
-    std::string text(int row, int col, int n) {
-        std::string s;
-        for (int i = 0; i < n; i++) s += static_cast<char>(hlChar(3 + row, 6 + col + i));
-        return s;
     }
 
     TWWIN *win = nullptr;
@@ -77,7 +66,7 @@ TEST_F(PushBtnTest, CreationFillsTheRecordAndCopiesTheLabel) {
     EXPECT_EQ(reinterpret_cast<TWOBJ *>(win->form->objs.tail), b) << "appended to the window's ordinary form";
     EXPECT_EQ(InpFuncTbl[TWT_PUSHBTN].handler, ExecPbtn);
     EXPECT_EQ(InpFuncTbl[TWT_PUSHBTN].mouse, twDefaultMou);
-    EXPECT_EQ(text(4, 20, 7), " NEXT> ") << "placing draws the button";
+    EXPECT_EQ(twtWinCells(win, 4, 20, 7), " NEXT> ") << "placing draws the button";
     EXPECT_EQ(hlAttr(7, 26), 0x20) << "in scheme 10's normal colour";
 
     TWOBJ *bare = button(6, 3, nullptr, 0);
@@ -114,7 +103,7 @@ TEST_F(PushBtnTest, EnterRunsTheFunctionOnceThroughAPostedExecute) {
     TWOBJ *ok = button(1, 2, " OK ", TWOBJ_GROUP);
     button(1, 10, " Cancel ", TWOBJ_GROUP);
     twStartForm(win, nullptr);
-    pump();
+    twtPump();
     ASSERT_EQ(win->objfocus, ok);
 
     hlPushKey(PC_KEY_ENTER);
@@ -144,10 +133,10 @@ TEST_F(PushBtnTest, ADisabledOrLockedButtonHandsEnterToTheFormKeys) {
         TWOBJ *first = button(1, 2, " One ", TWOBJ_GROUP | flag);
         TWOBJ *second = button(1, 10, " Two ", TWOBJ_GROUP);
         twStartForm(win, nullptr);
-        pump();
+        twtPump();
         ASSERT_EQ(win->objfocus, first);
         hlPushKey(PC_KEY_TAB);
-        pump();
+        twtPump();
         if (flag) {
             EXPECT_TRUE(runs.empty());
             EXPECT_EQ(win->objfocus, second) << "the form keys took the key";
@@ -191,26 +180,26 @@ TEST_F(PushBtnTest, MouseReleaseRunsAfterThePressGaveTheFocus) {
     TWOBJ *first = button(1, 2, " One ", TWOBJ_GROUP | TWOBJ_MOUSERELEASE);
     TWOBJ *second = button(1, 10, " Two ", TWOBJ_GROUP | TWOBJ_MOUSERELEASE);
     twStartForm(win, nullptr);
-    pump();
+    twtPump();
     ASSERT_EQ(win->objfocus, first);
     uint32_t t = hlTicks() + 100;
     hlPushMouse(0x02, 1, 4, 17, t);
-    pump();
+    twtPump();
     EXPECT_EQ(win->objfocus, second) << "the press moves the focus";
     EXPECT_TRUE(runs.empty()) << "a press alone runs nothing";
     hlPushMouse(0x04, 0, 4, 17, t + 2);
-    pump();
+    twtPump();
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0].to, second);
 
     runs.clear();
     TWOBJ *third = button(3, 2, " Now ", TWOBJ_GROUP | TWOBJ_MOUSEPRESS);
     hlPushMouse(0x02, 1, 6, 9, t + 50);
-    pump();
+    twtPump();
     ASSERT_EQ(runs.size(), 1u) << "a press-activated button runs on the press";
     EXPECT_EQ(runs[0].to, third);
     hlPushMouse(0x04, 0, 6, 9, t + 52);
-    pump();
+    twtPump();
     EXPECT_EQ(runs.size(), 1u) << "and not again on the release";
 }
 
@@ -219,7 +208,7 @@ TEST_F(PushBtnTest, LabelEscapesAreInterpretedAndNotCounted) {
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->area.width, 10);
     EXPECT_EQ(b->area.rt, 13);
-    EXPECT_EQ(text(2, 4, 11), " Error ok  ");
+    EXPECT_EQ(twtWinCells(win, 2, 4, 11), " Error ok  ");
     std::vector<int> attrs;
     for (int c = 0; c < 10; c++) attrs.push_back(hlAttr(5, 10 + c));
     EXPECT_EQ(attrs, (std::vector<int>{0x20, 0x24, 0x24, 0x24, 0x24, 0x24, 0x20, 0x20, 0x20, 0x20}));
@@ -231,7 +220,7 @@ TEST_F(PushBtnTest, TheBoxOfTheFocusedButtonIsDoubleLined) {
     TWOBJ *one = button(2, 3, " One ", TWOBJ_GROUP | TWPB_BOX);
     TWOBJ *two = button(2, 14, " Two ", TWOBJ_GROUP | TWPB_BOX);
     twStartForm(win, nullptr);
-    pump();
+    twtPump();
     ASSERT_EQ(win->objfocus, one);
     // Top-left corners one cell outside the labels: screen (4, 8) and (4, 19).
     EXPECT_EQ(hlChar(4, 8), 0xC9);
@@ -240,7 +229,7 @@ TEST_F(PushBtnTest, TheBoxOfTheFocusedButtonIsDoubleLined) {
     EXPECT_EQ(hlChar(4, 19), 0xDA);
     EXPECT_EQ(hlAttr(4, 19), 0x20);
     hlPushKey(PC_KEY_TAB);
-    pump();
+    twtPump();
     ASSERT_EQ(win->objfocus, two);
     EXPECT_EQ(hlChar(4, 8), 0xDA);
     EXPECT_EQ(hlChar(4, 19), 0xC9);
@@ -258,7 +247,7 @@ TEST_F(PushBtnTest, GoldenLooks) {
     button(7, 16, " Boxed ", TWOBJ_GROUP | TWPB_BOX | TWPB_FOCUSSHADOW);
     button(0, 28, " Disabled ", TWOBJ_GROUP | TWOBJ_DISABLED);
     twStartForm(win, fs);
-    pump();
+    twtPump();
     twtExpectGolden("pushbuttons_colour", "push buttons: plain, shadow, focus shadow, boxed, disabled");
 }
 

@@ -11,11 +11,6 @@ namespace {
 // Masks of "any character" positions, spelled out by count.
 const std::string kAny3(3, 'x'), kAny4(4, 'x'), kAny5(5, 'x'), kUpper3(3, 'X');
 
-void pump() {
-    TWMSG m = {};
-    while (twGetMsg(&m)) twMsgDispatch(m.msg, m.to, m.p1, m.p2, m.p3);
-}
-
 TWEFLD *fld(TWOBJ *obj) { return static_cast<TWEFLD *>(obj->obj); }
 
 class StrFldTest : public TwTest {
@@ -40,25 +35,15 @@ protected:
     // Starts the form on obj and dispatches what that posts.
     void start(TWOBJ *obj) {
         twStartForm(win, obj);
-        pump();
+        twtPump();
         ASSERT_EQ(win->objfocus, obj);
-    }
-    void keys(std::initializer_list<uint16_t> words) {
-        for (uint16_t w : words) hlPushKey(w);
-        pump();
-    }
-    // Screen text of buffer row `row`, columns col .. col + n - 1.
-    std::string text(int row, int col, int n) {
-        std::string s;
-        for (int i = 0; i < n; i++) s += static_cast<char>(hlChar(3 + row, 6 + col + i));
-        return s;
     }
     // A left click at a buffer cell, far enough from the last one not to be a double click.
     void click(int row, int col) {
         hlAdvance(20);
         hlPushMouse(2, 1, 3 + row, 6 + col);
         hlPushMouse(4, 0, 3 + row, 6 + col);
-        pump();
+        twtPump();
     }
     // The screen cursor as a buffer position.
     std::pair<int, int> cursor() {
@@ -211,9 +196,9 @@ TEST_F(StrFldTest, AddingMaskCharacters) {
     TWOBJ *f = field(0, 0, var, "hh:hh");
     start(f);
     hlPushText("az3F");
-    pump();
+    twtPump();
     EXPECT_EQ(hlBellCount(), 1) << "z is no hex digit";
-    EXPECT_EQ(text(0, 0, 5), "a3:F ");
+    EXPECT_EQ(twtWinCells(win, 0, 0, 5), "a3:F ");
 }
 
 // ---------------------------------------------------------------------------------------
@@ -238,7 +223,7 @@ TEST_F(StrFldTest, CreationShapesTheVariableAndPlacesTheField) {
     EXPECT_STREQ(var, "123") << "creation does not write the variable";
     EXPECT_EQ(e->cur, 1) << "the cursor starts on the 1";
     EXPECT_EQ((std::vector<int>{e->vbeg, e->vend, e->maxpos, e->width}), (std::vector<int>{0, 5, 5, 6}));
-    EXPECT_EQ(text(1, 4, 6), "(12) 3") << "placing draws it";
+    EXPECT_EQ(twtWinCells(win, 1, 4, 6), "(12) 3") << "placing draws it";
     EXPECT_EQ(hlAttr(4, 10), f->colr->a2) << "unfocused colour";
 
     char none[4] = "ab";
@@ -266,23 +251,23 @@ TEST_F(StrFldTest, TypingInsertsWithinTheGroupAndCursorKeysSkipLiterals) {
     EXPECT_EQ(hlAttr(4, 10), f->colr->a1) << "focused colour";
     EXPECT_EQ(cursor(), std::make_pair(1, 5));
     hlPushText("7");
-    pump();
-    EXPECT_EQ(text(1, 4, 6), "(71) 3") << "only the group's digits move; the 2 falls off";
+    twtPump();
+    EXPECT_EQ(twtWinCells(win, 1, 4, 6), "(71) 3") << "only the group's digits move; the 2 falls off";
     EXPECT_EQ(fld(f)->cur, 2);
-    keys({PC_KEY_RIGHT});
+    twtKeys({PC_KEY_RIGHT});
     EXPECT_EQ(fld(f)->cur, 5) << "cursor right skips ') '";
     EXPECT_EQ(cursor(), std::make_pair(1, 9));
-    keys({PC_KEY_RIGHT});
+    twtKeys({PC_KEY_RIGHT});
     EXPECT_EQ(fld(f)->cur, 5) << "at the last position the end key's place is kept";
-    keys({PC_KEY_LEFT, PC_KEY_LEFT});
+    twtKeys({PC_KEY_LEFT, PC_KEY_LEFT});
     EXPECT_EQ(fld(f)->cur, 1);
-    keys({PC_KEY_LEFT});
+    twtKeys({PC_KEY_LEFT});
     EXPECT_EQ(fld(f)->cur, 1) << "left at the first position goes home";
-    keys({PC_KEY_END});
+    twtKeys({PC_KEY_END});
     EXPECT_EQ(fld(f)->cur, 5);
-    keys({PC_KEY_HOME});
+    twtKeys({PC_KEY_HOME});
     EXPECT_EQ(fld(f)->cur, 1);
-    keys({PC_KEY_RIGHT | PC_KEY_E0});
+    twtKeys({PC_KEY_RIGHT | PC_KEY_E0});
     EXPECT_EQ(fld(f)->cur, 2) << "the grey arrow acts like its keypad twin";
 
     twSendMsg(TWM_ENDFORM, win, 0, 0, 0);
@@ -294,20 +279,20 @@ TEST_F(StrFldTest, TheInsertKeyTogglesOverwriteForEveryField) {
     TWOBJ *fa = field(0, 0, a, kAny3.c_str());
     TWOBJ *fb = field(1, 0, b, kAny3.c_str());
     start(fa);
-    keys({PC_KEY_INS});
+    twtKeys({PC_KEY_INS});
     EXPECT_LE(twinsertmode, 0);
     hlPushText("Q");
-    pump();
-    EXPECT_EQ(text(0, 0, 3), "Qbc") << "overwrite replaces";
-    keys({PC_KEY_TAB});
+    twtPump();
+    EXPECT_EQ(twtWinCells(win, 0, 0, 3), "Qbc") << "overwrite replaces";
+    twtKeys({PC_KEY_TAB});
     ASSERT_EQ(win->objfocus, fb);
     hlPushText("R");
-    pump();
-    EXPECT_EQ(text(1, 0, 3), "Ryz") << "the other field overwrites too";
-    keys({PC_KEY_INS});
+    twtPump();
+    EXPECT_EQ(twtWinCells(win, 1, 0, 3), "Ryz") << "the other field overwrites too";
+    twtKeys({PC_KEY_INS});
     hlPushText("S");
-    pump();
-    EXPECT_EQ(text(1, 0, 3), "RSy") << "back to inserting";
+    twtPump();
+    EXPECT_EQ(twtWinCells(win, 1, 0, 3), "RSy") << "back to inserting";
 }
 
 TEST_F(StrFldTest, RefusedCharactersRingTheBellAndChangeNothing) {
@@ -315,20 +300,20 @@ TEST_F(StrFldTest, RefusedCharactersRingTheBellAndChangeNothing) {
     TWOBJ *f = field(0, 0, var, "A9#");
     start(f);
     hlPushText("a");
-    pump();
-    EXPECT_EQ(text(0, 0, 3), "A  ") << "a letter under A is stored in upper case";
+    twtPump();
+    EXPECT_EQ(twtWinCells(win, 0, 0, 3), "A  ") << "a letter under A is stored in upper case";
     hlPushText("x");
-    pump();
+    twtPump();
     EXPECT_EQ(hlBellCount(), 1) << "a letter under 9";
-    EXPECT_EQ(text(0, 0, 3), "A  ");
+    EXPECT_EQ(twtWinCells(win, 0, 0, 3), "A  ");
     hlPushText("5-");
-    pump();
-    EXPECT_EQ(text(0, 0, 3), "A5-") << "a minus sign under #";
+    twtPump();
+    EXPECT_EQ(twtWinCells(win, 0, 0, 3), "A5-") << "a minus sign under #";
     hlPushText(".");
-    pump();
-    EXPECT_EQ(text(0, 0, 3), "A5.");
+    twtPump();
+    EXPECT_EQ(twtWinCells(win, 0, 0, 3), "A5.");
     hlPushText("\r");
-    pump();
+    twtPump();
     EXPECT_EQ(hlBellCount(), 2) << "Enter is no printable character";
 
     twSendMsg(TWM_DISABLE, f, 0, 0, 0);
@@ -342,31 +327,31 @@ TEST_F(StrFldTest, BackspaceAndDelete) {
     char var[8] = "abc";
     TWOBJ *f = field(0, 0, var, kAny3.c_str());
     start(f);
-    keys({PC_KEY_END});
+    twtKeys({PC_KEY_END});
     ASSERT_EQ(fld(f)->cur, 2);
-    keys({PC_KEY_BKSP});
-    EXPECT_EQ(text(0, 0, 3), "ab ") << "on the last cell holding a character it is deleted in place";
+    twtKeys({PC_KEY_BKSP});
+    EXPECT_EQ(twtWinCells(win, 0, 0, 3), "ab ") << "on the last cell holding a character it is deleted in place";
     EXPECT_EQ(fld(f)->cur, 2);
-    keys({PC_KEY_BKSP});
-    EXPECT_EQ(text(0, 0, 3), "a  ") << "elsewhere the character left of the cursor goes";
+    twtKeys({PC_KEY_BKSP});
+    EXPECT_EQ(twtWinCells(win, 0, 0, 3), "a  ") << "elsewhere the character left of the cursor goes";
     EXPECT_EQ(fld(f)->cur, 1);
-    keys({PC_KEY_BKSP, PC_KEY_BKSP});
-    EXPECT_EQ(text(0, 0, 3), "   ");
+    twtKeys({PC_KEY_BKSP, PC_KEY_BKSP});
+    EXPECT_EQ(twtWinCells(win, 0, 0, 3), "   ");
     EXPECT_EQ(fld(f)->cur, 0) << "at the first position backspace only goes home";
 
     char ph[8] = "123";
     TWOBJ *p = field(1, 0, ph, "(99) 9");
     twSendMsg(TWM_SETFOCUS, p, 0, 0, 0);
-    keys({PC_KEY_DEL});
-    EXPECT_EQ(text(1, 0, 6), "(2 ) 3") << "delete pulls in only the rest of the group";
-    keys({PC_KEY_DEL, PC_KEY_DEL});
-    EXPECT_EQ(text(1, 0, 6), "(  ) 3") << "deleting blanks only moves blanks";
+    twtKeys({PC_KEY_DEL});
+    EXPECT_EQ(twtWinCells(win, 1, 0, 6), "(2 ) 3") << "delete pulls in only the rest of the group";
+    twtKeys({PC_KEY_DEL, PC_KEY_DEL});
+    EXPECT_EQ(twtWinCells(win, 1, 0, 6), "(  ) 3") << "deleting blanks only moves blanks";
 
     twSendMsg(TWM_LOCK, p, 0, 0, 0);
-    keys({PC_KEY_BKSP});
+    twtKeys({PC_KEY_BKSP});
     hlPushKey(PC_KEY_DEL);
-    pump();
-    EXPECT_EQ(text(1, 0, 6), "(  ) 3") << "a locked field takes no edits";
+    twtPump();
+    EXPECT_EQ(twtWinCells(win, 1, 0, 6), "(  ) 3") << "a locked field takes no edits";
 }
 
 TEST_F(StrFldTest, AutoclearBlanksTheFieldOnTheFirstAcceptedCharacter) {
@@ -374,25 +359,25 @@ TEST_F(StrFldTest, AutoclearBlanksTheFieldOnTheFirstAcceptedCharacter) {
     TWOBJ *f = field(0, 0, var, "(99) 9", TWEF_STRING | TWOBJ_GROUP | TWEF_AUTOCLEAR);
     field(1, 0, other, "x");
     start(f);
-    keys({PC_KEY_RIGHT});
+    twtKeys({PC_KEY_RIGHT});
     EXPECT_EQ(fld(f)->cur, 2);
     EXPECT_EQ(fld(f)->flags & TWEFLD_CLEARPENDING, 0u) << "a cursor key drops the pending clear";
 
-    keys({PC_KEY_TAB, PC_KEY_TAB});
+    twtKeys({PC_KEY_TAB, PC_KEY_TAB});
     ASSERT_EQ(win->objfocus, f);
-    keys({PC_KEY_END});
+    twtKeys({PC_KEY_END});
     fld(f)->flags |= TWEFLD_CLEARPENDING;
     hlPushText("q");
-    pump();
-    EXPECT_EQ(text(0, 0, 6), "(45) 6") << "a refused character does not clear the field";
+    twtPump();
+    EXPECT_EQ(twtWinCells(win, 0, 0, 6), "(45) 6") << "a refused character does not clear the field";
     EXPECT_EQ(hlBellCount(), 1);
     hlPushText("8");
-    pump();
-    EXPECT_EQ(text(0, 0, 6), "(8 )  ") << "blanked, and the digit lands on the first position";
+    twtPump();
+    EXPECT_EQ(twtWinCells(win, 0, 0, 6), "(8 )  ") << "blanked, and the digit lands on the first position";
     EXPECT_EQ(fld(f)->cur, 2);
     hlPushText("9");
-    pump();
-    EXPECT_EQ(text(0, 0, 6), "(89)  ") << "no second clear";
+    twtPump();
+    EXPECT_EQ(twtWinCells(win, 0, 0, 6), "(89)  ") << "no second clear";
 }
 
 TEST_F(StrFldTest, SavingKeepsTheVariablesOwnShape) {
@@ -403,13 +388,13 @@ TEST_F(StrFldTest, SavingKeepsTheVariablesOwnShape) {
     EXPECT_STREQ(fld(b)->buf, "1-23");
     start(a);
     hlPushText("4");
-    pump();
+    twtPump();
     twSendMsg(TWM_SETFOCUS, b, 0, 0, 0);
     hlPushText("5");
-    pump();
+    twtPump();
     twSendMsg(TWM_SETFOCUS, c, 0, 0, 0);
     hlPushText("6");
-    pump();
+    twtPump();
     twSendMsg(TWM_LOCK, c, 0, 0, 0);
     EXPECT_EQ(twSendMsg(TWM_ENDFORM, win, 0, 0, 0), 0);
     EXPECT_STREQ(with, "4-23") << "a variable that held the dash keeps it";
@@ -423,20 +408,20 @@ TEST_F(StrFldTest, RestoreAndClearKeys) {
     TWOBJ *g = field(1, 0, plain, "xx");
     start(f);
     hlPushText("77");
-    pump();
-    EXPECT_EQ(text(0, 0, 4), "7-72") << "each digit pushes only its own group";
-    keys({PC_KEY_ALTC});
-    EXPECT_EQ(text(0, 0, 4), " -  ") << "clear blanks the editable positions";
+    twtPump();
+    EXPECT_EQ(twtWinCells(win, 0, 0, 4), "7-72") << "each digit pushes only its own group";
+    twtKeys({PC_KEY_ALTC});
+    EXPECT_EQ(twtWinCells(win, 0, 0, 4), " -  ") << "clear blanks the editable positions";
     EXPECT_EQ(fld(f)->cur, 0);
-    keys({PC_KEY_END, PC_KEY_ALTR});
-    EXPECT_EQ(text(0, 0, 4), "1-23") << "restore reloads and reshapes the variable";
+    twtKeys({PC_KEY_END, PC_KEY_ALTR});
+    EXPECT_EQ(twtWinCells(win, 0, 0, 4), "1-23") << "restore reloads and reshapes the variable";
     EXPECT_EQ(fld(f)->cur, 0);
 
     twSendMsg(TWM_SETFOCUS, g, 0, 0, 0);
     hlPushText("c");
-    pump();
-    keys({PC_KEY_ALTR});
-    EXPECT_EQ(text(1, 0, 2), "ca") << "without TWEF_RESTORE the key changes nothing";
+    twtPump();
+    twtKeys({PC_KEY_ALTR});
+    EXPECT_EQ(twtWinCells(win, 1, 0, 2), "ca") << "without TWEF_RESTORE the key changes nothing";
 }
 
 TEST_F(StrFldTest, BracketsShowHiddenTextWhileTheFieldHasTheFocus) {
@@ -446,29 +431,29 @@ TEST_F(StrFldTest, BracketsShowHiddenTextWhileTheFieldHasTheFocus) {
     ASSERT_NE(f, nullptr);
     ASSERT_EQ(tw_FormEFld(win, -1, -1, f), 0);
     EXPECT_EQ(f->area.width, 6) << "two cells wider for the brackets";
-    EXPECT_EQ(text(0, 2, 6), "[abcd]");
+    EXPECT_EQ(twtWinCells(win, 0, 2, 6), "[abcd]");
     EXPECT_EQ(hlAttr(3, 8), f->colr->a4) << "brackets in a4";
     start(f);
-    EXPECT_EQ(text(0, 2, 6), "[abcd>") << "text hidden on the right";
-    keys({PC_KEY_END});
-    EXPECT_EQ(text(0, 2, 6), "<ghij]");
+    EXPECT_EQ(twtWinCells(win, 0, 2, 6), "[abcd>") << "text hidden on the right";
+    twtKeys({PC_KEY_END});
+    EXPECT_EQ(twtWinCells(win, 0, 2, 6), "<ghij]");
     EXPECT_EQ(cursor(), std::make_pair(0, 6));
-    keys({PC_KEY_LEFT, PC_KEY_LEFT, PC_KEY_LEFT, PC_KEY_LEFT});
+    twtKeys({PC_KEY_LEFT, PC_KEY_LEFT, PC_KEY_LEFT, PC_KEY_LEFT});
     EXPECT_EQ(fld(f)->vbeg, 5) << "the view follows the cursor";
-    EXPECT_EQ(text(0, 2, 6), "<fghi>");
+    EXPECT_EQ(twtWinCells(win, 0, 2, 6), "<fghi>");
     twtExpectGolden("fld_brackets", "entry field with brackets, scrolled, focused");
 
     // A press on a bracket scrolls, a press on a cell moves the cursor there.
     click(0, 7);
     EXPECT_EQ(fld(f)->vbeg, 6);
     EXPECT_EQ(fld(f)->cur, 6) << "the cursor is kept inside the view";
-    EXPECT_EQ(text(0, 2, 6), "<ghij]");
+    EXPECT_EQ(twtWinCells(win, 0, 2, 6), "<ghij]");
     click(0, 5);
     EXPECT_EQ(fld(f)->cur, 8);
     EXPECT_EQ(cursor(), std::make_pair(0, 5));
     click(0, 2);
     EXPECT_EQ(fld(f)->vbeg, 5) << "the left bracket scrolls back";
-    EXPECT_EQ(text(0, 2, 6), "<fghi>");
+    EXPECT_EQ(twtWinCells(win, 0, 2, 6), "<fghi>");
 }
 
 TEST_F(StrFldTest, APressGivesTheFocusAndMovesTheCursorToEditableCells) {
@@ -502,7 +487,7 @@ TEST_F(StrFldTest, ValidationRunsTheFunctionOnlyWhileTheFormRuns) {
     EXPECT_STREQ(f->stat, "status");
     EXPECT_EQ(twSendMsg(TWM_VALIDATE, f, 0, 0, 0), -1) << "form not running";
     twStartForm(win, f);
-    pump();
+    twtPump();
     EXPECT_EQ(twSendMsg(TWM_VALIDATE, f, 0, 0, 0), 5);
     twSendMsg(TWM_LOCK, f, 0, 0, 0);
     EXPECT_EQ(twSendMsg(TWM_VALIDATE, f, 0, 0, 0), 0);
@@ -517,10 +502,10 @@ TEST_F(StrFldTest, AVariableLongerThanTheMaskIsCutToTheField) {
     char var[32] = "123456789012345678901234567890";
     TWOBJ *f = field(0, 0, var, "999");
     EXPECT_STREQ(fld(f)->buf, "123");
-    EXPECT_EQ(text(0, 0, 4), "123 ");
+    EXPECT_EQ(twtWinCells(win, 0, 0, 4), "123 ");
     start(f);
     hlPushText("9");
-    pump();
+    twtPump();
     EXPECT_STREQ(fld(f)->buf, "912");
     twSendMsg(TWM_ENDFORM, win, 0, 0, 0);
     EXPECT_STREQ(var, "912");
@@ -571,7 +556,7 @@ TEST_F(StrFldTest, LengthWidthAndMaskDisagreeing) {
     EXPECT_EQ(fld(one)->maxpos, 0);
     start(one);
     hlPushText("pq");
-    pump();
+    twtPump();
     EXPECT_STREQ(fld(one)->buf, "q") << "the cursor stays on the only position, the first character falls off";
     twSendMsg(TWM_ENDFORM, win, 0, 0, 0);
     EXPECT_STREQ(empty, "q");
@@ -592,9 +577,9 @@ TEST_F(StrFldTest, AMaskWithoutEditablePositionsOnlyShowsItsLiterals) {
     TWOBJ *f = field(0, 0, var, "--/--");
     start(f);
     hlPushText("1");
-    keys({PC_KEY_RIGHT, PC_KEY_END, PC_KEY_BKSP, PC_KEY_DEL, PC_KEY_LEFT});
+    twtKeys({PC_KEY_RIGHT, PC_KEY_END, PC_KEY_BKSP, PC_KEY_DEL, PC_KEY_LEFT});
     EXPECT_EQ(hlBellCount(), 1);
-    EXPECT_EQ(text(0, 0, 5), "--/--");
+    EXPECT_EQ(twtWinCells(win, 0, 0, 5), "--/--");
     EXPECT_EQ(fld(f)->cur, 0);
 }
 

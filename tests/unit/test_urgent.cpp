@@ -8,11 +8,6 @@
 
 namespace {
 
-void pump() {
-    TWMSG m = {};
-    while (twGetMsg(&m)) twMsgDispatch(m.msg, m.to, m.p1, m.p2, m.p3);
-}
-
 // The script of a nested loop: each wait for input with an empty script runs the next step,
 // which must push input (or post a quit and push something to wake the loop).
 std::vector<std::function<void()>> steps;
@@ -66,7 +61,7 @@ protected:
         ASSERT_NE(button, nullptr);
         button->filter = behind_filter;
         twStartForm(page, nullptr);
-        pump();
+        twtPump();
     }
     void TearDown() override {
         hlSetIdleHook(nullptr, nullptr);
@@ -123,7 +118,7 @@ TEST_F(UrgentTest, TheMenuKeyIsSwallowed) {
     twmctl = &menu;
     menu_seen.clear();
     hlPushKey(PC_KEY_F10);
-    pump();
+    twtPump();
     ASSERT_EQ(menu_seen, (std::vector<int16_t>{TWM_MENUOPEN, TWM_SETFOCUS}))
         << "on the page the menu key opens the menu";
     menu_seen.clear();
@@ -158,7 +153,7 @@ TEST_F(UrgentTest, AQuitEndsOnlyTheInnermostLoop) {
     EXPECT_TRUE(returned);
     EXPECT_EQ(outer_seen, std::vector<int16_t>{TWM_QUIT});
     twGlobMsgFilter = nullptr;
-    pump();
+    twtPump();
 }
 
 TEST_F(UrgentTest, ALongTextStaysInsideTheBox) {
