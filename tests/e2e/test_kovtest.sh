@@ -4,102 +4,66 @@
 # a terminal that is too small, and the terminal left as it was.
 set -u
 
-BUILD=${1:?build directory}
+BUILD=$(cd "${1:?build directory}" && pwd)
 SRC=${2:?source directory}
-PROG=$BUILD/kovtest
-command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed: skipped"; exit 77; }
-[ -x "$PROG" ] || { echo "no program at $PROG"; exit 1; }
+DEMO=$BUILD/kovtest
+. "$(dirname "$0")/demolib.sh"
 
-export LANG=C.UTF-8
-WORK=$(mktemp -d)
-# Each run of the program gets a tmux server of its own, so that one shutting down never
-# meets the next one starting on the same socket.
-RUN=0
-tm() { tmux -L "kovapp$$-$RUN" -f /dev/null "$@"; }
-trap 'tm kill-server >/dev/null 2>&1; rm -rf "$WORK"' EXIT
-
-fail() {
-    echo "FAIL: $*"
-    echo "---- screen ----"
-    tm capture-pane -p -t app 2>/dev/null
-    exit 1
-}
-
-screen() { tm capture-pane -p -J -t app; }
-await() {
-    local what=$1 pattern=$2
-    for _ in $(seq 200); do
-        screen | grep -qF -- "$pattern" && return 0
-        sleep 0.1
-    done
-    fail "$what (no \"$pattern\")"
-}
 # An SGR mouse press and release at a screen cell (0-based row and column).
 click() {
-    tm send-keys -t app -l $'\e'"[<0;$(($2 + 1));$(($1 + 1))M"
-    tm send-keys -t app -l $'\e'"[<0;$(($2 + 1));$(($1 + 1))m"
+    tm send-keys -t demo -l $'\e'"[<0;$(($2 + 1));$(($1 + 1))M"
+    tm send-keys -t demo -l $'\e'"[<0;$(($2 + 1));$(($1 + 1))m"
 }
-start() { # size, directory
-    tm kill-server >/dev/null 2>&1
-    RUN=$((RUN + 1))
-    tm new-session -d -s app -x "${1%x*}" -y "${1#*x}" -c "$2" \
-        "printf 'before the program\n'; env TERM=xterm-256color '$PROG'; echo \"program exited \$?\"; stty -a; exec sleep 600"
-}
+# Record 2 of the bank as kovbank dumps it.
+saved_record() { "$BUILD/kovbank" dump --csv "$SCRATCH/kovdata" | grep '^2,'; }
+record_saved() { case "$(saved_record)" in 2,1,3,"XWhat does an amber light"*) return 0 ;; esac; return 1; }
 
-"$BUILD/kovbank" build "$SRC/data/questions.csv" "$WORK/kovdata" >/dev/null || fail "the sample bank does not build"
-start 80x25 "$WORK"
-await "the main page" " KOV 55 Study Guide "
-await "the first question" "Question   1"
-await "the subject count" "This section contains   8"
-await "the status line" "Select the subject to study"
+"$BUILD/kovbank" build "$SRC/data/questions.csv" "$SCRATCH/kovdata" >/dev/null || fail "the sample bank does not build"
+start_demo 80x25 "$SCRATCH"
+await "the main page" shows " KOV 55 Study Guide "
+await "the first question" shows "Question   1"
+await "the subject count" shows "This section contains   8"
+await "the status line" shows "Select the subject to study"
 
 # NEXT: ten Tabs from the subject list, then Enter.
-tm send-keys -t app Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Enter
-await "NEXT found the next CCAS question" "Question   2 found!"
+tm send-keys -t demo Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Enter
+await "NEXT found the next CCAS question" shows "Question   2 found!"
 
 # Mark choice 1 and press Get/Grade Question with the mouse: the page's buffer (r, c) is
 # on the screen at (r + 1, c + 1).
 click 3 32
-await "choice 1 marked" "(*) Choice 1 or A"
+await "choice 1 marked" shows "(*) Choice 1 or A"
 click 10 55
-await "graded" "Questions answered   1"
-tm send-keys -t app Space Space
-await "the question again after grading" "Question   2"
+await "graded" shows "Questions answered   1"
+tm send-keys -t demo Space Space
+await "the question again after grading" shows "Question   2"
 
 # The editor page from a real keyboard: the answer field, Ins and a typed letter in the
 # question text, Save, Finished. Focus order: number, subject, answer, six editors, Finished,
 # Save, Clear.
-tm send-keys -t app Tab Tab Tab Tab Tab Tab Tab Enter
-await "the editor page" " Edit Test "
-tm send-keys -t app Tab Tab 3 Tab Insert X
-await "the letter typed in insert mode" "XWhat does an amber light"
-tm send-keys -t app Tab Tab Tab Tab Tab Tab Tab Enter
-sleep 0.3
-tm send-keys -t app Tab Tab Tab Tab Tab Tab Tab Tab Tab Enter
-await "back on the main page" " KOV 55 Study Guide "
+tm send-keys -t demo Tab Tab Tab Tab Tab Tab Tab Enter
+await "the editor page" shows " Edit Test "
+tm send-keys -t demo Tab Tab 3 Tab Insert X
+await "the letter typed in insert mode" shows "XWhat does an amber light"
+tm send-keys -t demo Tab Tab Tab Tab Tab Tab Tab Enter
+await "record 2 saved" record_saved
+tm send-keys -t demo Tab Tab Tab Tab Tab Tab Tab Tab Tab Enter
+await "back on the main page" shows " KOV 55 Study Guide "
 
-tm send-keys -t app Escape
-await "the program ended" "program exited 0"
-saved=$("$BUILD/kovbank" dump --csv "$WORK/kovdata" | grep '^2,')
-case "$saved" in
-2,1,3,"XWhat does an amber light"*) ;;
-*) fail "record 2 as saved: $saved" ;;
-esac
-out=$(screen)
-grep -q 'before the program' <<<"$out" || fail "the screen from before the program is not back"
-grep -qw -- '-icanon' <<<"$out" && fail "the terminal was left without line editing"
-grep -qw -- '-echo' <<<"$out" && fail "the terminal was left without echo"
+tm send-keys -t demo Escape
+check_ended
+record_saved || fail "record 2 as saved: $(saved_record)"
 
 # Without kovdata the page still opens and says what is wrong.
-mkdir -p "$WORK/empty"
-start 80x25 "$WORK/empty"
-await "the missing file message" "Data file corrupt or missing...or can't run from CD."
-await "a zero count" "This section contains   0"
-tm send-keys -t app Escape
-await "the program ended" "program exited 0"
+mkdir -p "$SCRATCH/empty"
+start_demo 80x25 "$SCRATCH/empty"
+await "the missing file message" shows "Data file corrupt or missing...or can't run from CD."
+await "a zero count" shows "This section contains   0"
+tm send-keys -t demo Escape
+check_ended
 
 # A terminal too small for the pages gets a message, not a garbled screen.
-start 70x20 "$WORK"
-await "the size message" "needs a terminal of at least 80 columns and 25 rows"
-await "exit code 1" "program exited 1"
+start_demo 70x20 "$SCRATCH"
+await "the size message" shows "needs a terminal of at least 80 columns and 25 rows"
+await "exit code 1" shows "program exited 1"
 echo "PASS"

@@ -3,9 +3,8 @@
 # and a scroll bar look right in a real terminal, and the terminal is back afterwards.
 set -u
 
-BUILD=${1:?build directory}
+BUILD=$(cd "${1:?build directory}" && pwd)
 DEMO=$BUILD/demos/windemo
-SOCK=kovwin$$
 . "$(dirname "$0")/demolib.sh"
 
 is() { [ "$(cell "$1" "$2")" = "$3" ]; }
