@@ -112,6 +112,15 @@ T saturate(long long v) {
     return static_cast<T>(v);
 }
 
+// A float holds a smaller range than the double the text is read as: a value past it becomes
+// the largest float of its sign, not an infinity that would load back as no number at all.
+float saturate_float(double v) {
+    constexpr float kMax = std::numeric_limits<float>::max();
+    if (v > static_cast<double>(kMax)) return kMax;
+    if (v < -static_cast<double>(kMax)) return -kMax;
+    return static_cast<float>(v);
+}
+
 long long to_integer(const char *text) {
     long long v = 0;
     const char *end = text + len(text);
@@ -228,7 +237,7 @@ void twNumTextToVar(const char *text, TWFLAG flags, void *var) {
     switch (type_of(flags)) {
         case kInt: *static_cast<int16_t *>(var) = saturate<int16_t>(to_integer(text)); break;
         case kLong: *static_cast<int32_t *>(var) = saturate<int32_t>(to_integer(text)); break;
-        case kFloat: *static_cast<float *>(var) = static_cast<float>(to_double(text)); break;
+        case kFloat: *static_cast<float *>(var) = saturate_float(to_double(text)); break;
         case kDouble: *static_cast<double *>(var) = to_double(text); break;
         case kNone: break;
     }

@@ -409,6 +409,22 @@ TEST_F(NumFldTest, SavingKeepsValuesInsideTheVariablesRange) {
     twtPump();
     twSendMsg(TWM_ENDFORM, win, 0, 0, 0);
     EXPECT_EQ(big, 2000000000) << "and is saved back unchanged";
+
+    // Forty nines are past the range of a float: the largest float is stored, and it loads back
+    // as its digits.
+    float real = 0;
+    const std::string wide(45, '9');
+    TWOBJ *h = field(2, 0, &real, wide.c_str(), TWEF_FLOAT | TWOBJ_GROUP);
+    start(h);
+    type(std::string(40, '9').c_str());
+    twSendMsg(TWM_ENDFORM, win, 0, 0, 0);
+    EXPECT_EQ(real, std::numeric_limits<float>::max()) << "saturated, not infinite";
+    ASSERT_EQ(twPutFldBuf(h, &real), 0);
+    EXPECT_STREQ(num(h)->ibuf, "340282346638528859811704183484516925440");
+    start(h);
+    type("-");
+    twSendMsg(TWM_ENDFORM, win, 0, 0, 0);
+    EXPECT_EQ(real, -std::numeric_limits<float>::max());
 }
 
 TEST_F(NumFldTest, APictureWiderThanAnyFieldIsCut) {
