@@ -49,6 +49,10 @@ TEST_F(SayTest, EscapesChangeTheAttributeAndShowNothingThemselves) {
         {"^rz", "z", {0x71}},
         {"^h^rz", "z", {0x71}},
         {"^F4^B2^ra", "a", {0x42}},
+        // Reversing swaps the colours only: the blink of a blinking background and the
+        // intensity of a bright foreground are dropped, not carried into the other half.
+        {"^b^rz", "z", {0x71}},
+        {"^xC9^rz", "z", {0x14}},
         {"^qz", "qz", {0x17, 0x17}},
         {"^FZk", "k", {0x10}},
         {"ab^", "ab", {0x17, 0x17}},
