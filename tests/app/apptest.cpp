@@ -26,7 +26,11 @@ void on_idle(void *) {
     for (;;) {
         if (s.checking) {
             const AppStep &done = s.steps[s.next - 1];
-            if (!done.golden.empty()) twtExpectGolden("app_" + done.golden, done.golden);
+            const AppGolden &g = done.golden;
+            if (!g.name.empty()) {
+                EXPECT_FALSE(g.title.empty()) << "golden screen " << g.name << " without a title";
+                twtExpectGolden("app_" + g.name, g.title);
+            }
             if (done.check) done.check();
             s.checking = false;
         }

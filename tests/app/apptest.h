@@ -14,11 +14,19 @@ struct AppQuestion {
     std::string question, c1, c2, c3, c4, explanation;
 };
 
+// A golden screen: tests/golden/app_NAME.txt, whose first line says in a line what the screen
+// shows. An empty name compares no screen.
+struct AppGolden {
+    AppGolden(const char *none = "") : name(none) {}
+    AppGolden(const char *n, const char *t) : name(n), title(t) {}
+    std::string name, title;
+};
+
 // One step: input pushed when the program next waits, then a check of what it shows when it
-// waits again (a golden screen name, a function, or both).
+// waits again (a golden screen, a function, or both).
 struct AppStep {
     std::function<void()> input;
-    std::string golden;
+    AppGolden golden;
     std::function<void()> check;
 };
 

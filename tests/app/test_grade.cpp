@@ -20,7 +20,8 @@ TEST_F(AppTest, RightAndWrongMarksAreGradedWithTheExplanation) {
               markChoice(2);
               pressMain(" Get/Grade Question ");
           },
-          "grade_two_marks",
+          {"grade_two_marks", "choices 1 and 2 graded on a question whose answer is 2: the score half right, the "
+                              "prompt for the explanation"},
           [] {
               EXPECT_TRUE(shows(out_row(1), "Choice 2 selected")) << out_row(1);
               EXPECT_TRUE(shows(out_row(1), "Sorry! Number one is incorrect.")) << "the wrong message comes last";
@@ -30,7 +31,8 @@ TEST_F(AppTest, RightAndWrongMarksAreGradedWithTheExplanation) {
               EXPECT_EQ(1, Total_questions_correct);
               EXPECT_FLOAT_EQ(50.0f, Total_score);
           }},
-         {[] { keys({PC_KEY_SPACE}); }, "explanation",
+         {[] { keys({PC_KEY_SPACE}); },
+          {"explanation", "space after a wrong choice: the question's explanation in the output window"},
           [] { EXPECT_TRUE(shows(out_row(1), "Explanation of question 1.")); }},
          {[] { keys({PC_KEY_SPACE}); }, "",
           [] {
@@ -75,7 +77,7 @@ TEST_F(AppTest, ResetChoiceClearsTheMarks) {
               markChoice(2);
               markChoice(3);
           },
-          "two_marks",
+          {"two_marks", "choices 2 and 3 marked, not yet graded"},
           [] {
               EXPECT_NE(0, button2);
               EXPECT_NE(0, button3) << "each mark is a group of its own";

@@ -14,7 +14,7 @@ std::vector<AppQuestion> small_bank() {
 
 TEST_F(AppTest, FirstScreenShowsRecordOneAndTheCount) {
     writeBank(small_bank());
-    run({{nullptr, "start", [] {
+    run({{nullptr, {"start", "the main page at start: question 1 of CCAS, an empty score and the subject's count"}, [] {
               EXPECT_NE(std::string::npos, hlRowText(0).find(" KOV 55 Study Guide "));
               EXPECT_EQ(ID_MAINPAGE, wcurrent->id);
               EXPECT_NE(nullptr, wcurrent->objfocus);
@@ -39,7 +39,9 @@ TEST_F(AppTest, MissingQuestionFileIsReportedAndTheCountIsZero) {
 
 TEST_F(AppTest, ShortFileSaysNotAValidQuestionNumber) {
     writeBank({}, 1); // record 0 only
-    run({{nullptr, "short_file", nullptr}});
+    run({{nullptr,
+          {"short_file", "a question file of record 0 only: not a valid question number, a count of 0"},
+          nullptr}});
 }
 
 TEST_F(AppTest, FocusReturnsToTheSubjectListAfterAButton) {

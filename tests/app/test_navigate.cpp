@@ -17,7 +17,8 @@ bool shows(const std::string &row, const std::string &text) { return row.find(te
 
 TEST_F(AppTest, NextFindsTheNextQuestionOfTheSubject) {
     writeBank(bank());
-    run({{[] { pressMain(" NEXT> "); }, "next_found",
+    run({{[] { pressMain(" NEXT> "); },
+          {"next_found", "NEXT from question 1: question 3 of CCAS found and shown"},
           [] {
               EXPECT_EQ(3, record);
               EXPECT_TRUE(shows(search_line(), "Question   3 found!")) << search_line();
@@ -61,7 +62,8 @@ TEST_F(AppTest, NextWithoutLaterQuestionsRunsToTheLastRecord) {
 
 TEST_F(AppTest, BofAndEofJumpToTheEnds) {
     writeBank(bank());
-    run({{[] { pressMain(" EOF > "); }, "eof",
+    run({{[] { pressMain(" EOF > "); },
+          {"eof", "EOF > on a bank whose last record is of another subject: question 376 shown, no more found"},
           [] {
               EXPECT_EQ(376, record);
               EXPECT_EQ("No more questions found!", search_line());

@@ -26,7 +26,9 @@ long file_size() {
 
 TEST_F(AppTest, EditorSavesTheQuestionAtANewNumber) {
     writeBank(bank());
-    run({{[] { pressMain(" Edit Data "); }, "edit_page", [] { EXPECT_EQ(ID_PAGE, wcurrent->id); }},
+    run({{[] { pressMain(" Edit Data "); },
+          {"edit_page", "the editor page opened on question 1: its number, subject, answer and six texts"},
+          [] { EXPECT_EQ(ID_PAGE, wcurrent->id); }},
          {[] {
               keys({'4', '0', '0'}); // the question number field clears on the first digit
               pressEdit(EDIT_SAVE);
@@ -49,7 +51,7 @@ TEST_F(AppTest, ClearBlanksTheBufferAndSaysHowToSeeIt) {
               pressMain(" Edit Data ");
               pressEdit(EDIT_CLEAR);
           },
-          "worksheet_cleared",
+          {"worksheet_cleared", "Clear on the editor page: the cleared notice over the page, waiting for a key"},
           [] {
               EXPECT_EQ(0, Question.answer);
               EXPECT_EQ(std::string(497, ' '), Question.Question_text);
@@ -67,7 +69,7 @@ TEST_F(AppTest, ASaveThatFailsSaysSo) {
               std::remove(KOVDATA);
               pressEdit(EDIT_SAVE);
           },
-          "save_failed",
+          {"save_failed", "Save on the editor page with kovdata gone: the message that nothing was saved"},
           [] {
               std::string all;
               for (int r = 0; r < 25; r++) all += hlRowText(r);
@@ -84,7 +86,8 @@ TEST_F(AppTest, ExamMarksOutliveThePage) {
               pressMain(" Create Exams ");
               keys({PC_KEY_TAB, PC_KEY_TAB, PC_KEY_SPACE}); // Finished, Reset Choices, then the CCAS mark
           },
-          "exam_page", [] { EXPECT_NE(0, button5); }},
+          {"exam_page", "the exam page with the CCAS mark set and the under-construction notice"},
+          [] { EXPECT_NE(0, button5); }},
          {[] {
               keys({PC_KEY_SHTAB, PC_KEY_SHTAB, PC_KEY_ENTER}); // back to Finished
           },
