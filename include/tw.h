@@ -1,5 +1,40 @@
 // The toolkit's one public header: records, constants and operations of the text-mode
 // windowing toolkit (screen, lists, windows, messages, keyboard, mouse, forms and controls).
+//
+// Its sections, in order, with the source files that implement them:
+//   Basic types                  magic words, message parameters and positions, TWBOX (here)
+//   Lists and memory             the intrusive lists, counted blocks, files, assertions:
+//                                llmgr.cpp, twmem.cpp
+//   Start-up and video           twStart, twEnd, display detection, twvideo, twFuncTable:
+//                                twscreen.cpp
+//   Screen image, cursor, bell   output options, the changed box and its flush: twscreen.cpp
+//   Messages                     message numbers, queue, dispatch, event loop, system filter,
+//                                message box: twmsg.cpp
+//   Keyboard                     key codes, the bindings twkey, hot keys: twkeyb.cpp
+//   Mouse                        the event queue, mouse messages, capture: twmouse.cpp
+//   Borders and colour schemes   frames, shadows, scroll bars, the built-in tables: twborder.cpp
+//   Windows                      records and tree: twwin.cpp; painting, visibility, erasing:
+//                                twwinout.cpp; moving, sizing, scrolling, hit test: twmove.cpp,
+//                                and the mouse on borders and scroll bars: twmnumou.cpp
+//   Forms and controls           control and form records, InpFuncTbl, creation: twobjget.cpp
+//   Form manager and focus       start, end, abort, groups, focus, lookup: twobjget.cpp
+//   Text output at a position    twWinPutSASX, escapes, control codes: twsay.cpp
+//   Status line                  twstatus.cpp
+//   Buttons and list box         twpshbtn.cpp, twrdobtn.cpp, twlstbox.cpp, twlstmou.cpp
+//   Fields and numbers           entry fields and masks: twstrfld.cpp; numeric fields, number
+//                                formatting, positioned numbers: twnumfld.cpp
+//   Text editor                  twtexted.cpp, twtedit.cpp, twtedisp.cpp, twtedmou.cpp
+//   Help windows                 twhelp.cpp
+//
+// Families of names. A public operation twX often has a worker tw_X that does the work without
+// the checks or messages around it; tw_XBranch walks a window and all its descendants
+// (twWinOn, tw_WinOnBranch). The function installed in a twFuncTable slot is the tw_ form
+// (twPostMsg calls the slot, tw_PostMsg fills it). A creation call ending in X takes every
+// argument and the form without X drops the trailing ones (twWinOpenX, twWinOpen); under a
+// control's creation call, twCreateX makes the record and tw_FormX places it on the form.
+// LL names are the list manager's; control handlers have plain names (ExecPbtn, DrawLBox,
+// NextGroup). Constants: TWM_ messages, TWW_ window flags, TWOBJ_ control flags, TWT_ control
+// types, TWEF_ field flags, TWOF_ output options, TWKEY_ key codes, TWCUR_ cursor operations.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +67,7 @@ inline TWPARAM twKeyParam(int key) {
 }
 inline int16_t twParamKey(TWPARAM p) { return static_cast<int16_t>(p & 0xFFFF); }
 
+// An inclusive rectangle of cells with its width and depth; empty as TWBOX_EMPTYLO/HI say.
 struct TWBOX {
     int16_t magic;
     int16_t up;
@@ -51,6 +87,7 @@ constexpr int16_t TWBOX_EMPTYHI = -32000;
 
 struct LLIST;
 
+// A list node, the first member of every record kept in a list; it knows its list.
 struct LLINK {
     LLINK *next;
     LLINK *prev;
@@ -60,6 +97,8 @@ struct LLINK {
 typedef int16_t (*LLORDERFN)(LLINK *a, LLINK *b);
 typedef int16_t (*LLVISITFN)(LLINK *node, TWPARAM arg);
 
+// A list header: its own node (lists nest), the count, head, current node, tail and the
+// order of LLPutOrder.
 struct LLIST {
     LLINK link;
     uint32_t nlinks;
@@ -141,6 +180,7 @@ struct TWBORDER;
 // Start-up, shutdown and video configuration
 // ---------------------------------------------------------------------------------------
 
+// The display description: from TW_VID_SYS or the BIOS, and the DOS screen saved at start-up.
 struct TWVIDEO {
     uint8_t *savebuf;
     int16_t saverow, savecol;
@@ -172,6 +212,8 @@ enum : int16_t {
 // The screen image holds rows x cols cells whose byte size must fit the 16-bit `imagesize`.
 constexpr int TWMAXCELLS = 32767;
 
+// The hook table of the optional modules, filled as each loads; a null slot means the module is
+// absent, so every caller tests the slot first.
 struct TWFUNCTABLE {
     int16_t (*keybpoll)(TWMSG *rec);
     int16_t (*moupoll)(TWMSG *rec);
@@ -221,6 +263,8 @@ int twColorMon(void);
 typedef void (*TWCURFUNC)(TWCRT *crt, int row, int col);
 typedef void (*TWCURDRV)(TWCRT *crt, int row, int col, uint8_t op);
 
+// The screen record: the root window, the list of windows in selection order, the screen
+// image with its changed box, and the cursor state and drivers.
 struct TWCRT {
     TWWIN *root;
     TWFLAG flags;
@@ -285,6 +329,7 @@ int twSetBell(int mode);
 // Messages
 // ---------------------------------------------------------------------------------------
 
+// A message in the queue: its number, addressee (a window or a control) and parameters.
 struct TWMSG {
     LLINK link;
     int16_t msg;
@@ -435,6 +480,7 @@ enum : int16_t {
     TWKEY_DEL = TWKEY_EXT + 0x53,
 };
 
+// The key binding table `twkey`: the key code that performs each toolkit action (0: none).
 struct TWKEYS {
     int16_t fldup, flddown, fldleft, fldright;
     int16_t menuup, menudown, menuleft, menuright;
@@ -448,6 +494,7 @@ struct TWKEYS {
     int16_t delline, tedraw;
 };
 
+// The keyboard record: the BIOS function numbers, the idle hook and the key capture.
 struct TWKEYB {
     int16_t readfn;
     int16_t readyfn;
@@ -458,6 +505,7 @@ struct TWKEYB {
 
 typedef int16_t (*TWPROKEYFN)(TWMSG *rec, TWPARAM arg);
 
+// A hot key: a key code whose function runs before the key message is dispatched.
 struct TWPROKEY {
     LLINK link;
     int16_t key;
@@ -486,6 +534,7 @@ int16_t tw_searchprokey(LLINK *node, TWPARAM key);
 // Mouse
 // ---------------------------------------------------------------------------------------
 
+// One mouse event as queued by the driver's routine: cell, event bits and the tick count.
 struct TWMOUEVENT {
     int16_t row;
     int16_t col;
@@ -495,6 +544,7 @@ struct TWMOUEVENT {
 
 constexpr int TWMQSLOTS = 15;
 
+// The mouse event queue: the driver's routine writes at the tail, the program reads the head.
 struct TWMOUQ {
     int16_t head;
     int16_t tail;
@@ -503,6 +553,7 @@ struct TWMOUQ {
     TWMOUEVENT events[TWMQSLOTS];
 };
 
+// The mouse record: the double-click time, the capture and the event mask.
 struct TWMOU {
     uint32_t dblclick;
     void *capture;
@@ -536,17 +587,21 @@ int16_t twDefaultMou(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
 // Borders and colour schemes
 // ---------------------------------------------------------------------------------------
 
+// The colour numbers of attribute bytes (the global `tw`): bg multiplies a colour into the
+// background, bold and blink are bits, and dflt (-1) asks for a window's own attribute.
 struct TWCOLORATTR {
     int16_t black, blue, green, cyan, red, magenta, brown, white;
     int16_t bold, blink, bg, dflt;
 };
 
+// A colour scheme in the scheme list: its id and eight attribute slots a1 .. a8.
 struct TWCOLOR {
     LLINK link;
     uint16_t id;
     int16_t a1, a2, a3, a4, a5, a6, a7, a8;
 };
 
+// A border in the border list: its id and the 22 characters of frames and scroll bars.
 struct TWBORDER {
     LLINK link;
     uint16_t id;
@@ -619,6 +674,9 @@ constexpr TWFLAG TWW_TITLELEFT = 0x01000000;
 constexpr TWFLAG TWW_TITLERIGHT = 0x02000000;
 constexpr TWFLAG TWW_ROOT = 0x40000000;
 
+// A window: its place in the tree and the selection list, its boxes (outer, inner, view port),
+// buffer, title, border and scheme, filter, forms and focused control, and the off, hide and
+// no-shift counts.
 struct TWWIN {
     LLINK link;
     TWMAGIC magic;
@@ -669,6 +727,11 @@ TWWIN *twWinOpenX(int up, int lf, int lo, int rt, const char *title, TWFLAG flag
 int16_t twWinDeliver(TWWIN *win, TWWIN *parent);
 int16_t twWinCreate(TWWIN *win);
 int16_t twWinLink(TWCRT *crt, TWWIN *parent, TWWIN *win);
+// Selection, from the top down: twWinSelect asks by message (TWM_WINDESELECT to the current
+// window, TWM_WINSELECT to the new one); NewWinSelect, the system filter's answer, moves the
+// focus with it and may be refused; tw_Win_Select raises the window to the head of the
+// selection list and makes it current; tw_WinSelect raises it and its ancestors among their
+// siblings and repaints them; tw_WinCurrent makes the head of the list the current window.
 void twWinSelect(TWWIN *win);
 int16_t NewWinSelect(TWWIN *win);
 void tw_Win_Select(TWWIN *win);
@@ -738,6 +801,9 @@ int16_t twWinAdjustProc(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p
 TWWIN *twWinHitTest(int row, int col);
 int16_t twMouCalc(TWWIN *win, int *row, int *col);
 int16_t twMouBdrHit(const TWBOX *box, int row, int col);
+// The outline of an interactive move or size goes straight to video memory, inside the limit
+// box: twTempBorder draws or takes away the outline of a box, __TC puts one of its cells and
+// __PC puts the screen image's cell back; twPutTCA and twPutPCA do so at a window position.
 void twTempBorder(const TWBOX *lim, const TWBOX *box, uint8_t ch, uint8_t attr, int draw);
 void twAdjustTB(TWWIN *win, TWBOX *box, int drow, int dcol, int kbd, int move);
 void twUpdateTB(const TWBOX *lim, const TWBOX *old, const TWBOX *nw, int move);
@@ -775,6 +841,8 @@ enum : int16_t {
     TWT_LISTBOX = 18,
 };
 
+// A control on a form: type, area in the window, flags, handlers and functions, texts, the
+// application's variable, and its private state in the same allocation.
 struct TWOBJ {
     LLINK link;
     TWMAGIC magic;
@@ -800,6 +868,7 @@ struct TWOBJ {
     int16_t nextra;
 };
 
+// A form: the list of a window's controls in focus order, its flags and its four hooks.
 struct TWFORM {
     LLINK link;
     TWMAGIC magic;
@@ -813,6 +882,7 @@ struct TWFORM {
     void *user;
 };
 
+// An entry of InpFuncTbl: the message and mouse handlers of one control type.
 struct TWINPFUNC {
     TWPFI handler;
     TWPFI mouse;
@@ -1210,6 +1280,8 @@ struct TWTEDLINE {
     char text[1];
 };
 
+// Private state of a text editor (type 17), in the control's extra area (`sys`): the view,
+// the line list and its free list, the cursor, the redisplay region and the capacity.
 struct TWTED {
     uint16_t top;
     uint16_t newtop;
