@@ -132,54 +132,133 @@ TEST_F(ListBoxTest, TheEndOfTheFormStoresTheOneBasedChoice) {
 
 // The movements work on the state block alone.
 TEST(ListBoxMoves, Table) {
+    // The box before the move, and what the move answers and leaves.
+    struct Box {
+        int cols, rows, nrows, last, cur, top;
+    };
+    struct Want {
+        int16_t result;
+        int cur, top;
+        TWFLAG draw;
+    };
     struct Case {
         const char *what;
         int16_t (*move)(TWLBOX *);
-        int cols, rows, nrows, last, cur, top;
-        int16_t result;
-        int wantcur, wanttop;
-        TWFLAG draw;
+        Box box;
+        Want want;
     } cases[] = {
-        {"next item inside the view", twlb_nextitem, 1, 3, 16, 15, 0, 0, 0, 1, 0, TWLB_DRAWITEMS},
-        {"next item scrolls at the bottom row", twlb_nextitem, 1, 3, 16, 15, 2, 0, 0, 3, 1, TWLB_DRAWALL},
-        {"next item on the last item", twlb_nextitem, 1, 3, 16, 15, 15, 13, -1, 15, 13, 0},
-        {"next item at the last item scrolls the view", twlb_nextitem, 2, 2, 3, 4, 4, 0, 0, 4, 1, TWLB_DRAWALL},
-        {"previous item on the first", twlb_previtem, 1, 3, 16, 15, 0, 0, -1, 0, 0, 0},
-        {"previous item scrolls at the top row", twlb_previtem, 1, 3, 16, 15, 3, 3, 0, 2, 2, TWLB_DRAWALL},
-        {"previous item at a column's top", twlb_previtem, 3, 3, 6, 15, 6, 0, -1, 6, 0, 0},
-        {"next page", twlb_nextpage, 1, 3, 16, 15, 0, 0, 0, 3, 3, TWLB_DRAWALL},
-        {"next page stops at the last row", twlb_nextpage, 1, 3, 16, 15, 14, 13, 0, 15, 13, TWLB_DRAWITEMS},
-        {"previous page", twlb_prevpage, 1, 3, 16, 15, 5, 4, 0, 2, 1, TWLB_DRAWALL},
-        {"previous page on the first", twlb_prevpage, 1, 3, 16, 15, 0, 0, -1, 0, 0, 0},
-        {"item right", twlb_itemright, 3, 3, 6, 15, 2, 0, 0, 8, 0, TWLB_DRAWITEMS},
-        {"item right past the last", twlb_itemright, 3, 3, 6, 15, 12, 0, -1, 12, 0, 0},
-        {"item right in one column", twlb_itemright, 1, 3, 16, 15, 2, 0, -1, 2, 0, 0},
-        {"item left", twlb_itemleft, 3, 3, 6, 15, 8, 0, 0, 2, 0, TWLB_DRAWITEMS},
-        {"item left in the first column", twlb_itemleft, 3, 3, 6, 15, 2, 0, -1, 2, 0, 0},
-        {"scroll down leaves the item", twlb_scrlitemdown, 1, 3, 16, 15, 0, 0, 0, 0, 1, TWLB_DRAWALL},
-        {"scroll down at the end", twlb_scrlitemdown, 1, 3, 16, 15, 15, 13, -1, 15, 13, 0},
-        {"scroll up", twlb_scrlitemup, 1, 3, 16, 15, 15, 13, 0, 15, 12, TWLB_DRAWALL},
-        {"scroll up at the start", twlb_scrlitemup, 1, 3, 16, 15, 0, 0, -1, 0, 0, 0},
-        {"scroll page down", twlb_scrlpagedown, 1, 3, 16, 15, 0, 0, 0, 0, 3, TWLB_DRAWALL},
-        {"scroll page down near the end", twlb_scrlpagedown, 1, 3, 16, 15, 0, 12, 0, 0, 13, TWLB_DRAWALL},
-        {"scroll page up", twlb_scrlpageup, 1, 3, 16, 15, 0, 2, 0, 0, 0, TWLB_DRAWALL},
-        {"scroll page up at the start", twlb_scrlpageup, 1, 3, 16, 15, 0, 0, -1, 0, 0, 0},
+        {.what = "next item inside the view",
+         .move = twlb_nextitem,
+         .box = {.cols = 1, .rows = 3, .nrows = 16, .last = 15, .cur = 0, .top = 0},
+         .want = {.result = 0, .cur = 1, .top = 0, .draw = TWLB_DRAWITEMS}},
+        {.what = "next item scrolls at the bottom row",
+         .move = twlb_nextitem,
+         .box = {.cols = 1, .rows = 3, .nrows = 16, .last = 15, .cur = 2, .top = 0},
+         .want = {.result = 0, .cur = 3, .top = 1, .draw = TWLB_DRAWALL}},
+        {.what = "next item on the last item",
+         .move = twlb_nextitem,
+         .box = {.cols = 1, .rows = 3, .nrows = 16, .last = 15, .cur = 15, .top = 13},
+         .want = {.result = -1, .cur = 15, .top = 13, .draw = 0}},
+        {.what = "next item at the last item scrolls the view",
+         .move = twlb_nextitem,
+         .box = {.cols = 2, .rows = 2, .nrows = 3, .last = 4, .cur = 4, .top = 0},
+         .want = {.result = 0, .cur = 4, .top = 1, .draw = TWLB_DRAWALL}},
+        {.what = "previous item on the first",
+         .move = twlb_previtem,
+         .box = {.cols = 1, .rows = 3, .nrows = 16, .last = 15, .cur = 0, .top = 0},
+         .want = {.result = -1, .cur = 0, .top = 0, .draw = 0}},
+        {.what = "previous item scrolls at the top row",
+         .move = twlb_previtem,
+         .box = {.cols = 1, .rows = 3, .nrows = 16, .last = 15, .cur = 3, .top = 3},
+         .want = {.result = 0, .cur = 2, .top = 2, .draw = TWLB_DRAWALL}},
+        {.what = "previous item at a column's top",
+         .move = twlb_previtem,
+         .box = {.cols = 3, .rows = 3, .nrows = 6, .last = 15, .cur = 6, .top = 0},
+         .want = {.result = -1, .cur = 6, .top = 0, .draw = 0}},
+        {.what = "next page",
+         .move = twlb_nextpage,
+         .box = {.cols = 1, .rows = 3, .nrows = 16, .last = 15, .cur = 0, .top = 0},
+         .want = {.result = 0, .cur = 3, .top = 3, .draw = TWLB_DRAWALL}},
+        {.what = "next page stops at the last row",
+         .move = twlb_nextpage,
+         .box = {.cols = 1, .rows = 3, .nrows = 16, .last = 15, .cur = 14, .top = 13},
+         .want = {.result = 0, .cur = 15, .top = 13, .draw = TWLB_DRAWITEMS}},
+        {.what = "previous page",
+         .move = twlb_prevpage,
+         .box = {.cols = 1, .rows = 3, .nrows = 16, .last = 15, .cur = 5, .top = 4},
+         .want = {.result = 0, .cur = 2, .top = 1, .draw = TWLB_DRAWALL}},
+        {.what = "previous page on the first",
+         .move = twlb_prevpage,
+         .box = {.cols = 1, .rows = 3, .nrows = 16, .last = 15, .cur = 0, .top = 0},
+         .want = {.result = -1, .cur = 0, .top = 0, .draw = 0}},
+        {.what = "item right",
+         .move = twlb_itemright,
+         .box = {.cols = 3, .rows = 3, .nrows = 6, .last = 15, .cur = 2, .top = 0},
+         .want = {.result = 0, .cur = 8, .top = 0, .draw = TWLB_DRAWITEMS}},
+        {.what = "item right past the last",
+         .move = twlb_itemright,
+         .box = {.cols = 3, .rows = 3, .nrows = 6, .last = 15, .cur = 12, .top = 0},
+         .want = {.result = -1, .cur = 12, .top = 0, .draw = 0}},
+        {.what = "item right in one column",
+         .move = twlb_itemright,
+         .box = {.cols = 1, .rows = 3, .nrows = 16, .last = 15, .cur = 2, .top = 0},
+         .want = {.result = -1, .cur = 2, .top = 0, .draw = 0}},
+        {.what = "item left",
+         .move = twlb_itemleft,
+         .box = {.cols = 3, .rows = 3, .nrows = 6, .last = 15, .cur = 8, .top = 0},
+         .want = {.result = 0, .cur = 2, .top = 0, .draw = TWLB_DRAWITEMS}},
+        {.what = "item left in the first column",
+         .move = twlb_itemleft,
+         .box = {.cols = 3, .rows = 3, .nrows = 6, .last = 15, .cur = 2, .top = 0},
+         .want = {.result = -1, .cur = 2, .top = 0, .draw = 0}},
+        {.what = "scroll down leaves the item",
+         .move = twlb_scrlitemdown,
+         .box = {.cols = 1, .rows = 3, .nrows = 16, .last = 15, .cur = 0, .top = 0},
+         .want = {.result = 0, .cur = 0, .top = 1, .draw = TWLB_DRAWALL}},
+        {.what = "scroll down at the end",
+         .move = twlb_scrlitemdown,
+         .box = {.cols = 1, .rows = 3, .nrows = 16, .last = 15, .cur = 15, .top = 13},
+         .want = {.result = -1, .cur = 15, .top = 13, .draw = 0}},
+        {.what = "scroll up",
+         .move = twlb_scrlitemup,
+         .box = {.cols = 1, .rows = 3, .nrows = 16, .last = 15, .cur = 15, .top = 13},
+         .want = {.result = 0, .cur = 15, .top = 12, .draw = TWLB_DRAWALL}},
+        {.what = "scroll up at the start",
+         .move = twlb_scrlitemup,
+         .box = {.cols = 1, .rows = 3, .nrows = 16, .last = 15, .cur = 0, .top = 0},
+         .want = {.result = -1, .cur = 0, .top = 0, .draw = 0}},
+        {.what = "scroll page down",
+         .move = twlb_scrlpagedown,
+         .box = {.cols = 1, .rows = 3, .nrows = 16, .last = 15, .cur = 0, .top = 0},
+         .want = {.result = 0, .cur = 0, .top = 3, .draw = TWLB_DRAWALL}},
+        {.what = "scroll page down near the end",
+         .move = twlb_scrlpagedown,
+         .box = {.cols = 1, .rows = 3, .nrows = 16, .last = 15, .cur = 0, .top = 12},
+         .want = {.result = 0, .cur = 0, .top = 13, .draw = TWLB_DRAWALL}},
+        {.what = "scroll page up",
+         .move = twlb_scrlpageup,
+         .box = {.cols = 1, .rows = 3, .nrows = 16, .last = 15, .cur = 0, .top = 2},
+         .want = {.result = 0, .cur = 0, .top = 0, .draw = TWLB_DRAWALL}},
+        {.what = "scroll page up at the start",
+         .move = twlb_scrlpageup,
+         .box = {.cols = 1, .rows = 3, .nrows = 16, .last = 15, .cur = 0, .top = 0},
+         .want = {.result = -1, .cur = 0, .top = 0, .draw = 0}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         TWLBOX lb = {};
-        lb.cols = static_cast<int16_t>(c.cols);
-        lb.rows = static_cast<int16_t>(c.rows);
-        lb.nrows = static_cast<int16_t>(c.nrows);
-        lb.last = static_cast<int16_t>(c.last);
-        lb.cur = lb.prev = static_cast<int16_t>(c.cur);
-        lb.top = static_cast<int16_t>(c.top);
+        lb.cols = static_cast<int16_t>(c.box.cols);
+        lb.rows = static_cast<int16_t>(c.box.rows);
+        lb.nrows = static_cast<int16_t>(c.box.nrows);
+        lb.last = static_cast<int16_t>(c.box.last);
+        lb.cur = static_cast<int16_t>(c.box.cur);
+        lb.top = static_cast<int16_t>(c.box.top);
         lb.prev = -7;
-        EXPECT_EQ(c.move(&lb), c.result);
-        EXPECT_EQ(lb.cur, c.wantcur);
-        EXPECT_EQ(lb.top, c.wanttop);
-        EXPECT_EQ(lb.lbflags & (TWLB_DRAWALL | TWLB_DRAWITEMS), c.draw);
-        EXPECT_EQ(lb.prev, c.result == 0 ? c.cur : -7) << "the old item is remembered only after a move";
+        EXPECT_EQ(c.move(&lb), c.want.result);
+        EXPECT_EQ(lb.cur, c.want.cur);
+        EXPECT_EQ(lb.top, c.want.top);
+        EXPECT_EQ(lb.lbflags & (TWLB_DRAWALL | TWLB_DRAWITEMS), c.want.draw);
+        EXPECT_EQ(lb.prev, c.want.result == 0 ? c.box.cur : -7) << "the old item is remembered only after a move";
     }
 }
 

@@ -353,10 +353,17 @@ TEST_F(MoveTest, MouseCalcGivesBorderCodesAndWindowCoordinates) {
         int wrow, wcol;
     };
     const Case cases[] = {
-        {a, 15, 40, 10, 10, 35},  {a, 5, 5, 5, 0, 0},       {a, 5, 20, 1, 0, 15},
-        {a, 10, 40, 8, 5, 35},    {a, 15, 20, 2, 10, 15},   {a, 10, 5, 4, 5, 0},
-        {a, 6, 6, 0, 2, 3},       {a, 10, 20, 0, 6, 17},    {a, 2, 2, 0, -3, -3}, // outside: relative to the outer box
-        {plain, 19, 55, 0, 1, 5}, {plain, 18, 50, 0, 0, 0},
+        {.win = a, .row = 15, .col = 40, .code = 10, .wrow = 10, .wcol = 35},
+        {.win = a, .row = 5, .col = 5, .code = 5, .wrow = 0, .wcol = 0},
+        {.win = a, .row = 5, .col = 20, .code = 1, .wrow = 0, .wcol = 15},
+        {.win = a, .row = 10, .col = 40, .code = 8, .wrow = 5, .wcol = 35},
+        {.win = a, .row = 15, .col = 20, .code = 2, .wrow = 10, .wcol = 15},
+        {.win = a, .row = 10, .col = 5, .code = 4, .wrow = 5, .wcol = 0},
+        {.win = a, .row = 6, .col = 6, .code = 0, .wrow = 2, .wcol = 3},
+        {.win = a, .row = 10, .col = 20, .code = 0, .wrow = 6, .wcol = 17},
+        {.win = a, .row = 2, .col = 2, .code = 0, .wrow = -3, .wcol = -3}, // outside: relative to the outer box
+        {.win = plain, .row = 19, .col = 55, .code = 0, .wrow = 1, .wcol = 5},
+        {.win = plain, .row = 18, .col = 50, .code = 0, .wrow = 0, .wcol = 0},
     };
     for (const Case &c : cases) {
         int r = c.row, col = c.col;

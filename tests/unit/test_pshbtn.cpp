@@ -158,11 +158,11 @@ TEST_F(PushBtnTest, ExecutesOnlyWhileTheFormRunsAndWhenAllowed) {
         int16_t result;
         size_t runs;
     } cases[] = {
-        {"form stopped", false, 0, true, -1, 0},
-        {"disabled", true, TWOBJ_DISABLED, true, 0, 0},
-        {"locked", true, TWOBJ_LOCKED, true, 0, 0},
-        {"no function", true, 0, false, 0, 0},
-        {"runs", true, 0, true, 7, 1},
+        {.what = "form stopped", .running = false, .flags = 0, .func = true, .result = -1, .runs = 0},
+        {.what = "disabled", .running = true, .flags = TWOBJ_DISABLED, .func = true, .result = 0, .runs = 0},
+        {.what = "locked", .running = true, .flags = TWOBJ_LOCKED, .func = true, .result = 0, .runs = 0},
+        {.what = "no function", .running = true, .flags = 0, .func = false, .result = 0, .runs = 0},
+        {.what = "runs", .running = true, .flags = 0, .func = true, .result = 7, .runs = 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

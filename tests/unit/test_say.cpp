@@ -98,12 +98,17 @@ TEST_F(SayTest, RangesSelectVisibleCharactersAndPadWithBlanks) {
         int options;
         const char *row;
     } cases[] = {
-        {3, 2, 5, "ABCDEFG", TWOF_WINDOW, "...CDEF..........."},
-        {0, 2, -1, "ABCDEFG", TWOF_WINDOW, "CDEFG............."},
-        {0, 0, 6, "abc", TWOF_WINDOW, "abc    ..........."},
-        {0, 0, 3, nullptr, TWOF_WINDOW, "    .............."},
-        {1, 1, 2, "^F4ab^n^hcd", TWOF_WINDOW | TWOF_ESCAPES, ".bc..............."},
-        {0, -5, -1, "xy", TWOF_WINDOW, "xy................"},
+        {.col = 3, .first = 2, .last = 5, .text = "ABCDEFG", .options = TWOF_WINDOW, .row = "...CDEF..........."},
+        {.col = 0, .first = 2, .last = -1, .text = "ABCDEFG", .options = TWOF_WINDOW, .row = "CDEFG............."},
+        {.col = 0, .first = 0, .last = 6, .text = "abc", .options = TWOF_WINDOW, .row = "abc    ..........."},
+        {.col = 0, .first = 0, .last = 3, .text = nullptr, .options = TWOF_WINDOW, .row = "    .............."},
+        {.col = 1,
+         .first = 1,
+         .last = 2,
+         .text = "^F4ab^n^hcd",
+         .options = TWOF_WINDOW | TWOF_ESCAPES,
+         .row = ".bc..............."},
+        {.col = 0, .first = -5, .last = -1, .text = "xy", .options = TWOF_WINDOW, .row = "xy................"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text ? c.text : "(null)");
