@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "question_page.h"
+
 namespace {
 
 // Every run starts from the state the program starts with, also the second run of a test.
@@ -30,7 +32,9 @@ void reset_state(void) {
 int kovMain(void) {
     reset_state();
     twStart(0);
-    win = twWinOpenX(12, 1, 23, 79, "", TWW_VSCROLL, 30, 76, twStdBorder(), twColorFromID(1));
+    // The question page's buffer, which the layout model of question_page.h describes.
+    win = twWinOpenX(12, 1, 23, 79, "", TWW_VSCROLL, kQuestionPageRows, kQuestionPageCols, twStdBorder(),
+                     twColorFromID(1));
     if (win) win->id = ID_OUTPUT;
     MainControlForm();
     twProcessEvents();

@@ -6,6 +6,7 @@
 #include "tw.h"
 
 #include <cstdio>
+#include <string>
 
 // The program's entry on whatever PC services are in use; returns after the event loop ends.
 int kovMain(void);
@@ -24,7 +25,6 @@ extern int TRUE;
 extern int FALSE;
 
 constexpr const char *KOVDATA = "kovdata";
-constexpr int OUTP_WIN_WIDTH = 80;
 constexpr int ID_MAINPAGE = 101;
 constexpr int ID_OUTPUT = 102;
 constexpr int ID_PAGE = 103;
@@ -35,6 +35,14 @@ int16_t SaveData_B(void);
 int16_t Count_Questions(void);
 // Reads record n into q; 1 when a whole record was read.
 int kovReadRecord(FILE *f, int n, QuestionStructure *q);
+// Opens kovdata for reading: for writing too, as it has always been opened, or for reading
+// alone when writing is not allowed (a bank installed read-only), so that studying works and
+// only a save is refused. Null when it cannot be opened.
+FILE *kovOpenData(void);
+// What stopped a save, from the error number of the call that failed, and its message.
+enum KovSaveFault { KOV_SAVE_NO_SPACE, KOV_SAVE_READ_ONLY, KOV_SAVE_NOT_REGULAR, KOV_SAVE_UNWRITABLE };
+KovSaveFault kovSaveFault(int err);
+std::string kovSaveMessage(KovSaveFault fault);
 
 // Main page.
 extern TWLBOXITEM Subjects[QSUBJECTS + 1];

@@ -2,7 +2,7 @@
 // searches, and writing the question and its choices into the output window.
 #include "kovtest.h"
 
-#include <cstring>
+#include "question_page.h"
 
 int16_t SavedQuestionValue = 0;
 int16_t Not_Completed = 1;
@@ -26,18 +26,13 @@ void show_found(void) {
 // One search step: reads record `record` and tells whether it is of the chosen subject.
 bool record_matches(void) {
     bool match = false;
-    fp = twFOpen(KOVDATA, "r+b");
+    fp = kovOpenData();
     if (fp) {
         match = kovReadRecord(fp, record, &Question) && Question.subject_number == num1;
         twFClose(fp);
         fp = nullptr;
     }
     return match;
-}
-
-int step(const char *t) {
-    int q = static_cast<int>(std::strlen(t)) / OUTP_WIN_WIDTH;
-    return q + (q > 1 ? q : 1);
 }
 
 // Every navigation starts with no file error and, the first time, remembers where it started.
@@ -107,22 +102,17 @@ void PrintQuestion(void) {
     file_error = ReadData();
     if (file_error == -1) return;
     twWinOff(win);
-    twWinAtSay(win, 1, 2, "Question");
-    twAtSayNumX(win, 1, 11, &record, "999", TWEF_INT, ATTR_NUMBER, TWOF_DEFAULT, 0);
-    twWinAtSay(win, 3, 2, Question.Question_text);
-    const char *choices[] = {Question.Choice1, Question.Choice2, Question.Choice3, Question.Choice4};
-    int row = 4 + step(Question.Question_text);
-    for (const char *c : choices) {
-        twWinAtSay(win, row, 2, c);
-        row += step(c);
-    }
-    if (!button1 && !button2 && !button3 && !button4) {
-        twWinAtSay(win, row + 1, 7, "* Click on the corrosponding \"Choice\"");
-        twWinAtSay(win, row + 2, 9, "to select your answer - grade by pressing");
-        twWinAtSay(win, row + 3, 9, "the \"Get/Grade Question\" pushbutton.");
-        twWinAtSay(win, row + 4, 7, "* You can redraw the question also by selecting");
-        twWinAtSay(win, row + 5, 9, "\"Get/Grade Question\" without selecting any choices.");
-    }
+    twWinAtSay(win, kQuestionPageHeadingRow, kQuestionPageLabelCol, kQuestionPageLabel);
+    twAtSayNumX(win, kQuestionPageHeadingRow, kQuestionPageNumberCol, &record, "999", TWEF_INT, ATTR_NUMBER,
+                TWOF_DEFAULT, 0);
+    const char *texts[kQuestionPageTexts] = {Question.Question_text, Question.Choice1, Question.Choice2,
+                                             Question.Choice3, Question.Choice4};
+    QuestionPagePlan plan = question_page_plan({texts[0], texts[1], texts[2], texts[3], texts[4]});
+    for (int t = 0; t < kQuestionPageTexts; t++) twWinAtSay(win, plan.text_row[t], kQuestionPageTextCol, texts[t]);
+    if (!button1 && !button2 && !button3 && !button4)
+        for (int k = 0; k < kQuestionPageInstructionLines; k++)
+            twWinAtSay(win, plan.instructions_row + k, kQuestionPageInstructions[k].col,
+                       kQuestionPageInstructions[k].text);
     twWinMovePort(win, -14, 0);
     twWinOn(win);
     twUpdateVIO();

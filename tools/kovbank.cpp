@@ -1,16 +1,39 @@
 // The kovbank command line: the subcommands over the bank library, each added by its own
-// file, and the exit codes (0 ok, 1 bad data or files, 2 bad usage).
+// file, the exit codes (0 ok, 1 bad data or files, 2 bad usage) and the output they share.
 #include "kovbank.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "bank.h"
+#include "visible.h"
 
 const char kKovbankFooter[] = R"(
 A FILE of - is standard input (a file read) or standard output (KOVDATA written).
 Exit codes: 0 ok; 1 bad data, or a file that cannot be read or written; 2 bad usage.)";
 
-std::string kovbank_display_name(const std::string &path) { return path == "-" ? "<stdin>" : path; }
+std::string kovbank_display_name(const std::string &path) { return path == "-" ? "<stdin>" : text_visible(path); }
+
+void kovbank_print_report(FILE *f, const std::vector<std::string> &kept, size_t count, const char *noun,
+                          const std::string &prefix, const std::string &more_prefix) {
+    for (const std::string &m : kept) fprintf(f, "%s%s\n", prefix.c_str(), m.c_str());
+    size_t more = count - std::min(count, kept.size());
+    if (more) fprintf(f, "%s%zu more %s%s not shown\n", more_prefix.c_str(), more, noun, more == 1 ? "" : "s");
+}
+
+int kovbank_write_bank(const std::string &path, const std::string &image, size_t questions) {
+    std::string error, kept;
+    if (!bank_save(path, image, error, BankBackup::kKeep, &kept)) {
+        fprintf(stderr, "kovbank: %s\n", error.c_str());
+        return kBadData;
+    }
+    if (path == "-") return kOk;
+    printf("%s: %s in %s", kovbank_display_name(path).c_str(), bank_count(questions, "question").c_str(),
+           bank_count(image.size() / QRECSIZE, "record").c_str());
+    if (!kept.empty()) printf("; the previous file is kept as %s", kovbank_display_name(kept).c_str());
+    printf("\n");
+    return kOk;
+}
 
 bool kovbank_load(const std::string &path, std::string &bytes) {
     std::string error;

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct AppQuestion {
@@ -18,7 +19,7 @@ struct AppQuestion {
 // shows. An empty name compares no screen.
 struct AppGolden {
     AppGolden(const char *none = "") : name(none) {}
-    AppGolden(const char *n, const char *t) : name(n), title(t) {}
+    AppGolden(std::string n, std::string t) : name(std::move(n)), title(std::move(t)) {}
     std::string name, title;
 };
 

@@ -70,12 +70,13 @@ start_demo() {
     tm kill-server >/dev/null 2>&1
     RUN=$((RUN + 1))
     SERVER=run$RUN
-    new_pane "printf 'before the program\n'; env TERM=xterm-256color '$DEMO'; echo \"program exited \$?\"; stty -a; exec sleep 600" "$@"
+    new_pane "printf 'before the program\n'; env TERM=xterm-256color '$DEMO'; echo \"program exited \$?\"; stty -a; echo 'modes reported'; exec sleep 600" "$@"
 }
 
 # After the program ended: exit code 0, the screen from before it back, line editing and echo on.
 check_ended() {
-    await "the program ended" shows "program exited"
+    # The modes come after the exit line: wait for the whole report, not only its first line.
+    await "the program ended and its terminal modes reported" shows "modes reported"
     shows "program exited 0" || fail "the program did not end with exit code 0"
     shows "before the program" || fail "the screen from before the program is not back"
     shows_terminal_mode -icanon && fail "the terminal was left without line editing"
