@@ -11,7 +11,7 @@ namespace {
 
 constexpr int ATTR_FOUND = 0x1E;     // (tw.bg * tw.blue + tw.bold) | tw.brown
 constexpr int ATTR_SEARCHING = 0x1F; // tw.white | tw.bold | (tw.blue * tw.bg)
-constexpr int ATTR_NUMBER = 0x07;    // tw.bg * tw.black + tw.white
+constexpr int ATTR_NUMBER = TWATTR_NORMAL;
 
 const char kBlank24[] = "                        ";
 const char kNoMore[] = "No more questions found!";

@@ -75,6 +75,11 @@ void twtKeys(std::initializer_list<uint16_t> words) {
     twtPump();
 }
 
+void twtStartForm(TWWIN *win, TWOBJ *obj) {
+    twStartForm(win, obj);
+    twtPump();
+}
+
 uint8_t twtImageChar(int row, int col) { return twcrt->image[(static_cast<size_t>(row) * twcrt->cols + col) * 2]; }
 
 uint8_t twtImageAttr(int row, int col) { return twcrt->image[(static_cast<size_t>(row) * twcrt->cols + col) * 2 + 1]; }

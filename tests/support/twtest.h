@@ -22,6 +22,9 @@ void twtExpectGolden(const std::string &name, const std::string &title);
 // the keystroke words first.
 void twtPump(void);
 void twtKeys(std::initializer_list<uint16_t> words);
+// Starts the window's form on obj (null: the form's own first choice) and dispatches what the
+// start posts.
+void twtStartForm(TWWIN *win, TWOBJ *obj);
 
 // Cell readers of the toolkit's own state, one byte a cell: the screen image, and a window's
 // buffer (n < 0: to the end of the row).

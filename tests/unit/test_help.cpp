@@ -88,8 +88,7 @@ protected:
                             "NOT_A_TOPIC", nullptr);
         ASSERT_NE(first, nullptr);
         ASSERT_NE(second, nullptr);
-        twStartForm(page, first);
-        twtPump();
+        twtStartForm(page, first);
     }
     // Runs the help window opened by `open` through the steps; every step must have run.
     void run(const std::function<void()> &open, std::vector<std::function<void()>> list) {

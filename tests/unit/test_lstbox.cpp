@@ -119,8 +119,7 @@ TEST_F(ListBoxTest, TheEndOfTheFormStoresTheOneBasedChoice) {
 
     num = 1;
     b = subject_box(3);
-    twStartForm(win, nullptr);
-    twtPump();
+    twtStartForm(win, nullptr);
     ASSERT_EQ(win->objfocus, b);
     hlPushKey(PC_KEY_DOWN);
     hlPushKey(PC_KEY_DOWN);
@@ -277,8 +276,7 @@ TEST(ListBoxMoves, ScrollSliderPositions) {
 
 TEST_F(ListBoxTest, KeysMoveTheCurrentItemOfTheFocusedBox) {
     TWOBJ *b = subject_box(3);
-    twStartForm(win, nullptr);
-    twtPump();
+    twtStartForm(win, nullptr);
     ASSERT_EQ(win->objfocus, b);
     EXPECT_EQ(item_attr(0), 0x4F) << "the focused box shows its current item in a4";
 
@@ -313,8 +311,7 @@ TEST_F(ListBoxTest, KeysMoveTheCurrentItemOfTheFocusedBox) {
 TEST_F(ListBoxTest, EnterExecutesWhileTheFormRuns) {
     TWOBJ *b = subject_box(3);
     EXPECT_EQ(twSendMsg(TWM_EXECUTE, b, 0, 0, 0), -1) << "the form is not running";
-    twStartForm(win, nullptr);
-    twtPump();
+    twtStartForm(win, nullptr);
     hlPushKey(PC_KEY_ENTER);
     TWMSG m = {};
     ASSERT_EQ(twGetMsg(&m), 1);
@@ -362,8 +359,7 @@ TEST_F(ListBoxTest, MouseOnTheScrollBarScrollsWithoutChoosing) {
     TWOBJ *b = subject_box(8);
     TWLBOX *lb = lb_of(b);
     ASSERT_EQ(lb->top, 8);
-    twStartForm(win, nullptr);
-    twtPump();
+    twtStartForm(win, nullptr);
     int col = b->area.rt;
     struct Case {
         const char *what;
@@ -395,8 +391,7 @@ TEST_F(ListBoxTest, MouseOnTheScrollBarScrollsWithoutChoosing) {
 TEST_F(ListBoxTest, MouseOnAnItemMakesItCurrent) {
     TWOBJ *other = twPushBtnX(win, 10, 2, " OK ", nullptr, TWOBJ_GROUP, nullptr, nullptr, nullptr, nullptr);
     TWOBJ *b = subject_box(3, TWOBJ_GROUP | TWLB_SCROLLBAR | TWOBJ_MOUSERELEASE);
-    twStartForm(win, other);
-    twtPump();
+    twtStartForm(win, other);
     ASSERT_EQ(win->objfocus, other);
     uint32_t t = hlTicks() + 100;
     hlPushMouse(0x02, 1, 6, 12, t);
@@ -447,8 +442,7 @@ TEST_F(ListBoxTest, ADisabledBoxDrawsInA5ExceptTheFocusedCurrentItem) {
     TWOBJ *b = subject_box(3);
     EXPECT_EQ(item_attr(0), 0x7F);
     EXPECT_EQ(item_attr(1), 0x7F) << "the current item too, while not focused";
-    twStartForm(win, nullptr);
-    twtPump();
+    twtStartForm(win, nullptr);
     ASSERT_EQ(win->objfocus, b);
     EXPECT_EQ(item_attr(1), 0x4F);
     EXPECT_EQ(item_attr(0), 0x7F);
@@ -480,8 +474,7 @@ TEST_F(ListBoxTest, EdgeInputsAreHandledSafely) {
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(lb_of(empty)->last, -1);
     EXPECT_EQ(item_row(0), std::string(23, ' '));
-    twStartForm(win, nullptr);
-    twtPump();
+    twtStartForm(win, nullptr);
     hlPushKey(PC_KEY_DOWN);
     hlPushKey(PC_KEY_PGDN);
     twtPump();
@@ -518,8 +511,7 @@ TEST_F(ListBoxTest, GoldenLooks) {
     ASSERT_EQ(tw_FormLBox(win, -1, -1, grid), 0);
     ASSERT_NE(twListBoxX(win, 8, 2, 12, 4, codes, TWOBJ_GROUP, &plain, nullptr, nullptr, nullptr, nullptr, nullptr),
               nullptr);
-    twStartForm(win, s);
-    twtPump();
+    twtStartForm(win, s);
     twtExpectGolden("listbox_colour", "list boxes: subjects (focused, item 5), three columns, no frame");
 }
 

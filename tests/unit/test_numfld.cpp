@@ -200,8 +200,7 @@ protected:
         return f;
     }
     void start(TWOBJ *obj) {
-        twStartForm(win, obj);
-        twtPump();
+        twtStartForm(win, obj);
         ASSERT_EQ(win->objfocus, obj);
     }
     void type(const char *text) {
@@ -406,8 +405,7 @@ TEST_F(NumFldTest, SavingKeepsValuesInsideTheVariablesRange) {
     type("99999");
     twSendMsg(TWM_ENDFORM, win, 0, 0, 0);
     EXPECT_EQ(v, 32767) << "saturated, not wrapped";
-    twStartForm(win, f);
-    twtPump();
+    twtStartForm(win, f);
     type("-");
     twSendMsg(TWM_ENDFORM, win, 0, 0, 0);
     EXPECT_EQ(v, -32768);
@@ -415,8 +413,7 @@ TEST_F(NumFldTest, SavingKeepsValuesInsideTheVariablesRange) {
     int32_t big = 2000000000;
     TWOBJ *g = field(1, 0, &big, "99", TWEF_LONG | TWOBJ_GROUP);
     EXPECT_EQ(twtWinCells(win, 1, 0, 2), "20") << "a value wider than the picture shows its first cells";
-    twStartForm(win, g);
-    twtPump();
+    twtStartForm(win, g);
     twSendMsg(TWM_ENDFORM, win, 0, 0, 0);
     EXPECT_EQ(big, 2000000000) << "and is saved back unchanged";
 

@@ -102,8 +102,7 @@ TEST_F(PushBtnTest, FailedCreationOrPlacingLeavesNothingBehind) {
 TEST_F(PushBtnTest, EnterRunsTheFunctionOnceThroughAPostedExecute) {
     TWOBJ *ok = button(1, 2, " OK ", TWOBJ_GROUP);
     button(1, 10, " Cancel ", TWOBJ_GROUP);
-    twStartForm(win, nullptr);
-    twtPump();
+    twtStartForm(win, nullptr);
     ASSERT_EQ(win->objfocus, ok);
 
     hlPushKey(PC_KEY_ENTER);
@@ -132,8 +131,7 @@ TEST_F(PushBtnTest, ADisabledOrLockedButtonHandsEnterToTheFormKeys) {
         runs.clear();
         TWOBJ *first = button(1, 2, " One ", TWOBJ_GROUP | flag);
         TWOBJ *second = button(1, 10, " Two ", TWOBJ_GROUP);
-        twStartForm(win, nullptr);
-        twtPump();
+        twtStartForm(win, nullptr);
         ASSERT_EQ(win->objfocus, first);
         hlPushKey(PC_KEY_TAB);
         twtPump();
@@ -179,8 +177,7 @@ TEST_F(PushBtnTest, ExecutesOnlyWhileTheFormRunsAndWhenAllowed) {
 TEST_F(PushBtnTest, MouseReleaseRunsAfterThePressGaveTheFocus) {
     TWOBJ *first = button(1, 2, " One ", TWOBJ_GROUP | TWOBJ_MOUSERELEASE);
     TWOBJ *second = button(1, 10, " Two ", TWOBJ_GROUP | TWOBJ_MOUSERELEASE);
-    twStartForm(win, nullptr);
-    twtPump();
+    twtStartForm(win, nullptr);
     ASSERT_EQ(win->objfocus, first);
     uint32_t t = hlTicks() + 100;
     hlPushMouse(0x02, 1, 4, 17, t);
@@ -219,8 +216,7 @@ TEST_F(PushBtnTest, LabelEscapesAreInterpretedAndNotCounted) {
 TEST_F(PushBtnTest, TheBoxOfTheFocusedButtonIsDoubleLined) {
     TWOBJ *one = button(2, 3, " One ", TWOBJ_GROUP | TWPB_BOX);
     TWOBJ *two = button(2, 14, " Two ", TWOBJ_GROUP | TWPB_BOX);
-    twStartForm(win, nullptr);
-    twtPump();
+    twtStartForm(win, nullptr);
     ASSERT_EQ(win->objfocus, one);
     // Top-left corners one cell outside the labels: screen (4, 8) and (4, 19).
     EXPECT_EQ(hlChar(4, 8), 0xC9);
@@ -246,8 +242,7 @@ TEST_F(PushBtnTest, GoldenLooks) {
     button(7, 3, " Boxed ", TWOBJ_GROUP | TWPB_BOX | TWPB_SHADOW);
     button(7, 16, " Boxed ", TWOBJ_GROUP | TWPB_BOX | TWPB_FOCUSSHADOW);
     button(0, 28, " Disabled ", TWOBJ_GROUP | TWOBJ_DISABLED);
-    twStartForm(win, fs);
-    twtPump();
+    twtStartForm(win, fs);
     twtExpectGolden("pushbuttons_colour", "push buttons: plain, shadow, focus shadow, boxed, disabled");
 }
 

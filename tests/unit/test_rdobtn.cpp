@@ -110,8 +110,7 @@ TEST_F(RadioTest, SpaceMarksTheFocusedButtonAndEnterDoesNot) {
     int16_t v[2] = {0, 0};
     TWOBJ *a = radio(0, "A", TWOBJ_GROUP, &v[0]);
     radio(1, "B", TWOBJ_GROUP, &v[1]);
-    twStartForm(win, nullptr);
-    twtPump();
+    twtStartForm(win, nullptr);
     ASSERT_EQ(win->objfocus, a);
     hlPushKey(PC_KEY_ENTER);
     twtPump();
@@ -173,8 +172,7 @@ TEST_F(RadioTest, MousePressMarksAPressActivatedButton) {
     int16_t v[2] = {0, 0};
     radio(0, "A", TWOBJ_GROUP | TWOBJ_MOUSEPRESS, &v[0]);
     TWOBJ *b = radio(1, "B", TWOBJ_GROUP | TWOBJ_MOUSEPRESS, &v[1]);
-    twStartForm(win, nullptr);
-    twtPump();
+    twtStartForm(win, nullptr);
     hlPushMouse(0x02, 1, 4, 10, hlTicks() + 100);
     hlPushMouse(0x04, 0, 4, 10, hlTicks() + 102);
     twtPump();
@@ -192,8 +190,7 @@ TEST_F(RadioTest, GoldenLooks) {
     radio(3, "Fourth choice", TWOBJ_GROUP, &v[3]);
     twSendMsg(TWM_DISABLE, c, 0, 0, 0);
     twSendMsg(TWM_REDRAW, c, 0, 0, 0);
-    twStartForm(win, a);
-    twtPump();
+    twtStartForm(win, a);
     EXPECT_EQ(hlAttr(3, 9), 0x4F);
     EXPECT_EQ(hlAttr(3, 8), 0x30) << "the brackets keep the normal colour";
     twtExpectGolden("radiobuttons_colour", "radio buttons: focused and marked, unmarked, disabled, marked");

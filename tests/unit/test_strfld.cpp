@@ -34,8 +34,7 @@ protected:
     }
     // Starts the form on obj and dispatches what that posts.
     void start(TWOBJ *obj) {
-        twStartForm(win, obj);
-        twtPump();
+        twtStartForm(win, obj);
         ASSERT_EQ(win->objfocus, obj);
     }
     // A left click at a buffer cell, far enough from the last one not to be a double click.
@@ -486,8 +485,7 @@ TEST_F(StrFldTest, ValidationRunsTheFunctionOnlyWhileTheFormRuns) {
     ASSERT_NE(f, nullptr);
     EXPECT_STREQ(f->stat, "status");
     EXPECT_EQ(twSendMsg(TWM_VALIDATE, f, 0, 0, 0), -1) << "form not running";
-    twStartForm(win, f);
-    twtPump();
+    twtStartForm(win, f);
     EXPECT_EQ(twSendMsg(TWM_VALIDATE, f, 0, 0, 0), 5);
     twSendMsg(TWM_LOCK, f, 0, 0, 0);
     EXPECT_EQ(twSendMsg(TWM_VALIDATE, f, 0, 0, 0), 0);

@@ -60,8 +60,7 @@ protected:
                             nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(button, nullptr);
         button->filter = behind_filter;
-        twStartForm(page, nullptr);
-        twtPump();
+        twtStartForm(page, nullptr);
     }
     void TearDown() override {
         hlSetIdleHook(nullptr, nullptr);
