@@ -37,5 +37,7 @@ void kovbank_print_report(FILE *f, const std::vector<std::string> &kept, size_t 
 int kovbank_write_bank(const std::string &path, const std::string &image, size_t questions);
 // Reads a whole file (or standard input); says why on standard error when it cannot.
 bool kovbank_load(const std::string &path, std::string &bytes);
+// Reads a question file and checks that it is one; says why on standard error when not.
+bool kovbank_load_bank(const std::string &path, std::string &image);
 // Writes text to f and flushes; false when not all of it got out.
 bool kovbank_put(FILE *f, const std::string &text);
