@@ -121,6 +121,35 @@ void TwTest::end() {
     running = false;
 }
 
+void TwFieldTest::SetUp() {
+    TwTest::SetUp();
+    win = twWinOpenX(2, 5, 14, 60, title, TWW_CURSOR, 0, 0, twBorderFromID(1), nullptr);
+    ASSERT_NE(win, nullptr);
+}
+
+TWOBJ *TwFieldTest::field(int row, int col, void *var, const char *mask, TWFLAG flags) {
+    TWOBJ *f = twEntryFldX(win, row, col, var, mask, flags, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_NE(f, nullptr);
+    return f;
+}
+
+void TwFieldTest::start(TWOBJ *obj) {
+    twtStartForm(win, obj);
+    EXPECT_EQ(win->objfocus, obj);
+}
+
+void TwFieldTest::type(const char *text) {
+    hlPushText(text);
+    twtPump();
+}
+
+std::pair<int, int> TwFieldTest::cursor() {
+    int r = 0, c = 0;
+    bool vis = false;
+    hlCursor(&r, &c, &vis);
+    return {r - win->ib.up, c - win->ib.lf};
+}
+
 void TwTest::TearDown() {
     end();
     EXPECT_EQ(startTw, twalocnt) << "toolkit blocks not freed";

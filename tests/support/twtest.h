@@ -9,6 +9,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <utility>
 
 // The headless screen as a person reads it: a title line, the rows as UTF-8 text, then one
 // legend letter per cell for the attributes, with the legend in the heading.
@@ -48,4 +49,22 @@ protected:
 
     uint16_t startTw = 0, startLL = 0;
     bool running = false;
+};
+
+// Fields on a framed window at (2, 5) .. (14, 60) with a cursor, titled `title`: buffer cell
+// (0, 0) lies on screen cell (3, 6).
+class TwFieldTest : public TwTest {
+protected:
+    void SetUp() override;
+    // An entry field (a numeric one when the flags name a number type).
+    TWOBJ *field(int row, int col, void *var, const char *mask, TWFLAG flags = TWEF_STRING | TWOBJ_GROUP);
+    // Starts the form on obj, dispatches what that posts, and expects obj to have the focus.
+    void start(TWOBJ *obj);
+    // Types printable text (\r as Enter) and dispatches it.
+    void type(const char *text);
+    // The screen cursor as a buffer position.
+    std::pair<int, int> cursor();
+
+    const char *title = " Fields ";
+    TWWIN *win = nullptr;
 };

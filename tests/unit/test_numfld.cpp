@@ -186,36 +186,11 @@ TEST(NumFormat, BackspacingDigitsAndThePoint) {
 // Fields on the screen
 // ---------------------------------------------------------------------------------------
 
-class NumFldTest : public TwTest {
+class NumFldTest : public TwFieldTest {
 protected:
-    void SetUp() override {
-        TwTest::SetUp();
-        // Buffer cell (0, 0) lies on screen cell (3, 6).
-        win = twWinOpenX(2, 5, 14, 60, " Numbers ", TWW_CURSOR, 0, 0, twBorderFromID(1), nullptr);
-        ASSERT_NE(win, nullptr);
-    }
-    TWOBJ *field(int row, int col, void *var, const char *mask, TWFLAG flags) {
-        TWOBJ *f = twEntryFldX(win, row, col, var, mask, flags, nullptr, nullptr, nullptr, nullptr);
-        EXPECT_NE(f, nullptr);
-        return f;
-    }
-    void start(TWOBJ *obj) {
-        twtStartForm(win, obj);
-        ASSERT_EQ(win->objfocus, obj);
-    }
-    void type(const char *text) {
-        hlPushText(text);
-        twtPump();
-    }
-    int cursor_col() {
-        int r = 0, c = 0;
-        bool vis = false;
-        hlCursor(&r, &c, &vis);
-        return c - 6;
-    }
+    NumFldTest() { title = " Numbers "; }
+    int cursor_col() { return cursor().second; }
     TWNUM *num(TWOBJ *obj) { return static_cast<TWNUM *>(obj->obj); }
-
-    TWWIN *win = nullptr;
 };
 
 TEST_F(NumFldTest, CreationFromThePicture) {

@@ -13,29 +13,16 @@ const std::string kAny3(3, 'x'), kAny4(4, 'x'), kAny5(5, 'x'), kUpper3(3, 'X');
 
 TWEFLD *fld(TWOBJ *obj) { return static_cast<TWEFLD *>(obj->obj); }
 
-class StrFldTest : public TwTest {
+class StrFldTest : public TwFieldTest {
 protected:
     void SetUp() override {
-        TwTest::SetUp();
+        TwFieldTest::SetUp();
         insertmode = twinsertmode;
         twinsertmode = 1;
-        // Buffer cell (0, 0) lies on screen cell (3, 6).
-        win = twWinOpenX(2, 5, 14, 60, " Fields ", TWW_CURSOR, 0, 0, twBorderFromID(1), nullptr);
-        ASSERT_NE(win, nullptr);
     }
     void TearDown() override {
         twinsertmode = insertmode;
-        TwTest::TearDown();
-    }
-    TWOBJ *field(int row, int col, char *var, const char *mask, TWFLAG flags = TWEF_STRING | TWOBJ_GROUP) {
-        TWOBJ *f = twEntryFldX(win, row, col, var, mask, flags, nullptr, nullptr, nullptr, nullptr);
-        EXPECT_NE(f, nullptr);
-        return f;
-    }
-    // Starts the form on obj and dispatches what that posts.
-    void start(TWOBJ *obj) {
-        twtStartForm(win, obj);
-        ASSERT_EQ(win->objfocus, obj);
+        TwFieldTest::TearDown();
     }
     // A left click at a buffer cell, far enough from the last one not to be a double click.
     void click(int row, int col) {
@@ -44,15 +31,7 @@ protected:
         hlPushMouse(4, 0, 3 + row, 6 + col);
         twtPump();
     }
-    // The screen cursor as a buffer position.
-    std::pair<int, int> cursor() {
-        int r = 0, c = 0;
-        bool vis = false;
-        hlCursor(&r, &c, &vis);
-        return {r - 3, c - 6};
-    }
 
-    TWWIN *win = nullptr;
     int16_t insertmode = 1;
 };
 
