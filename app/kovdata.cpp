@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+const char *KOVDATA = "kovdata";
 QuestionStructure Question;
 int16_t record = 1;
 int16_t maximum_question_number = QLASTSHOWN;
@@ -159,14 +160,16 @@ KovSaveFault kovSaveFault(int err) {
     }
 }
 
+// The message box calls the question file kovdata whatever path the command line named: its
+// lines have room for the reason, not for a path, and there is only the one file in a run.
 std::string kovSaveMessage(KovSaveFault fault) {
     switch (fault) {
         case KOV_SAVE_NO_SPACE: return "NOT saved: no space left on the device";
-        case KOV_SAVE_READ_ONLY: return std::string("NOT saved: ") + KOVDATA + " is read-only";
-        case KOV_SAVE_NOT_REGULAR: return std::string("NOT saved: ") + KOVDATA + " is not a regular file";
+        case KOV_SAVE_READ_ONLY: return "NOT saved: kovdata is read-only";
+        case KOV_SAVE_NOT_REGULAR: return "NOT saved: kovdata is not a regular file";
         case KOV_SAVE_UNWRITABLE: break;
     }
-    return std::string("NOT saved: ") + KOVDATA + " unwritable";
+    return "NOT saved: kovdata unwritable";
 }
 
 FILE *kovOpenData(void) {

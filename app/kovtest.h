@@ -10,6 +10,10 @@
 
 // The program's entry on whatever PC services are in use; returns after the event loop ends.
 int kovMain(void);
+// Opens the help files found beside the question file, and closes them at the end; without
+// them (or with an index of no topics) help stays as the toolkit has it: "NO HELP FOUND".
+void kovHelpOpen(void);
+void kovHelpClose(void);
 
 // Question file and shared state.
 extern QuestionStructure Question;
@@ -24,7 +28,11 @@ extern TWWIN *win;
 extern int TRUE;
 extern int FALSE;
 
-constexpr const char *KOVDATA = "kovdata";
+// The question file: "kovdata" in the current directory unless the command line names another.
+extern const char *KOVDATA;
+// The help text file and its index, beside the question file.
+constexpr const char *KOVHELPTEXT = "kovhelp.txt";
+constexpr const char *KOVHELPINDEX = "kovhelp.ndx";
 constexpr int ID_MAINPAGE = 101;
 constexpr int ID_OUTPUT = 102;
 constexpr int ID_PAGE = 103;

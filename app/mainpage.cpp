@@ -50,6 +50,31 @@ struct Radio {
     TWOBJ **obj;
 };
 
+// Keys that scroll the question output window whatever control has the focus, the scroll
+// bar following: by a row or by a view, with Ctrl or, for terminals that send no Ctrl with
+// the arrows, with Alt.
+struct ScrollKey {
+    int16_t key;
+    int16_t msg;
+};
+
+const ScrollKey kScrollKeys[] = {
+    {.key = TWKEY_CTRLUP, .msg = TWM_PORT_LINEUP},     {.key = TWKEY_CTRLDOWN, .msg = TWM_PORT_LINEDOWN},
+    {.key = TWKEY_CTRLPGUP, .msg = TWM_PORT_PAGEUP},   {.key = TWKEY_CTRLPGDN, .msg = TWM_PORT_PAGEDOWN},
+    {.key = TWKEY_ALTUP, .msg = TWM_PORT_LINEUP},      {.key = TWKEY_ALTDOWN, .msg = TWM_PORT_LINEDOWN},
+    {.key = TWKEY_ALTPGUP, .msg = TWM_PORT_PAGEUP},    {.key = TWKEY_ALTPGDN, .msg = TWM_PORT_PAGEDOWN},
+};
+
+// The scroll message of a key on the main page, 0 for any other key or page. The keypad's
+// twins of the enhanced keyboard (TWKEY_ENHANCED) scroll too.
+int16_t scroll_message(void *to, int key) {
+    TWWIN *page = twWinFromVoid(to);
+    if (!page || page->id != ID_MAINPAGE) return 0;
+    for (const ScrollKey &k : kScrollKeys)
+        if (key == k.key || (key & ~TWKEY_ENHANCED) == k.key) return k.msg;
+    return 0;
+}
+
 const Radio kAnswers[] = {
     {2, "Choice 1 or A", &button1, &rb1_obj},
     {4, "Choice 2 or B", &button2, &rb2_obj},
@@ -64,6 +89,12 @@ int16_t DataInpFilter(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3)
         TWOBJ *quit = twObjFromID(ID_QUIT);
         twPostMsg(TWM_SETFOCUS, quit, 1, 0, 0);
         return twPostMsg(TWM_EXECUTE, quit, 0, 0, 0);
+    }
+    if (msg == TWM_KEY) {
+        if (int16_t scroll = scroll_message(to, static_cast<uint16_t>(twParamKey(p1)))) {
+            if (TWWIN *out = twWinFromID(ID_OUTPUT)) twSendMsg(scroll, out, 0, 0, 0);
+            return 0;
+        }
     }
     return twDefaultWinFilter(msg, to, p1, p2, p3);
 }

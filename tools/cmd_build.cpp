@@ -33,17 +33,17 @@ zero records, and the file is padded with zero records to 377 records (0 to 376,
 record the navigation visits) unless --no-pad is given. A CSV with only its header row
 builds 377 zero records for the editor to fill.
 
-Every fault is reported on standard error as FILE:LINE: message, LINE being the line
-the row starts on (the first 100, then how many more), and then nothing is written.
-KOVDATA is written under a temporary name and renamed, so an existing KOVDATA is either
-kept as it was or wholly replaced; the file it replaces is kept as KOVDATA~ (one backup,
-replaced each time). A symbolic link is followed: its target is replaced, and the backup
+Every fault is reported on standard error as kovbank: FILE:LINE: message, LINE being
+the line the row starts on (the first 100, then how many more), and then nothing is
+written. KOVDATA is written under a temporary name and renamed, so an existing KOVDATA
+is either kept as it was or wholly replaced; the file it replaces is kept as KOVDATA~
+(one backup, replaced each time). A symbolic link is followed: its target is replaced, and the backup
 sits beside it. A KOVDATA that is a device, a FIFO, a socket or a directory is refused.
 
 Each question is laid out as the study page shows it (77 columns, 30 rows): a text that
 starts below the last row, runs past it, or runs into another text is reported on
-standard error as FILE:LINE: warning: record N: message, as is a question in record 0
-or above 376, which the navigation never shows. --strict makes warnings errors.
+standard error as kovbank: FILE:LINE: warning: record N: message, as is a question in
+record 0 or above 376, which the navigation never shows. --strict makes warnings errors.
 )";
 
 int run_build(const std::string &csv_path, const std::string &out_path, bool no_pad, bool strict,
@@ -51,8 +51,8 @@ int run_build(const std::string &csv_path, const std::string &out_path, bool no_
     std::string csv;
     if (!kovbank_load(csv_path, csv)) return kBadData;
     BankCsvResult result = bank_read_csv(csv, kovbank_display_name(csv_path), options);
-    kovbank_print_report(stderr, result.errors, result.error_count, "error", "", "kovbank: ");
-    kovbank_print_report(stderr, result.warnings, result.warning_count, "warning", "", "kovbank: ");
+    kovbank_print_report(stderr, result.errors, result.error_count, "error", "kovbank: ", "kovbank: ");
+    kovbank_print_report(stderr, result.warnings, result.warning_count, "warning", "kovbank: ", "kovbank: ");
     bool strict_fails = strict && result.warning_count;
     if (result.error_count || strict_fails) {
         std::string counts = result.error_count ? bank_count(result.error_count, "error") : "";

@@ -19,8 +19,8 @@ records) is refused with one line on standard error.
 
 Each question is also laid out as the study page shows it (77 columns, 30 rows): a text
 that starts below the last row, runs past it, or runs into another text is a warning on
-standard error as KOVDATA: warning: record N: message, as is a question in record 0 or
-above 376, which the navigation never shows.
+standard error as kovbank: KOVDATA: warning: record N: message, as is a question in
+record 0 or above 376, which the navigation never shows.
 Exit code 0 when the file has no problems (and, with --strict, no warnings), 1 otherwise.
 )";
 
@@ -33,7 +33,8 @@ int run_check(const std::string &path, bool strict) {
     size_t warning_count = 0;
     for (const BankQuestion &q : decoded.questions)
         for (const std::string &w : bank_layout_warnings(q)) bank_report(warnings, warning_count, w);
-    kovbank_print_report(stderr, warnings, warning_count, "warning", name + ": warning: ", name + ": ");
+    kovbank_print_report(stderr, warnings, warning_count, "warning",
+                         "kovbank: " + name + ": warning: ", "kovbank: " + name + ": ");
     kovbank_print_report(stdout, decoded.problems, decoded.problem_count, "problem", name + ": ", name + ": ");
     std::string summary = decoded.problem_count == 0
                               ? bank_count(decoded.records, "record") + ", " +

@@ -30,8 +30,8 @@ int run_dump(const std::string &path, bool json, bool excel) {
         fprintf(stderr, "kovbank: cannot write standard output\n");
         return kBadData;
     }
-    kovbank_print_report(stderr, decoded.problems, decoded.problem_count, "problem", kovbank_display_name(path) + ": ",
-                         "kovbank: ");
+    kovbank_print_report(stderr, decoded.problems, decoded.problem_count, "problem",
+                         "kovbank: " + kovbank_display_name(path) + ": ", "kovbank: ");
     return decoded.problem_count == 0 ? kOk : kBadData;
 }
 

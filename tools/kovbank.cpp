@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "bank.h"
 #include "visible.h"
@@ -54,18 +55,58 @@ bool kovbank_put(FILE *f, const std::string &text) {
     return fwrite(text.data(), 1, text.size(), f) == text.size() && fflush(f) == 0;
 }
 
+namespace {
+
+// The subcommands' names in the order of the help: "build, dump, check, stats".
+std::string command_names(const std::vector<KovbankCommand> &commands) {
+    std::string names;
+    for (const KovbankCommand &c : commands) names += (names.empty() ? "" : ", ") + c.sub->get_name();
+    return names;
+}
+
+// What comes before the subcommand: kovbank's own options, which take no value, and then
+// the subcommand's name. CLI11 would answer anything else there with "A subcommand is
+// required"; this names it instead. Empty when the words are fine.
+std::string check_leading_words(int argc, char **argv, const std::vector<KovbankCommand> &commands) {
+    for (int i = 1; i < argc; i++) {
+        const std::string word = argv[i];
+        if (word == "-h" || word == "--help" || word == "--version") continue;
+        if (word[0] == '-') return "unknown option '" + word + "'";
+        for (const KovbankCommand &c : commands)
+            if (c.sub->get_name() == word) return "";
+        return "unknown subcommand '" + word + "'; the subcommands are " + command_names(commands);
+    }
+    return "";
+}
+
+// A command line kovbank does not understand: one line, with where to read more.
+int usage_error(const std::string &what, const std::string &help) {
+    fprintf(stderr, "kovbank: %s; %s --help shows the usage\n", text_visible(what).c_str(), help.c_str());
+    return kBadUsage;
+}
+
+} // namespace
+
 int main(int argc, char **argv) {
     CLI::App app{"kovbank: builds, dumps, checks and counts the KOV 55 study guide's question file\n"
                  "\"kovdata\", a headerless array of 3004-byte question records.",
                  "kovbank"};
     app.footer(kKovbankFooter);
     app.require_subcommand(1);
-    const KovbankCommand commands[] = {kovbank_add_build(app), kovbank_add_dump(app), kovbank_add_check(app),
-                                       kovbank_add_stats(app)};
+    app.set_version_flag("--version", "kovbank (KOV 55 Study Guide) " KOV_VERSION, "Print the version and exit");
+    const std::vector<KovbankCommand> commands = {kovbank_add_build(app), kovbank_add_dump(app), kovbank_add_check(app),
+                                                  kovbank_add_stats(app), kovbank_add_help(app)};
+    if (std::string bad = check_leading_words(argc, argv, commands); !bad.empty()) return usage_error(bad, "kovbank");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError &e) {
-        return app.exit(e) == 0 ? kOk : kBadUsage;
+        // --help and --version end the parse too, and print on standard output.
+        if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(e) == 0 ? kOk : kBadUsage;
+        for (const KovbankCommand &c : commands)
+            if (c.sub->parsed()) return usage_error(e.what(), "kovbank " + c.sub->get_name());
+        std::string what = e.what();
+        if (what == "A subcommand is required") what += ": " + command_names(commands);
+        return usage_error(what, "kovbank");
     }
     for (const KovbankCommand &c : commands)
         if (*c.sub) return c.run();

@@ -22,6 +22,7 @@ KovbankCommand kovbank_add_build(CLI::App &app);
 KovbankCommand kovbank_add_dump(CLI::App &app);
 KovbankCommand kovbank_add_check(CLI::App &app);
 KovbankCommand kovbank_add_stats(CLI::App &app);
+KovbankCommand kovbank_add_help(CLI::App &app);
 
 extern const char kKovbankFooter[];
 

@@ -8,6 +8,7 @@ command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed: skipped"; exit
 [ -x "$DEMO" ] || { echo "no program at $DEMO"; exit 1; }
 
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
+unset NO_COLOR # the screens checked are colour screens
 SCRATCH=$(mktemp -d)
 # The server tm talks to; a run that needs a fresh terminal starts a server of another name.
 SERVER=main
@@ -21,8 +22,10 @@ demolib_cleanup() {
 }
 trap demolib_cleanup EXIT
 
-# The pane as text, wrapped lines joined.
+# The pane as text, wrapped lines joined; history adds what scrolled off the top (of a small
+# pane, after the program).
 screen() { tm capture-pane -p -J -t demo 2>/dev/null; }
+history() { tm capture-pane -p -J -S - -t demo 2>/dev/null; }
 
 fail() {
     echo "FAIL: $*"
@@ -41,6 +44,7 @@ text() { local line=${ROWS[$1]:-}; printf '%s' "${line:$2:$3}"; }
 # Checks for await: the screen shows a fixed text, or has a line that is exactly that text.
 shows() { screen | grep -qF -- "$1"; }
 shows_line() { screen | grep -qxF -- "$1"; }
+shows_ever() { history | grep -qF -- "$1"; }
 
 # Polls the screen until the check passes or about twenty seconds went by (a loaded
 # machine may be slow to start the program).
@@ -65,22 +69,25 @@ new_pane() {
 
 # Starts the program on a new server, under a shell that reports its exit and the terminal
 # modes afterwards; arguments as for new_pane. A server started before is killed first.
+# PROG_ENV (assignments) and PROG_ARGS (arguments, as shell words) go to the program when set.
 RUN=0
 start_demo() {
     tm kill-server >/dev/null 2>&1
     RUN=$((RUN + 1))
     SERVER=run$RUN
-    new_pane "printf 'before the program\n'; env TERM=xterm-256color '$DEMO'; echo \"program exited \$?\"; stty -a; echo 'modes reported'; exec sleep 600" "$@"
+    new_pane "printf 'before the program\n'; env TERM=xterm-256color ${PROG_ENV:-} '$DEMO' ${PROG_ARGS:-}; echo \"program exited \$?\"; stty -a; echo 'modes reported'; exec sleep 600" "$@"
 }
 
-# After the program ended: exit code 0, the screen from before it back, line editing and echo on.
+# After the program ended: the exit status (0 when not given), the screen from before it back,
+# line editing and echo on.
 check_ended() {
+    local status=${1:-0}
     # The modes come after the exit line: wait for the whole report, not only its first line.
-    await "the program ended and its terminal modes reported" shows "modes reported"
-    shows "program exited 0" || fail "the program did not end with exit code 0"
-    shows "before the program" || fail "the screen from before the program is not back"
+    await "the program ended and its terminal modes reported" shows_ever "modes reported"
+    shows_ever "program exited $status" || fail "the program did not end with exit status $status"
+    shows_ever "before the program" || fail "the screen from before the program is not back"
     shows_terminal_mode -icanon && fail "the terminal was left without line editing"
     shows_terminal_mode -echo && fail "the terminal was left without echo"
     shows_terminal_mode icanon || fail "no terminal modes reported"
 }
-shows_terminal_mode() { screen | grep -qw -- "$1"; }
+shows_terminal_mode() { history | grep -qw -- "$1"; }

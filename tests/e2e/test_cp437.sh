@@ -22,7 +22,7 @@ await "the demo's screen" shows '╔ ╩ ╦'
 # Glyphs of every part of the code page: control-range symbols, Latin, shades and lines, Greek.
 for glyph in '☺ ☻ ♥ ♦ ♣ ♠' '¶ § ▬ ↨ ↑ ↓ → ← ∟ ↔' 'Ç ü é â ä' '░ ▒ ▓ │ ┤ ╡ ╢' \
     '└ ┴ ┬ ├ ─ ┼ ╞ ╟ ╚ ╔ ╩ ╦ ╠ ═ ╬ ╧' '┘ ┌ █ ▄ ▌ ▐ ▀' 'α ß Γ π Σ' '≡ ± ≥ ≤ ⌠ ⌡'; do
-    shows "$glyph" || fail "glyphs '$glyph' not shown"
+    await "glyphs '$glyph' shown" shows "$glyph"
 done
 screen | grep -q '^Code page 437 in 16 colours' || fail "title not on the top row"
 

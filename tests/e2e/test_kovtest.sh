@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end run of the study guide in tmux on the sample question bank: the first screen,
 # NEXT by keyboard, a mark and a grade by mouse, quitting with Esc, a missing question file,
-# a terminal that is too small, and the terminal left as it was.
+# a question file named on the command line, NO_COLOR, a terminal that is too small until it
+# is enlarged, and the terminal left as it was.
 set -u
 
 BUILD=$(cd "${1:?build directory}" && pwd)
@@ -14,6 +15,9 @@ click() {
     tm send-keys -t demo -l $'\e'"[<0;$(($2 + 1));$(($1 + 1))M"
     tm send-keys -t demo -l $'\e'"[<0;$(($2 + 1));$(($1 + 1))m"
 }
+# SGR parameters that set a foreground or background colour (30-37, 40-47, 90-97, 100-107,
+# 38;..., 48;...), as capture-pane -e reports them.
+colour_sgr() { tm capture-pane -p -e -t demo | grep -aoE $'\e\\[[0-9;]*m' | grep -cE '[[;](3[0-8]|4[0-8]|9[0-7]|10[0-7])(;|m)'; }
 # Record 2 of the bank as kovbank dumps it.
 saved_record() { "$BUILD/kovbank" dump --csv "$SCRATCH/kovdata" | grep '^2,'; }
 record_saved() { case "$(saved_record)" in 2,1,3,"XWhat does an amber light"*) return 0 ;; esac; return 1; }
@@ -24,6 +28,7 @@ await "the main page" shows " KOV 55 Study Guide "
 await "the first question" shows "Question   1"
 await "the subject count" shows "This section contains   8"
 await "the status line" shows "Select the subject to study"
+[ "$(colour_sgr)" -gt 0 ] || fail "no colours on a colour terminal"
 
 # NEXT: ten Tabs from the subject list, then Enter.
 tm send-keys -t demo Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Enter
@@ -62,8 +67,45 @@ await "a zero count" shows "This section contains   0"
 tm send-keys -t demo Escape
 check_ended
 
-# A terminal too small for the pages gets a message, not a garbled screen.
+# A question file named on the command line, from a directory without one.
+PROG_ARGS="'$SCRATCH/kovdata'" start_demo 80x25 "$SCRATCH/empty"
+await "the named file's first question" shows "Question   1"
+await "the named file's count" shows "This section contains   8"
+tm send-keys -t demo Escape
+check_ended
+
+# NO_COLOR: the same page without a colour, in the renditions of a monochrome display.
+PROG_ENV="NO_COLOR=1" start_demo 80x25 "$SCRATCH"
+await "the main page without colours" shows " KOV 55 Study Guide "
+await "the first question without colours" shows "Question   1"
+[ "$(colour_sgr)" -eq 0 ] || fail "colours drawn under NO_COLOR: $(tm capture-pane -p -e -t demo | head -3 | cat -v)"
+tm send-keys -t demo Escape
+check_ended
+
+# 80 x 24, the size of most terminal windows: a centred notice until the window has 25 rows,
+# then the study guide itself.
+start_demo 80x24 "$SCRATCH"
+await "the size notice" shows "enlarge the window, or press Esc to leave"
+notice=$(screen)
+[ "$(sed -n 11,13p <<<"$notice")" = "                The study guide needs 80 x 25 (columns x rows);
+                           this terminal is 80 x 24:
+                   enlarge the window, or press Esc to leave" ] || fail "the notice is not as it should be"
+tm resize-window -t demo -x 80 -y 25
+await "the main page after the resize" shows " KOV 55 Study Guide "
+await "the first question after the resize" shows "Question   1"
+await "the status line after the resize" shows "Select the subject to study"
+tm send-keys -t demo Escape
+check_ended
+
+# Leaving the notice, with Esc or q: exit status 1 and the message on standard error.
 start_demo 70x20 "$SCRATCH"
-await "the size message" shows "needs a terminal of at least 80 columns and 25 rows"
-await "exit code 1" shows "program exited 1"
+await "the notice at 70 x 20" shows "this terminal is 70 x 20:"
+tm send-keys -t demo Escape
+check_ended 1
+shows_ever "kovtest: the study guide needs a terminal of at least 80 columns and 25 rows; this one has 70 columns and 20 rows." ||
+    fail "the size message"
+start_demo 60x10 "$SCRATCH"
+await "the notice at 60 x 10" shows "this terminal is 60 x 10:"
+tm send-keys -t demo q
+check_ended 1
 echo "PASS"

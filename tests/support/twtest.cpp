@@ -107,6 +107,7 @@ std::string twtWinCells(const TWWIN *win, int row, int col, int n) {
 
 void TwTest::SetUp() {
     unsetenv("TW_VID_SYS");
+    unsetenv("NO_COLOR"); // a developer's own NO_COLOR would make every screen monochrome
     hlReset(config());
     pcUse(hlServices());
     startTw = twalocnt;

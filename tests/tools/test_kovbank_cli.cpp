@@ -258,8 +258,8 @@ TEST_F(KovbankCli, CorruptFile) {
         << dump.out;
     EXPECT_EQ(dump.out.find("\n5,"), std::string::npos);
     EXPECT_EQ(dump.err,
-              "kovdata: record 2: choice2 has no NUL in its 500 bytes\n"
-              "kovdata: size 17024 bytes is not a multiple of 3004: record 5 is cut short after 2004 bytes\n");
+              "kovbank: kovdata: record 2: choice2 has no NUL in its 500 bytes\n"
+              "kovbank: kovdata: size 17024 bytes is not a multiple of 3004: record 5 is cut short after 2004 bytes\n");
 }
 
 // A file that is plainly not a question file is named as such, not counted or checked as one.
@@ -294,7 +294,8 @@ TEST_F(KovbankCli, ReportsStopAtAHundredProblems) {
     std::istringstream in(r.err);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     ASSERT_EQ(lines.size(), 102u);
-    EXPECT_EQ(lines[99].substr(lines[99].find(": ")), ": record \"x\" is not a number");
+    EXPECT_EQ(lines[99].substr(0, lines[99].find(":1")), "kovbank: many.csv");
+    EXPECT_EQ(lines[99].substr(lines[99].rfind(": record")), ": record \"x\" is not a number");
     EXPECT_EQ(lines[100], "kovbank: 900 more errors not shown");
     EXPECT_EQ(lines[101], "kovbank: 1000 errors; kovdata not written");
 
@@ -316,7 +317,8 @@ TEST_F(KovbankCli, ReportsStopAtAHundredProblems) {
         << check.out;
     Result dump = kovbank("dump bank");
     EXPECT_EQ(dump.rc, 1);
-    EXPECT_NE(dump.err.find("bank: record 99: answer 9 is out of range 1 to 4\nkovbank: 50 more problems not shown\n"),
+    EXPECT_NE(dump.err.find(
+                  "kovbank: bank: record 99: answer 9 is out of range 1 to 4\nkovbank: 50 more problems not shown\n"),
               std::string::npos)
         << dump.err;
 }
@@ -358,7 +360,7 @@ TEST_F(KovbankCli, StandardInputAndOutput) {
     EXPECT_EQ(kovbank("check -", "kovdata").out, "<stdin>: 377 records, 3 questions, no problems\n");
     r = kovbank("build - kovdata", "bad.csv");
     EXPECT_EQ(r.rc, 1);
-    EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "<stdin>:3: subject 17 is out of range 1 to 16");
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "kovbank: <stdin>:3: subject 17 is out of range 1 to 16");
 }
 
 TEST_F(KovbankCli, FilesThatCannotBeReadOrWritten) {
@@ -379,8 +381,9 @@ TEST_F(KovbankCli, LayoutWarningsAndStrict) {
     spit(dir_ / "wide.csv", "record,subject,answer,question,choice1,choice2,choice3,choice4,explanation\n"
                             "0,1,1,Q," +
                                 std::string(78, 'a') + ",b,c,d,e\n");
-    const std::string warnings = "wide.csv:2: warning: record 0: never shown: the navigation visits records 1 to 376\n"
-                                 "wide.csv:2: warning: record 0: choice 2 covers 1 character of choice 1 on row 7\n";
+    const std::string warnings =
+        "kovbank: wide.csv:2: warning: record 0: never shown: the navigation visits records 1 to 376\n"
+        "kovbank: wide.csv:2: warning: record 0: choice 2 covers 1 character of choice 1 on row 7\n";
     Result r = kovbank("build wide.csv kovdata");
     EXPECT_EQ(r.rc, 0);
     EXPECT_EQ(r.err, warnings);
@@ -389,8 +392,8 @@ TEST_F(KovbankCli, LayoutWarningsAndStrict) {
     Result check = kovbank("check kovdata");
     EXPECT_EQ(check.rc, 0);
     EXPECT_EQ(check.out, "kovdata: 377 records, 1 question, no problems; 2 warnings\n");
-    EXPECT_EQ(check.err, "kovdata: warning: record 0: never shown: the navigation visits records 1 to 376\n"
-                         "kovdata: warning: record 0: choice 2 covers 1 character of choice 1 on row 7\n");
+    EXPECT_EQ(check.err, "kovbank: kovdata: warning: record 0: never shown: the navigation visits records 1 to 376\n"
+                         "kovbank: kovdata: warning: record 0: choice 2 covers 1 character of choice 1 on row 7\n");
     check = kovbank("check --strict kovdata");
     EXPECT_EQ(check.rc, 1);
     EXPECT_EQ(check.out, "kovdata: 377 records, 1 question, no problems; 2 warnings (--strict)\n");
@@ -414,9 +417,10 @@ TEST_F(KovbankCli, SpreadsheetOptions) {
     EXPECT_NE(r.err.find("it is separated by tabs: give --delimiter tab"), std::string::npos) << r.err;
     r = kovbank("build --delimiter tab tab.csv kovdata");
     EXPECT_EQ(r.rc, 1);
-    EXPECT_EQ(r.err, "tab.csv:2: question has a character code page 437 cannot show: U+2019 (write ' instead, or "
-                     "give --typography)\n"
-                     "kovbank: 1 error; kovdata not written\n");
+    EXPECT_EQ(r.err,
+              "kovbank: tab.csv:2: question has a character code page 437 cannot show: U+2019 (write ' instead, or "
+              "give --typography)\n"
+              "kovbank: 1 error; kovdata not written\n");
     r = kovbank("build --delimiter tab --typography tab.csv kovdata");
     EXPECT_EQ(r.rc, 0) << r.err;
     EXPECT_NE(kovbank("dump kovdata").out.find("\n1,1,1,\"It's 20\xC2\xB0, isn't it?\",a,b,c,d,e\n"),
@@ -474,6 +478,37 @@ TEST_F(KovbankCli, BadUsageIsExitCodeTwo) {
     }
 }
 
+// A command line kovbank does not understand: one line naming what is wrong, and where
+// to read more.
+TEST_F(KovbankCli, BadUsageSaysWhatIsWrong) {
+    const std::string names = "build, dump, check, stats, help"; // as kovbank --help lists them
+    const std::string see = "; kovbank --help shows the usage\n";
+    const std::pair<const char *, std::string> cases[] = {
+        {"", "kovbank: A subcommand is required: " + names + see},
+        {"frob", "kovbank: unknown subcommand 'frob'; the subcommands are " + names + see},
+        {"--version frob kovdata", "kovbank: unknown subcommand 'frob'; the subcommands are " + names + see},
+        {"--bogus build", "kovbank: unknown option '--bogus'" + see},
+        {"'\x1b]0;t\x07'", "kovbank: unknown subcommand '\\x1b]0;t\\x07'; the subcommands are " + names + see},
+        {"build good.csv", "kovbank: KOVDATA is required; kovbank build --help shows the usage\n"},
+        {"stats a b", "kovbank: The following argument was not expected: b; kovbank stats --help shows the usage\n"},
+    };
+    for (const auto &[args, err] : cases) {
+        Result r = kovbank(args);
+        EXPECT_EQ(r.rc, 2) << args;
+        EXPECT_EQ(r.err, err) << args;
+        EXPECT_EQ(r.out, "") << args;
+    }
+}
+
+TEST_F(KovbankCli, VersionIsTheProjects) {
+    for (const char *args : {"--version", "--version build"}) {
+        Result r = kovbank(args);
+        EXPECT_EQ(r.rc, 0) << args;
+        EXPECT_EQ(r.out, "kovbank (KOV 55 Study Guide) " KOV_VERSION "\n") << args;
+        EXPECT_EQ(r.err, "") << args;
+    }
+}
+
 TEST_F(KovbankCli, HelpForEachCommand) {
     const std::pair<const char *, const char *> cases[] = {
         {"--help", "Exit codes: 0 ok; 1 bad data, or a file that cannot be read or written; 2 bad usage."},
@@ -490,6 +525,41 @@ TEST_F(KovbankCli, HelpForEachCommand) {
         EXPECT_EQ(r.rc, 0) << args;
         EXPECT_NE(r.out.find(text), std::string::npos) << args << "\n" << r.out;
     }
+}
+
+// kovbank help writes the pair of help files, or with a fault in the source nothing at all.
+TEST_F(KovbankCli, HelpWritesBothHelpFilesOrNeither) {
+    spit(dir_ / "help.txt", "notes\n@FIRST\nOne line.\n@SECOND\nTwo.\n");
+    fs::create_directory(dir_ / "run");
+    Result r = kovbank("help help.txt run");
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.out, "run/kovhelp.txt, run/kovhelp.ndx: 2 topics\n");
+    EXPECT_EQ(slurp(dir_ / "run" / "kovhelp.txt"), "@FIRST\nOne line.\n@SECOND\nTwo.\n");
+    EXPECT_EQ(slurp(dir_ / "run" / "kovhelp.ndx"), std::string("KOV 55 HELP INDEX\0 2\nFIRST\0 7\nSECOND\0 25\n", 41));
+    std::set<std::string> written;
+    for (const auto &e : fs::directory_iterator(dir_ / "run")) written.insert(e.path().filename().string());
+    EXPECT_EQ(written, (std::set<std::string>{"kovhelp.ndx", "kovhelp.txt"})) << "no temporary is left";
+
+    spit(dir_ / "bad.txt", "@FIRST\nfine\n@lower\n" + std::string(79, 'x') + "\n");
+    r = kovbank("help bad.txt run");
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_EQ(r.err,
+              "kovbank: bad.txt:3: topic name \"lower\" has lower-case letters; help looks topics up in upper case\n"
+              "kovbank: bad.txt:4: the line is 79 characters long; a help window shows 78\n"
+              "kovbank: 2 errors; no help files written\n");
+    EXPECT_EQ(slurp(dir_ / "run" / "kovhelp.txt"), "@FIRST\nOne line.\n@SECOND\nTwo.\n") << "the old files stay";
+
+    r = kovbank("help help.txt nodir");
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_EQ(r.err, "kovbank: cannot write into nodir: No such file or directory\n");
+    r = kovbank("help nope.txt run");
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_EQ(r.err, "kovbank: cannot read nope.txt: No such file or directory\n");
+    for (const char *args : {"help", "help help.txt", "help help.txt run extra"})
+        EXPECT_EQ(kovbank(args).rc, 2) << args;
+    r = kovbank("help --help");
+    EXPECT_EQ(r.rc, 0);
+    EXPECT_NE(r.out.find("at most 78 characters of printable ASCII"), std::string::npos) << r.out;
 }
 
 } // namespace

@@ -173,8 +173,8 @@ TEST_F(RadioTest, MousePressMarksAPressActivatedButton) {
     radio(0, "A", TWOBJ_GROUP | TWOBJ_MOUSEPRESS, &v[0]);
     TWOBJ *b = radio(1, "B", TWOBJ_GROUP | TWOBJ_MOUSEPRESS, &v[1]);
     twtStartForm(win, nullptr);
-    hlPushMouse(0x02, 1, 4, 10, hlTicks() + 100);
-    hlPushMouse(0x04, 0, 4, 10, hlTicks() + 102);
+    hlPushMouse(PC_MOU_LPRESS, PC_MOU_LEFT, 4, 10, hlTicks() + 100);
+    hlPushMouse(PC_MOU_LRELEASE, 0, 4, 10, hlTicks() + 102);
     twtPump();
     EXPECT_EQ(win->objfocus, b);
     EXPECT_EQ(v[1], 1);
