@@ -18,25 +18,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "cmdtest.h"
 #include "question.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string slurp(const fs::path &p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+std::string slurp(const fs::path &p) { return cmdSlurp(p); }
 
 void spit(const fs::path &p, const std::string &s) { std::ofstream(p, std::ios::binary) << s; }
 
-struct Result {
-    int rc;
-    std::string out, err;
-};
+using Result = CmdResult;
 
 class KovbankCli : public testing::Test {
 protected:
@@ -53,10 +46,8 @@ protected:
 
     // Runs kovbank in the work directory; standard input from the named file there.
     Result kovbank(const std::string &args, const std::string &input = "/dev/null") {
-        std::string cmd = "cd '" + dir_.string() + "' && '" KOVBANK_PATH "' " + args + " <" + input + " >'" +
-                          (root_ / "out").string() + "' 2>'" + (root_ / "err").string() + "'";
-        int status = std::system(cmd.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(root_ / "out"), slurp(root_ / "err")};
+        return cmdRun("cd '" + dir_.string() + "' && '" KOVBANK_PATH "' " + args + " <" + input, root_ / "out",
+                      root_ / "err");
     }
 
     std::set<std::string> entries() {
