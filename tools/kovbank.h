@@ -23,6 +23,8 @@ KovbankCommand kovbank_add_dump(CLI::App &app);
 KovbankCommand kovbank_add_check(CLI::App &app);
 KovbankCommand kovbank_add_stats(CLI::App &app);
 KovbankCommand kovbank_add_help(CLI::App &app);
+KovbankCommand kovbank_add_import(CLI::App &app);
+KovbankCommand kovbank_add_exam(CLI::App &app);
 
 extern const char kKovbankFooter[];
 
@@ -40,5 +42,8 @@ int kovbank_write_bank(const std::string &path, const std::string &image, size_t
 bool kovbank_load(const std::string &path, std::string &bytes);
 // Reads a question file and checks that it is one; says why on standard error when not.
 bool kovbank_load_bank(const std::string &path, std::string &image);
+// The subject a user named (a number 1 to 16 or a name the main page lists); 0, said on
+// standard error, when it names none.
+int kovbank_subject(const std::string &text);
 // Writes text to f and flushes; false when not all of it got out.
 bool kovbank_put(FILE *f, const std::string &text);
