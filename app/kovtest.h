@@ -35,6 +35,10 @@ int16_t SaveData_B(void);
 int16_t Count_Questions(void);
 // Reads record n into q; 1 when a whole record was read.
 int kovReadRecord(FILE *f, int n, QuestionStructure *q);
+// The questions of a subject among the first `records` records of f, read from its current
+// position (the start of a freshly opened file) in one sequential pass; a record the file
+// does not hold whole counts as not matching.
+int16_t kovCountSubject(FILE *f, int16_t subject, int records);
 
 // Main page.
 extern TWLBOXITEM Subjects[QSUBJECTS + 1];

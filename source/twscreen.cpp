@@ -17,6 +17,11 @@ int16_t bellstat = 1;
 
 namespace {
 
+// When the display last got a frame, or the program last came back from waiting for input.
+uint32_t frame_start = 0;
+
+uint32_t clock_ms(void) { return pc && pc->clockMs ? pc->clockMs() : 0; }
+
 bool screen_size_ok(int rows, int cols) { return rows >= 1 && cols >= 1 && rows * cols <= TWMAXCELLS; }
 
 [[noreturn]] void startup_error(int code) {
@@ -166,6 +171,7 @@ int twStart(int save) {
     else
         twInitVIO(save);
 
+    tw_FrameStart();
     TWCRT *crt = twOpenCRT(twvideo.cols, twvideo.rows, 7);
     if (crt) {
         for (size_t i = 0; i < static_cast<size_t>(crt->rows) * crt->cols; i++) {
@@ -340,8 +346,15 @@ void twPSOut(TWCRT *crt) {
     twBoxEmpty(&crt->chgbox);
     twCurUpdate(crt, wcurrent ? wcurrent : crt->root);
     twMouShow();
-    pc->vidPresent();
+    // Every flush of one input's work would otherwise be a frame of its own, intermediate
+    // states included (a window blanked before it is refilled).
+    if (clock_ms() - frame_start >= TWFRAME_MS) {
+        pc->vidPresent();
+        tw_FrameStart();
+    }
 }
+
+void tw_FrameStart(void) { frame_start = clock_ms(); }
 
 void twUpdateVIO(void) { twPSOut(twcrt); }
 
