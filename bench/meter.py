@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-# The terminal meter: runs the study guide and the programs a user might run instead in an 80x25
-# pseudo-terminal and prints start-up, bytes against the direct-redraw cost, replies, idle CPU, exit and memory.
+# The terminal meter: the study guide and the programs a user might run instead, in an 80x25 pty;
+# start-up, bytes against a direct redraw, replies, idle CPU, exit and memory beside their targets.
 import argparse
 import fcntl
 import os

@@ -48,7 +48,8 @@ check_ended() {
     local out
     for _ in $(seq 200); do
         out=$(tm capture-pane -p -t demo)
-        grep -q 'demo exited' <<<"$out" && break
+        # The modes stty prints come a moment after the exit line.
+        grep -q 'demo exited' <<<"$out" && grep -qw 'icanon' <<<"$out" && break
         sleep 0.1
     done
     grep -q 'demo exited 0' <<<"$out" || fail "the demo did not end with exit code 0"
