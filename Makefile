@@ -1,11 +1,12 @@
-# Front door of the build: make run, make test, make bench, make fuzz.
+# Front door of the build: make run, make test, make install, make bench, make fuzz.
 # CMake with Ninja does the work; this file only names the configurations.
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 WERROR ?= $(if $(KOV_WERROR),$(KOV_WERROR),OFF)
 CMAKE_FLAGS = -G Ninja -DKOV_WERROR=$(WERROR)
+PREFIX ?= /usr/local
 
-.PHONY: all bootstrap build build-asan run test test-normal test-asan bench fuzz soak clean
+.PHONY: all bootstrap build build-asan run run-fresh install test test-normal test-asan bench fuzz soak clean
 
 all: build
 
@@ -20,13 +21,19 @@ build-asan: bootstrap
 	@cmake -S . -B build-asan $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DKOV_SANITIZE=ON >/dev/null
 	@cmake --build build-asan -j $(JOBS)
 
-# The study guide on the sample question bank, in its own run directory:
-# it reads and writes "kovdata" in the current directory.
-run: build
+# The study guide on the sample question bank, in its own run directory: it reads and
+# writes "kovdata" in the current directory. An existing run/kovdata holds what an author
+# saved, so it is built only when missing; run-fresh builds it anew from the CSV.
+run run-fresh: build
 	@mkdir -p run
-	@if [ ! -f run/kovdata ] || [ data/questions.csv -nt run/kovdata ]; then \
-	  build/kovbank build data/questions.csv run/kovdata; fi
+	@scripts/runbank $(if $(filter run-fresh,$@),--fresh) build/kovbank data/questions.csv run/kovdata
+	@cp build/help/kovhelp.txt build/help/kovhelp.ndx run/
 	@cd run && ../build/kovtest
+
+# The programs, their manual pages and the sample bank under $(PREFIX), below $(DESTDIR) when
+# given (a staging directory for packaging).
+install: build
+	@DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)"
 
 test-normal: build
 	@cd build && ctest --output-on-failure -j $(JOBS)

@@ -1,12 +1,20 @@
 // The question file "kovdata": the one question buffer every page shares, reading and writing
-// a record by number, and the per-subject count shown on the main page (one pass over the file).
+// a record by number (a failed write undone), and the per-subject count (one pass over the file).
 #include "kovtest.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstddef>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+const char *KOVDATA = "kovdata";
 QuestionStructure Question;
 int16_t record = 1;
 int16_t maximum_question_number = QLASTSHOWN;
@@ -34,7 +42,147 @@ void clear_answers(void) { button1 = button2 = button3 = button4 = 0; }
 // of a seek and a read for every record.
 constexpr int COUNT_CHUNK = 16;
 
+// The message box wraps its text at its edge, in the middle of a word: a longer message is
+// broken at blanks into rows of this width, each following row indented as the first.
+constexpr size_t kBoxTextWidth = 30;
+
+std::string box_text(const std::string &text) {
+    std::string out;
+    std::string_view rest = text;
+    while (rest.size() > kBoxTextWidth) {
+        size_t cut = rest.substr(0, kBoxTextWidth + 1).rfind(' ');
+        if (cut == std::string_view::npos || cut == 0) cut = kBoxTextWidth;
+        std::string row(rest.substr(0, cut));
+        out += row + std::string(kBoxTextWidth - row.size(), ' ') + " ";
+        rest.remove_prefix(cut);
+        if (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+    }
+    return out + std::string(rest);
+}
+
+// pread and pwrite until all n bytes are through; err says why not, and done counts the bytes
+// that were written.
+bool read_at(int fd, char *buf, size_t n, off_t at, int &err) {
+    size_t done = 0;
+    while (done < n) {
+        ssize_t r = pread(fd, buf + done, n - done, at + static_cast<off_t>(done));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) {
+            err = r < 0 ? errno : EIO;
+            return false;
+        }
+        done += static_cast<size_t>(r);
+    }
+    return true;
+}
+
+bool write_at(int fd, const char *buf, size_t n, off_t at, size_t &done, int &err) {
+    done = 0;
+    while (done < n) {
+        ssize_t w = pwrite(fd, buf + done, n - done, at + static_cast<off_t>(done));
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) {
+            err = w < 0 ? errno : EIO;
+            return false;
+        }
+        done += static_cast<size_t>(w);
+    }
+    return true;
+}
+
+// The file as it was before a write: its length and the bytes of the record the write covers.
+struct SavedRecord {
+    off_t size;
+    size_t length; // bytes of the record that existed, QRECSIZE or fewer at the end
+    char bytes[QRECSIZE];
+};
+
+// Puts back what a failed write may have changed: the old bytes where it wrote, the old length
+// where it lengthened the file. False when even that failed.
+bool restore_record(int fd, const SavedRecord &old, off_t at, size_t written) {
+    size_t done;
+    int err;
+    bool ok = write_at(fd, old.bytes, std::min(written, old.length), at, done, err);
+    if (at + static_cast<off_t>(written) > old.size) ok = ftruncate(fd, old.size) == 0 && ok;
+    return fsync(fd) == 0 && ok;
+}
+
+// Writes q as the record at byte offset at of a regular file of the given size, or leaves the
+// file as it was; err says why not. The write is unbuffered and synced, so a full disk shows
+// here and not at some later flush.
+bool write_record(int fd, off_t size, const QuestionStructure &q, off_t at, int &err) {
+    SavedRecord old;
+    old.size = size;
+    old.length = at < size ? static_cast<size_t>(std::min<off_t>(QRECSIZE, size - at)) : 0;
+    if (!read_at(fd, old.bytes, old.length, at, err)) return false;
+    size_t written = 0;
+    bool ok = write_at(fd, reinterpret_cast<const char *>(&q), QRECSIZE, at, written, err);
+    if (ok && fsync(fd) != 0) {
+        ok = false;
+        err = errno;
+        written = QRECSIZE; // nothing is known of what reached the disk
+    }
+    if (!ok) restore_record(fd, old, at, written);
+    return ok;
+}
+
+// Writes the question buffer as the record at byte offset at; false, with the reason, when the
+// file is left as it was. Opening does not wait on a FIFO, and what is not a regular file is
+// refused before anything is written.
+bool save_record(off_t at, KovSaveFault &fault) {
+    struct stat st;
+    int fd = open(KOVDATA, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        int err = errno;
+        fault = stat(KOVDATA, &st) == 0 && !S_ISREG(st.st_mode) ? KOV_SAVE_NOT_REGULAR : kovSaveFault(err);
+        return false;
+    }
+    int err = 0;
+    bool ok = false;
+    if (fstat(fd, &st) != 0)
+        fault = kovSaveFault(errno);
+    else if (!S_ISREG(st.st_mode))
+        fault = KOV_SAVE_NOT_REGULAR;
+    else if (!(ok = write_record(fd, st.st_size, Question, at, err)))
+        fault = kovSaveFault(err);
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        fault = kovSaveFault(errno);
+    }
+    return ok;
+}
+
 } // namespace
+
+KovSaveFault kovSaveFault(int err) {
+    switch (err) {
+        case ENOSPC:
+        case EDQUOT: return KOV_SAVE_NO_SPACE;
+        case EROFS:
+        case EACCES:
+        case EPERM: return KOV_SAVE_READ_ONLY;
+        case EISDIR: return KOV_SAVE_NOT_REGULAR;
+        default: return KOV_SAVE_UNWRITABLE;
+    }
+}
+
+// The message box calls the question file kovdata whatever path the command line named: its
+// lines have room for the reason, not for a path, and there is only the one file in a run.
+std::string kovSaveMessage(KovSaveFault fault) {
+    switch (fault) {
+        case KOV_SAVE_NO_SPACE: return "NOT saved: no space left on the device";
+        case KOV_SAVE_READ_ONLY: return "NOT saved: kovdata is read-only";
+        case KOV_SAVE_NOT_REGULAR: return "NOT saved: kovdata is not a regular file";
+        case KOV_SAVE_UNWRITABLE: break;
+    }
+    return "NOT saved: kovdata unwritable";
+}
+
+FILE *kovOpenData(void) {
+    FILE *f = twFOpen(KOVDATA, "r+b");
+    if (!f && (errno == EACCES || errno == EPERM || errno == EROFS)) f = twFOpen(KOVDATA, "rb");
+    return f;
+}
 
 int kovReadRecord(FILE *f, int n, QuestionStructure *q) {
     record_length = static_cast<uint32_t>(n) * QRECSIZE;
@@ -46,7 +194,7 @@ int kovReadRecord(FILE *f, int n, QuestionStructure *q) {
 
 int16_t ReadData(void) {
     twWinErase(win, 0);
-    fp = twFOpen(KOVDATA, "r+b");
+    fp = kovOpenData();
     if (!fp) {
         twWinAtSay(win, 2, 2, "Data file corrupt or missing...or can't run from CD.");
         twUpdateVIO();
@@ -79,22 +227,27 @@ int16_t SaveData_B(void) {
         twUrgentMsg("NOT saved: number below 0");
         return 0;
     }
-    fp = twFOpen(KOVDATA, "r+b");
-    bool saved = false;
-    if (fp) {
-        saved = std::fseek(fp, static_cast<long>(record_length), SEEK_SET) == 0 &&
-                std::fwrite(&Question, QRECSIZE, 1, fp) == 1;
-        saved = twFClose(fp) == 0 && saved;
-        fp = nullptr;
-    }
-    // An author's work must not vanish without a word: a write that did not happen says so.
-    if (!saved) twUrgentMsg("NOT saved: kovdata unwritable");
+    // Past the file size limit SIGXFSZ would end the program in the middle of the record;
+    // ignored, the write fails with EFBIG and the old bytes are put back.
+    struct sigaction ignore {
+    }, before{};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGXFSZ, &ignore, &before);
+    KovSaveFault fault = KOV_SAVE_UNWRITABLE;
+    bool saved = save_record(static_cast<off_t>(record_length), fault);
+    sigaction(SIGXFSZ, &before, nullptr);
+    // An author's work must not vanish without a word: a write that did not happen says why.
+    if (!saved) twUrgentMsg(box_text(kovSaveMessage(fault)).c_str());
     return 0;
 }
 
 int16_t kovCountSubject(FILE *f, int16_t subject, int records) {
     std::vector<unsigned char> buf(COUNT_CHUNK * QRECSIZE);
     int16_t count = 0;
+    // Positioned like every record read: what cannot be (a FIFO in the file's place) holds no
+    // record, and a read from it would wait for ever.
+    if (std::fseek(f, 0, SEEK_SET) != 0) records = 0;
     for (int n = 0; n < records;) {
         size_t want = static_cast<size_t>(std::min(COUNT_CHUNK, records - n));
         size_t got = std::fread(buf.data(), QRECSIZE, want, f);
@@ -115,7 +268,7 @@ int16_t kovCountSubject(FILE *f, int16_t subject, int records) {
 
 int16_t Count_Questions(void) {
     int16_t count = 0;
-    qp = twFOpen(KOVDATA, "r+b");
+    qp = kovOpenData();
     if (qp) {
         count = kovCountSubject(qp, num1, maximum_question_number);
         twFClose(qp);

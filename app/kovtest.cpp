@@ -1,8 +1,11 @@
-// The program's entry: the state every run starts from, the output window and the main page,
-// the event loop, and the blank screen the program leaves behind.
+// The program's entry: the state every run starts from, the help files beside the question
+// file, the output window and the main page, the event loop, and the blank screen it leaves.
 #include "kovtest.h"
 
 #include <cstring>
+#include <string>
+
+#include "question_page.h"
 
 namespace {
 
@@ -25,15 +28,58 @@ void reset_state(void) {
     for (int16_t *m : marks) *m = 0;
 }
 
+// The help window's box while the program's help is open: the width of the screen, so that
+// a help line of 78 characters shows whole, under the main page's title.
+constexpr int16_t HELP_UP = 1, HELP_LF = 0, HELP_LO = 22, HELP_RT = 79;
+
+TWHELPWIN help_saved;
+bool help_open = false;
+
+// The directory part of a path, with its slash ("" for a name alone).
+std::string dir_of(const char *path) {
+    const char *slash = std::strrchr(path, '/');
+    return slash ? std::string(path, static_cast<size_t>(slash - path) + 1) : std::string();
+}
+
 } // namespace
+
+void kovHelpOpen(void) {
+    std::string dir = dir_of(KOVDATA);
+    std::string text = dir + KOVHELPTEXT, index = dir + KOVHELPINDEX;
+    // Help that lists no topic is no help: without it every control says "NO HELP FOUND".
+    if (twHelpOpen(text.c_str(), index.c_str()) < 1) {
+        twHelpClose();
+        return;
+    }
+    help_saved = twHelpWin;
+    help_open = true;
+    twHelpWin.up = HELP_UP;
+    twHelpWin.lf = HELP_LF;
+    twHelpWin.lo = HELP_LO;
+    twHelpWin.rt = HELP_RT;
+}
+
+void kovHelpClose(void) {
+    twHelpClose();
+    if (!help_open) return;
+    twHelpWin.up = help_saved.up;
+    twHelpWin.lf = help_saved.lf;
+    twHelpWin.lo = help_saved.lo;
+    twHelpWin.rt = help_saved.rt;
+    help_open = false;
+}
 
 int kovMain(void) {
     reset_state();
     twStart(0);
-    win = twWinOpenX(12, 1, 23, 79, "", TWW_VSCROLL, 30, 76, twStdBorder(), twColorFromID(1));
+    kovHelpOpen();
+    // The question page's buffer, which the layout model of question_page.h describes.
+    win = twWinOpenX(12, 1, 23, 79, "", TWW_VSCROLL, kQuestionPageRows, kQuestionPageCols, twStdBorder(),
+                     twColorFromID(1));
     if (win) win->id = ID_OUTPUT;
     MainControlForm();
     twProcessEvents();
+    kovHelpClose();
     twEnd();
     // The text screen is left blank with the cursor home, as the program found the system.
     twBlankScreen();

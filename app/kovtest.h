@@ -6,9 +6,14 @@
 #include "tw.h"
 
 #include <cstdio>
+#include <string>
 
 // The program's entry on whatever PC services are in use; returns after the event loop ends.
 int kovMain(void);
+// Opens the help files found beside the question file, and closes them at the end; without
+// them (or with an index of no topics) help stays as the toolkit has it: "NO HELP FOUND".
+void kovHelpOpen(void);
+void kovHelpClose(void);
 
 // Question file and shared state.
 extern QuestionStructure Question;
@@ -23,8 +28,11 @@ extern TWWIN *win;
 extern int TRUE;
 extern int FALSE;
 
-constexpr const char *KOVDATA = "kovdata";
-constexpr int OUTP_WIN_WIDTH = 80;
+// The question file: "kovdata" in the current directory unless the command line names another.
+extern const char *KOVDATA;
+// The help text file and its index, beside the question file.
+constexpr const char *KOVHELPTEXT = "kovhelp.txt";
+constexpr const char *KOVHELPINDEX = "kovhelp.ndx";
 constexpr int ID_MAINPAGE = 101;
 constexpr int ID_OUTPUT = 102;
 constexpr int ID_PAGE = 103;
@@ -35,9 +43,16 @@ int16_t SaveData_B(void);
 int16_t Count_Questions(void);
 // Reads record n into q; 1 when a whole record was read.
 int kovReadRecord(FILE *f, int n, QuestionStructure *q);
-// The questions of a subject among the first `records` records of f, read from its current
-// position (the start of a freshly opened file) in one sequential pass; a record the file
-// does not hold whole counts as not matching.
+// Opens kovdata for reading: for writing too, as it has always been opened, or for reading
+// alone when writing is not allowed (a bank installed read-only), so that studying works and
+// only a save is refused. Null when it cannot be opened.
+FILE *kovOpenData(void);
+// What stopped a save, from the error number of the call that failed, and its message.
+enum KovSaveFault { KOV_SAVE_NO_SPACE, KOV_SAVE_READ_ONLY, KOV_SAVE_NOT_REGULAR, KOV_SAVE_UNWRITABLE };
+KovSaveFault kovSaveFault(int err);
+std::string kovSaveMessage(KovSaveFault fault);
+// The questions of a subject among the first `records` records of f, read from its start in
+// one sequential pass; a record the file does not hold whole counts as not matching.
 int16_t kovCountSubject(FILE *f, int16_t subject, int records);
 
 // Main page.

@@ -1,20 +1,47 @@
-// The study guide program: runs the study guide on the terminal, refusing a terminal too
-// small for its 80 x 25 pages with a clear message instead of a garbled screen.
+// The study guide program: reads its command line, then runs the study guide on the terminal,
+// waiting with a notice while the terminal is smaller than the 80 x 25 its pages need.
+#include "cmdline.h"
 #include "kovtest.h"
 #include "pc_term.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
-int main(void) {
-    const PCSERVICES *term = pcTerminal();
+namespace {
+
+constexpr int kNeedRows = 25, kNeedCols = 80;
+
+// --help and --version: standard output only, the terminal untouched; a failed write is an
+// error like any other (kovtest --help >/dev/full).
+int print_text(const char *text) {
+    if (std::fputs(text, stdout) != EOF && std::fflush(stdout) == 0) return 0;
+    std::fprintf(stderr, "%s: cannot write standard output: %s\n", KOV_PROGNAME, std::strerror(errno));
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    KovArgs args = kov_args_parse(argc, argv);
+    switch (args.action) {
+        case KOV_ARGS_HELP: return print_text(kov_args_help());
+        case KOV_ARGS_VERSION: return print_text(kov_args_version().c_str());
+        case KOV_ARGS_USAGE: std::fprintf(stderr, "%s\n", args.error.c_str()); return KOV_EXIT_USAGE;
+        default: break;
+    }
+    KOVDATA = args.kovdata;
+    twProgName = KOV_PROGNAME;
+
+    const PCSERVICES *term = pcTerminal(KOV_PROGNAME);
     if (!term) return 1;
-    int cols = term->biosByte(PC_BDA_COLS), rows = term->biosByte(PC_BDA_ROWS) + 1;
-    if (cols < 80 || rows < 25) {
+    if (!pcTerminalAwaitSize(kNeedRows, kNeedCols, "The study guide")) {
+        int cols = term->biosByte(PC_BDA_COLS), rows = term->biosByte(PC_BDA_ROWS) + 1;
         pcTerminalClose();
         std::fprintf(stderr,
-                     "kovtest: the study guide needs a terminal of at least 80 columns and 25 rows; "
+                     "%s: the study guide needs a terminal of at least %d columns and %d rows; "
                      "this one has %d columns and %d rows.\n",
-                     cols, rows);
+                     KOV_PROGNAME, kNeedCols, kNeedRows, cols, rows);
         return 1;
     }
     pcUse(term);

@@ -50,6 +50,35 @@ struct Radio {
     TWOBJ **obj;
 };
 
+// Keys that scroll the question output window whatever control has the focus, the scroll
+// bar following: by a row or by a view, with Ctrl or, for terminals that send no Ctrl with
+// the arrows, with Alt. Key codes are 0x100 + the scan code the BIOS gives the combination.
+struct ScrollKey {
+    int16_t key;
+    int16_t msg;
+};
+
+const ScrollKey kScrollKeys[] = {
+    {.key = 0x18D, .msg = TWM_PORT_LINEUP},   // Ctrl+Up
+    {.key = 0x191, .msg = TWM_PORT_LINEDOWN}, // Ctrl+Down
+    {.key = 0x184, .msg = TWM_PORT_PAGEUP},   // Ctrl+PgUp
+    {.key = 0x176, .msg = TWM_PORT_PAGEDOWN}, // Ctrl+PgDn
+    {.key = 0x198, .msg = TWM_PORT_LINEUP},   // Alt+Up
+    {.key = 0x1A0, .msg = TWM_PORT_LINEDOWN}, // Alt+Down
+    {.key = 0x199, .msg = TWM_PORT_PAGEUP},   // Alt+PgUp
+    {.key = 0x1A1, .msg = TWM_PORT_PAGEDOWN}, // Alt+PgDn
+};
+
+// The scroll message of a key on the main page, 0 for any other key or page. The keypad's
+// twins of the enhanced keyboard (bit 0x200) scroll too.
+int16_t scroll_message(void *to, int key) {
+    TWWIN *page = twWinFromVoid(to);
+    if (!page || page->id != ID_MAINPAGE) return 0;
+    for (const ScrollKey &k : kScrollKeys)
+        if (key == k.key || (key & 0xFDFF) == k.key) return k.msg;
+    return 0;
+}
+
 const Radio kAnswers[] = {
     {2, "Choice 1 or A", &button1, &rb1_obj},
     {4, "Choice 2 or B", &button2, &rb2_obj},
@@ -64,6 +93,12 @@ int16_t DataInpFilter(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3)
         TWOBJ *quit = twObjFromID(ID_QUIT);
         twPostMsg(TWM_SETFOCUS, quit, 1, 0, 0);
         return twPostMsg(TWM_EXECUTE, quit, 0, 0, 0);
+    }
+    if (msg == TWM_KEY) {
+        if (int16_t scroll = scroll_message(to, static_cast<uint16_t>(twParamKey(p1)))) {
+            if (TWWIN *out = twWinFromID(ID_OUTPUT)) twSendMsg(scroll, out, 0, 0, 0);
+            return 0;
+        }
     }
     return twDefaultWinFilter(msg, to, p1, p2, p3);
 }

@@ -1,8 +1,8 @@
 // Question navigation and display: PREV, NEXT, BOF and EOF, the subject searches (one open of
-// the file each, record by record), and writing the question and its choices into the output window.
+// the file each), and writing the question and its choices into the output window.
 #include "kovtest.h"
 
-#include <cstring>
+#include "question_page.h"
 
 int16_t SavedQuestionValue = 0;
 int16_t Not_Completed = 1;
@@ -28,7 +28,7 @@ void show_found(void) {
 // (a reopening for every record cost more than the reads); a file that cannot be opened
 // matches nothing.
 bool search(int dir, int16_t stop) {
-    fp = twFOpen(KOVDATA, "r+b");
+    fp = kovOpenData();
     bool found = false;
     while (record != stop && !found) {
         record = static_cast<int16_t>(record + dir);
@@ -37,11 +37,6 @@ bool search(int dir, int16_t stop) {
     if (fp) twFClose(fp);
     fp = nullptr;
     return found;
-}
-
-int step(const char *t) {
-    int q = static_cast<int>(std::strlen(t)) / OUTP_WIN_WIDTH;
-    return q + (q > 1 ? q : 1);
 }
 
 void first_navigation(int16_t start) {
@@ -97,22 +92,17 @@ void PrintQuestion(void) {
     file_error = ReadData();
     if (file_error == -1) return;
     twWinOff(win);
-    twWinAtSay(win, 1, 2, "Question");
-    twAtSayNumX(win, 1, 11, &record, "999", TWEF_INT, ATTR_NUMBER, TWOF_DEFAULT, 0);
-    twWinAtSay(win, 3, 2, Question.Question_text);
-    const char *choices[] = {Question.Choice1, Question.Choice2, Question.Choice3, Question.Choice4};
-    int row = 4 + step(Question.Question_text);
-    for (const char *c : choices) {
-        twWinAtSay(win, row, 2, c);
-        row += step(c);
-    }
-    if (!button1 && !button2 && !button3 && !button4) {
-        twWinAtSay(win, row + 1, 7, "* Click on the corrosponding \"Choice\"");
-        twWinAtSay(win, row + 2, 9, "to select your answer - grade by pressing");
-        twWinAtSay(win, row + 3, 9, "the \"Get/Grade Question\" pushbutton.");
-        twWinAtSay(win, row + 4, 7, "* You can redraw the question also by selecting");
-        twWinAtSay(win, row + 5, 9, "\"Get/Grade Question\" without selecting any choices.");
-    }
+    twWinAtSay(win, kQuestionPageHeadingRow, kQuestionPageLabelCol, kQuestionPageLabel);
+    twAtSayNumX(win, kQuestionPageHeadingRow, kQuestionPageNumberCol, &record, "999", TWEF_INT, ATTR_NUMBER,
+                TWOF_DEFAULT, 0);
+    const char *texts[kQuestionPageTexts] = {Question.Question_text, Question.Choice1, Question.Choice2,
+                                             Question.Choice3, Question.Choice4};
+    QuestionPagePlan plan = question_page_plan({texts[0], texts[1], texts[2], texts[3], texts[4]});
+    for (int t = 0; t < kQuestionPageTexts; t++) twWinAtSay(win, plan.text_row[t], kQuestionPageTextCol, texts[t]);
+    if (!button1 && !button2 && !button3 && !button4)
+        for (int k = 0; k < kQuestionPageInstructionLines; k++)
+            twWinAtSay(win, plan.instructions_row + k, kQuestionPageInstructions[k].col,
+                       kQuestionPageInstructions[k].text);
     twWinMovePort(win, -14, 0);
     twWinOn(win);
     twUpdateVIO();

@@ -1,6 +1,9 @@
 // Speed of the question bank tool on the largest bank the editor can address: 1000 full
-// questions read from CSV, laid out as kovdata, and read back with every check.
+// questions read from CSV, laid out as kovdata, and read back with every check; and the
+// memory of reading a CSV that is nothing but errors.
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include "bank.h"
 
@@ -35,6 +38,21 @@ void BM_DumpCsv(benchmark::State &state) {
     for (auto _ : state) benchmark::DoNotOptimize(bank_write_csv(decoded.questions));
 }
 BENCHMARK(BM_DumpCsv)->Unit(benchmark::kMillisecond);
+
+// A million bad rows: the reader keeps a hundred messages and counts the rest, so its memory
+// follows the input's size and not the number of errors (the peak shows as maxrss_MB).
+void BM_ReadCsvMillionBadRows(benchmark::State &state) {
+    std::string csv = std::string(kBankCsvHeader) + "\n";
+    for (int r = 0; r < 1000000; r++) csv += "x,1,1,Q,a,b,c,d,e\n";
+    size_t kept = 0;
+    for (auto _ : state) kept = bank_read_csv(csv, "bench.csv").errors.size();
+    struct rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["kept"] = static_cast<double>(kept);
+    state.counters["maxrss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * csv.size()));
+}
+BENCHMARK(BM_ReadCsvMillionBadRows)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -26,7 +26,11 @@ void round_trip(const BankCsvResult &read) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::string bytes(reinterpret_cast<const char *>(data), size);
     round_trip(bank_read_csv(bytes, "fuzz.csv"));
+    // A spreadsheet's settings: another separator, Windows-1252, typography made plain.
+    round_trip(bank_read_csv(bytes, "fuzz.csv", {.delimiter = ';', .cp1252 = true, .typography = true}));
+    bank_check_image(bytes);
     BankDecoded decoded = bank_decode(bytes);
+    for (const BankQuestion &q : decoded.questions) bank_layout_warnings(q);
     bank_format_stats(bank_stats(decoded), "fuzz");
     bank_write_json(decoded.questions);
     return 0;

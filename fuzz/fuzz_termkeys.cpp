@@ -16,10 +16,21 @@ struct Out {
     }
 };
 
+constexpr uint16_t kButtons = PC_MOU_LEFT | PC_MOU_RIGHT | PC_MOU_MIDDLE;
+
+// A mouse report is a button report, or a wheel report of one notch alone.
+bool well_formed_mouse(const TKEVENT &ev) {
+    if (ev.row < 0 || ev.col < 0 || (ev.buttons & PC_MOU_HELD & ~kButtons)) return false;
+    if (ev.cond & PC_MOU_WHEEL) {
+        int notches = pcMouWheelNotches(ev.buttons);
+        return ev.cond == PC_MOU_WHEEL && (notches == 1 || notches == -1);
+    }
+    return ev.cond != 0 && (ev.cond & ~PC_MOU_ALLEVENTS) == 0 && (ev.buttons & ~kButtons) == 0;
+}
+
 void check(const TKEVENT &ev) {
     if (ev.kind == TK_KEY && ev.key == 0) std::abort();
-    if (ev.kind == TK_MOUSE && (ev.cond == 0 || ev.cond > 0x7F || ev.buttons > 7 || ev.row < 0 || ev.col < 0))
-        std::abort();
+    if (ev.kind == TK_MOUSE && !well_formed_mouse(ev)) std::abort();
     if (ev.kind != TK_KEY && ev.kind != TK_MOUSE) std::abort();
 }
 

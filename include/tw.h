@@ -198,6 +198,12 @@ int twGetScreen(void);
 int twPutScreen(void);
 int twColorMon(void);
 [[noreturn]] void twTerror(const char *msg);
+// The program's name, set by the program before twStart: the toolkit's fatal messages on
+// standard error then begin with it ("kovtest: TERMINAL ERROR: ..."), as a Linux program's
+// do. Null (the default) prints them as the toolkit always has.
+extern const char *twProgName;
+// One line of a fatal message on standard error, after the program's name when there is one.
+void tw_error_line(const char *text);
 
 // ---------------------------------------------------------------------------------------
 // Screen image, cursor and bell
@@ -359,6 +365,8 @@ enum : int16_t {
     TWM_MOUSEUP = 1026,
     TWM_MOUSEDRAG = 1027,
     TWM_MOUSEMOVE = 1028,
+    TWM_MOUSEWHEELUP = 1029,   // one notch of the wheel away from the user
+    TWM_MOUSEWHEELDOWN = 1030, // one notch towards the user
     TWM_DBLCLICK = 1032,
 };
 
@@ -446,6 +454,22 @@ struct TWMOUEVENT {
     int16_t event;
     uint32_t ticks;
 };
+
+// Event codes of the mouse queue: one movement or one press per event (a report of movement
+// is a move even when it also reports a press); 0 is a release.
+enum : int16_t {
+    TWMOU_EV_RELEASE = 0x00,
+    TWMOU_EV_MOVE = 0x01,   // moved, no button down
+    TWMOU_EV_LDRAG = 0x02,  // moved with the left button down
+    TWMOU_EV_LPRESS = 0x04, // left button pressed
+    TWMOU_EV_RDRAG = 0x08,  // moved with the right button down (left up)
+    TWMOU_EV_RPRESS = 0x10,
+    TWMOU_EV_MDRAG = 0x20, // moved with the middle button down (left and right up)
+    TWMOU_EV_MPRESS = 0x40,
+    TWMOU_EV_WHEEL = 0x80, // the wheel turned; the high byte holds the signed notches, negative up
+};
+
+inline int twMouWheelNotches(int16_t event) { return static_cast<int8_t>(static_cast<uint16_t>(event) >> 8); }
 
 constexpr int TWMQSLOTS = 15;
 
@@ -968,6 +992,9 @@ int16_t twlb_scrlitemdown(TWLBOX *lb);
 int16_t twlb_scrlitemup(TWLBOX *lb);
 int16_t twlb_scrlpagedown(TWLBOX *lb);
 int16_t twlb_scrlpageup(TWLBOX *lb);
+// Type-ahead: the next item (round from the last to the first) whose shown text begins with
+// ch, leading blanks and case aside.
+int16_t twlb_seekitem(TWLBOX *lb, int ch);
 int tw_sbar_calc(int low, int pos, int range, int track);
 void tw_sbar_draw(TWWIN *win, int row, int col, int len, int pos, int horizontal, TWBORDER *border, int attr1,
                   int attr2);
@@ -1264,6 +1291,8 @@ extern int16_t xhkey;
 
 int16_t twHelpOpen(const char *textfile, const char *indexfile);
 int16_t twHelpClose(void);
+// The end of the toolkit for help: a help file left open is closed and the index forgotten.
+void tw_HelpEnd(void);
 int16_t twHelpLoad(FILE *file, TWHELPNDX *table);
 // Help for p, a window (the topic list) or a control (the topic of its help key).
 int16_t twHelpWindow(void *p);

@@ -4,10 +4,39 @@
 
 #include <cstdint>
 
-// The event routine a program hands to the mouse driver: condition mask (0x01 moved,
-// 0x02/0x04 left pressed/released, 0x08/0x10 right, 0x20/0x40 middle), button state
-// (1 left, 2 right, 4 middle) and the pointer position in pixels (cell x 8).
+// The event routine a program hands to the mouse driver: condition mask, button state and
+// the pointer position in pixels (cell x 8).
 typedef void (*PCMOUSEROUTINE)(uint16_t cond, uint16_t buttons, uint16_t x, uint16_t y);
+
+// Condition mask bits: what happened since the last call; also the event mask a program
+// gives the driver (which of them call its routine).
+enum : uint16_t {
+    PC_MOU_MOVED = 0x01,
+    PC_MOU_LPRESS = 0x02,
+    PC_MOU_LRELEASE = 0x04,
+    PC_MOU_RPRESS = 0x08,
+    PC_MOU_RRELEASE = 0x10,
+    PC_MOU_MPRESS = 0x20,
+    PC_MOU_MRELEASE = 0x40,
+    // The wheel turned, as the wheel mouse drivers of DOS report it: the button state's
+    // high byte holds the signed count of notches, negative away from the user (up).
+    PC_MOU_WHEEL = 0x80,
+    PC_MOU_ALLEVENTS = 0xFF,
+};
+
+// Button state after the event, low byte: the buttons held.
+enum : uint16_t {
+    PC_MOU_LEFT = 0x01,
+    PC_MOU_RIGHT = 0x02,
+    PC_MOU_MIDDLE = 0x04,
+    PC_MOU_HELD = 0x00FF,
+};
+
+// The button state of a wheel report: the buttons held and the notches turned.
+constexpr uint16_t pcMouWheelState(int notches, uint16_t held) {
+    return static_cast<uint16_t>((static_cast<unsigned>(notches) & 0xFFu) << 8 | (held & PC_MOU_HELD));
+}
+constexpr int pcMouWheelNotches(uint16_t buttons) { return static_cast<int8_t>(buttons >> 8); }
 
 // BIOS data area offsets (segment 0x40) that the toolkit reads.
 enum : uint16_t {

@@ -62,6 +62,7 @@ const char kKeysOn[] = "\033[>4;1m";
 const char kKeysOff[] = "\033[>4m";
 char g_progmode[96];
 size_t g_progmodelen = 0;
+const char *g_progname = nullptr; // what the backend's messages on standard error begin with
 
 void write_all(const char *s, size_t n) {
     while (n > 0) {
@@ -233,9 +234,16 @@ void prepare_glyphs(void) {
     }
 }
 
+// NO_COLOR set and not empty: the terminal is driven as a monochrome adapter, renditions
+// only, and says so to the BIOS reads, so that the toolkit picks the monochrome schemes.
+bool colour_refused(void) {
+    const char *s = std::getenv("NO_COLOR");
+    return s && *s;
+}
+
 void prepare_colors(void) {
     T.mode = TA_MONO;
-    if (!has_colors() || start_color() == ERR) return;
+    if (colour_refused() || !has_colors() || start_color() == ERR) return;
     // Every cell the program draws names its own pair, so pair 0 is only what curses returns
     // to between updates: as the terminal's own colours that costs the least, and a terminal
     // without background colour erase can clear the screen instead of writing blanks.
@@ -273,6 +281,19 @@ void mark_all_dirty(void) {
     std::fill(T.dirty.begin(), T.dirty.end(), 1);
     T.ndirty = static_cast<long>(T.dirty.size());
     T.curdirty = true;
+}
+
+// The emulated screen at the terminal's present size, blank (0x20 in 0x07), all to be drawn.
+void screen_fit(void) {
+    emulated_size(T.trows, T.tcols, &T.rows, &T.cols);
+    size_t cells = static_cast<size_t>(T.rows) * T.cols;
+    T.vid.assign(cells * 2, 0);
+    for (size_t i = 0; i < cells; i++) {
+        T.vid[2 * i] = 0x20;
+        T.vid[2 * i + 1] = 0x07;
+    }
+    T.dirty.assign(cells, 0);
+    mark_all_dirty();
 }
 
 bool on_screen(int row, int col) { return row >= 0 && col >= 0 && row < T.rows && col < T.cols; }
@@ -418,9 +439,17 @@ void check_signals(void) {
     }
 }
 
+// A message of the backend's own on standard error, after the program's name.
+void term_report(const char *text) {
+    if (g_progname)
+        std::fprintf(stderr, "%s: %s\n", g_progname, text);
+    else
+        std::fprintf(stderr, "%s\n", text);
+}
+
 [[noreturn]] void hang_up(void) {
     term_restore();
-    std::fprintf(stderr, "The terminal has gone away (end of input); ending.\n");
+    term_report("the terminal has gone away (end of input); ending.");
     std::exit(129);
 }
 
@@ -436,12 +465,13 @@ void deliver(const TKEVENT &ev) {
     // A terminal reports no movement while no button is down, so a pointer that jumped to
     // another cell is reported as moved first, as a mouse driver would have done: two quick
     // clicks on different cells are two clicks, not a double click.
-    bool moved = (ev.cond & 0x01) || row != T.mouserow || col != T.mousecol;
-    if (moved && !(ev.cond & 0x01) && T.mouserow >= 0 && T.routine && (T.routinemask & 0x01))
-        T.routine(0x01, T.mousebuttons, static_cast<uint16_t>(col * 8), static_cast<uint16_t>(row * 8));
+    bool moved = (ev.cond & PC_MOU_MOVED) || row != T.mouserow || col != T.mousecol;
+    if (moved && !(ev.cond & PC_MOU_MOVED) && T.mouserow >= 0 && T.routine && (T.routinemask & PC_MOU_MOVED))
+        T.routine(PC_MOU_MOVED, T.mousebuttons, static_cast<uint16_t>(col * 8), static_cast<uint16_t>(row * 8));
     T.mouserow = row;
     T.mousecol = col;
-    T.mousebuttons = ev.buttons;
+    // A wheel report's high byte counts its notches, not buttons.
+    T.mousebuttons = ev.buttons & PC_MOU_HELD;
     if (!T.routine || !(ev.cond & T.routinemask)) return;
     T.routine(ev.cond, ev.buttons, static_cast<uint16_t>(col * 8), static_cast<uint16_t>(row * 8));
 }
@@ -476,6 +506,28 @@ void pump(void) {
         decode(false);
     }
     if (tkPending(&T.dec) && now_ms() - T.lastbyte >= T.escdelay) decode(true);
+}
+
+// ---- A terminal too small for the program: a notice, centred, until a resize makes room.
+
+void notice_line(int row, const char *text) {
+    int len = static_cast<int>(std::strlen(text));
+    int col = len < T.cols ? (T.cols - len) / 2 : 0;
+    for (int i = 0; i < len && col + i < T.cols; i++) put_cell(row, col + i, static_cast<uint8_t>(text[i]), 0x07);
+}
+
+void notice_draw(int rows, int cols, const char *who) {
+    char need[160], now[64];
+    std::snprintf(need, sizeof need, "%s needs %d x %d (columns x rows);", who, cols, rows);
+    std::snprintf(now, sizeof now, "this terminal is %d x %d:", T.tcols, T.trows);
+    const char *lines[] = {need, now, "enlarge the window, or press Esc to leave"};
+    screen_fit();
+    int top = T.rows > 3 ? (T.rows - 3) / 2 : 0;
+    for (int i = 0; i < 3 && top + i < T.rows; i++) notice_line(top + i, lines[i]);
+    T.currow = kCursorOffRow;
+    T.curcol = 0;
+    T.curdirty = true;
+    present();
 }
 
 // ---- The services.
@@ -634,7 +686,9 @@ int esc_delay_from_env(void) {
 }
 
 bool fail(const char *what) {
-    std::fprintf(stderr, "Cannot use the terminal: %s.\n", what);
+    char text[160];
+    std::snprintf(text, sizeof text, "cannot use the terminal: %s.", what);
+    term_report(text);
     return false;
 }
 
@@ -688,15 +742,7 @@ bool open_terminal(void) {
 
     terminal_size(&T.trows, &T.tcols);
     if (T.trows != LINES || T.tcols != COLS) resizeterm(T.trows, T.tcols);
-    emulated_size(T.trows, T.tcols, &T.rows, &T.cols);
-    size_t cells = static_cast<size_t>(T.rows) * T.cols;
-    T.vid.assign(cells * 2, 0);
-    for (size_t i = 0; i < cells; i++) {
-        T.vid[2 * i] = 0x20;
-        T.vid[2 * i + 1] = 0x07;
-    }
-    T.dirty.assign(cells, 0);
-    mark_all_dirty();
+    screen_fit();
     tkInit(&T.dec, T.utf8);
     T.escdelay = esc_delay_from_env();
 
@@ -706,9 +752,32 @@ bool open_terminal(void) {
 
 } // namespace
 
-const PCSERVICES *pcTerminal(void) {
+const PCSERVICES *pcTerminal(const char *progname) {
     if (T.open) return &kTerminal;
+    g_progname = progname;
     return open_terminal() ? &kTerminal : nullptr;
+}
+
+bool pcTerminalAwaitSize(int rows, int cols, const char *who) {
+    if (!T.open) return false;
+    int shownrows = -1, showncols = -1;
+    while (T.trows < rows || T.tcols < cols) {
+        if (T.trows != shownrows || T.tcols != showncols) {
+            notice_draw(rows, cols, who);
+            shownrows = T.trows;
+            showncols = T.tcols;
+        }
+        // Blocks until a key, a mouse report or a signal; a resize is taken in by then.
+        term_wait(-1);
+        if (!g_active) return false;
+        while (term_key_ready()) {
+            uint8_t ascii = static_cast<uint8_t>(term_key_read() & 0xFF);
+            if (ascii == 27 || ascii == 'q' || ascii == 'Q') return false;
+        }
+    }
+    // The program starts on a blank screen of the size the terminal has now.
+    if (shownrows >= 0) screen_fit();
+    return true;
 }
 
 void pcTerminalClose(void) { term_restore(); }

@@ -237,21 +237,46 @@ int decode_utf8(const uint8_t *p, size_t n, bool flush, TKEVENT *ev, size_t *use
     return char_event(cp, ev, need, used);
 }
 
+// xterm's button byte: buttons 0 to 2 (3 is a release in the X10 form), 32 for motion, 64
+// for the wheel (64 up, 65 down, 66 and 67 sideways) and 128 for the extra buttons 8 to 11;
+// 4, 8 and 16 are Shift, Meta and Ctrl.
+constexpr unsigned XB_BUTTON = 3, XB_NOBUTTON = 3, XB_MOTION = 32, XB_WHEEL = 64, XB_EXTRA = 128;
+
+void mouse_cell(TKEVENT *ev, int row, int col) {
+    ev->col = col < 0 ? 0 : col;
+    ev->row = row < 0 ? 0 : row;
+}
+
+// Terminals report each wheel notch as a press of button 64 (up) or 65 (down) without a
+// release: it becomes the driver's wheel report of one notch, the held buttons unchanged.
+// Sideways turns, and the release form some terminals send as well, make no event.
+int wheel_event(unsigned b, bool release, int col, int row, uint16_t buttons, TKEVENT *ev, size_t n, size_t *used) {
+    unsigned dir = b & XB_BUTTON;
+    if (release || dir > 1) return drop(n, used);
+    ev->kind = TK_MOUSE;
+    ev->cond = PC_MOU_WHEEL;
+    ev->buttons = pcMouWheelState(dir == 0 ? -1 : 1, buttons);
+    mouse_cell(ev, row, col);
+    *used = n;
+    return TK_DONE;
+}
+
 // Mouse report, already split into the xterm button byte and a zero-based cell.
 int mouse_event(unsigned b, bool release, int col, int row, uint16_t *buttons, TKEVENT *ev, size_t n, size_t *used) {
-    static constexpr uint16_t kBit[3] = {1, 4, 2}; // left, middle, right
-    static constexpr uint16_t kPress[3] = {0x02, 0x20, 0x08};
-    static constexpr uint16_t kRelease[3] = {0x04, 0x40, 0x10};
-    if (b & (64 | 128)) return drop(n, used); // wheel and extra buttons
-    unsigned btn = b & 3;
+    static constexpr uint16_t kBit[3] = {PC_MOU_LEFT, PC_MOU_MIDDLE, PC_MOU_RIGHT};
+    static constexpr uint16_t kPress[3] = {PC_MOU_LPRESS, PC_MOU_MPRESS, PC_MOU_RPRESS};
+    static constexpr uint16_t kRelease[3] = {PC_MOU_LRELEASE, PC_MOU_MRELEASE, PC_MOU_RRELEASE};
+    if (b & XB_EXTRA) return drop(n, used);
+    if (b & XB_WHEEL) return wheel_event(b, release, col, row, *buttons, ev, n, used);
+    unsigned btn = b & XB_BUTTON;
     uint16_t cond = 0;
-    if (b & 32) {
-        cond = 0x01;
-        if (btn == 3)
+    if (b & XB_MOTION) {
+        cond = PC_MOU_MOVED;
+        if (btn == XB_NOBUTTON)
             *buttons = 0;
         else
             *buttons |= kBit[btn];
-    } else if (btn == 3) {
+    } else if (btn == XB_NOBUTTON) {
         // X10 release: the report does not say which button, so all held ones go up.
         for (int i = 0; i < 3; i++)
             if (*buttons & kBit[i]) cond |= kRelease[i];
@@ -267,8 +292,7 @@ int mouse_event(unsigned b, bool release, int col, int row, uint16_t *buttons, T
     ev->kind = TK_MOUSE;
     ev->cond = cond;
     ev->buttons = *buttons;
-    ev->col = col < 0 ? 0 : col;
-    ev->row = row < 0 ? 0 : row;
+    mouse_cell(ev, row, col);
     *used = n;
     return TK_DONE;
 }

@@ -2,6 +2,8 @@
 // reports out. Pure and resumable (no terminal, no globals), so it is table-tested and fuzzed.
 #pragma once
 
+#include "pc.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -9,7 +11,7 @@
 enum : int {
     TK_MORE = 0,    // the pending bytes are the start of a sequence (or there are none)
     TK_DONE = 1,    // an event was decoded and its bytes consumed
-    TK_NOTMINE = 2, // bytes consumed that make no event (unknown sequence, wheel, bad UTF-8)
+    TK_NOTMINE = 2, // bytes consumed that make no event (unknown sequence, bad UTF-8)
 };
 
 enum : int {
@@ -21,8 +23,8 @@ enum : int {
 struct TKEVENT {
     int kind;
     uint16_t key;
-    uint16_t cond;    // 0x01 moved, 0x02/0x04 left pressed/released, 0x08/0x10 right, 0x20/0x40 middle
-    uint16_t buttons; // after the report: 1 left, 2 right, 4 middle
+    uint16_t cond;    // the driver's condition mask: PC_MOU_MOVED, PC_MOU_LPRESS, ..., PC_MOU_WHEEL
+    uint16_t buttons; // after the report: PC_MOU_LEFT, ...; a wheel report adds its notches (pcMouWheelState)
     int row, col;     // zero-based cell
 };
 

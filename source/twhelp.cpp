@@ -168,8 +168,10 @@ int16_t xhkey = 0x01B;
 // ---------------------------------------------------------------------------------------
 
 int16_t twHelpOpen(const char *textfile, const char *indexfile) {
-    // A second open replaces the first: its file is closed and its index forgotten.
+    // A second open replaces the first: its file is closed and its index forgotten, also
+    // when the new files cannot be opened.
     twHelpClose();
+    std::memset(twHelpNdx, 0, sizeof twHelpNdx);
     FILE *text = textfile ? twFOpen(textfile, "r") : nullptr;
     if (!text) return -1;
     twHelpWin.file = text;
@@ -180,12 +182,18 @@ int16_t twHelpOpen(const char *textfile, const char *indexfile) {
     return last;
 }
 
+// The index stays loaded after a close: a window's help still lists the topics, although
+// none of them can be read until help is opened again.
 int16_t twHelpClose(void) {
-    std::memset(twHelpNdx, 0, sizeof twHelpNdx);
     if (!twHelpWin.file) return 0;
     int r = twFClose(twHelpWin.file);
     twHelpWin.file = nullptr;
     return static_cast<int16_t>(r);
+}
+
+void tw_HelpEnd(void) {
+    twHelpClose();
+    std::memset(twHelpNdx, 0, sizeof twHelpNdx);
 }
 
 int16_t twHelpLoad(FILE *file, TWHELPNDX *table) {
@@ -374,8 +382,8 @@ int16_t NewHelpFunc(int16_t, void *to, TWPARAM, TWPARAM, TWPARAM) {
 int16_t twHelpWinProc(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
     switch (msg) {
         // The help window is modal: the mouse acts only inside it. Presses and releases
-        // elsewhere beep; a double click elsewhere is a press too, and drags and moves
-        // elsewhere are dropped so that no control under the window follows the pointer.
+        // elsewhere beep; a double click elsewhere is a press too, and drags, moves and the
+        // wheel elsewhere are dropped so that nothing under the window follows the pointer.
         case TWM_MOUSEDOWN:
         case TWM_MOUSEUP:
         case TWM_DBLCLICK:
@@ -386,6 +394,8 @@ int16_t twHelpWinProc(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3)
             break;
         case TWM_MOUSEDRAG:
         case TWM_MOUSEMOVE:
+        case TWM_MOUSEWHEELUP:
+        case TWM_MOUSEWHEELDOWN:
             if (twWinFromVoid(to) != wcurrent) return -1;
             break;
         case TWM_KEY: {

@@ -3,6 +3,8 @@
 #include "tw.h"
 #include "twctl.h"
 
+#include <cctype>
+
 namespace {
 
 constexpr const char *kModule = "twlstbox";
@@ -34,6 +36,18 @@ void draw_item(TWOBJ *obj, int ndx, int normal, int current) {
 }
 
 bool is_key(int k, int16_t binding) { return binding != 0 && (k == binding || (k & ~0x200) == binding); }
+
+// A typed character that looks for an item: printable and not a blank.
+bool is_seek_key(int k) { return k > ' ' && k < 0x7F; }
+
+// The first character an item shows: leading blanks and colour escapes do not count.
+int first_shown(const char *text) {
+    uint8_t ch = 0, attr = 0;
+    const char *p = text;
+    do p = twStrIntEscSeq(p, &ch, &attr, 0);
+    while (ch == ' ');
+    return std::toupper(ch);
+}
 
 } // namespace
 
@@ -167,6 +181,22 @@ int16_t twlb_scrlpageup(TWLBOX *lb) {
     return moved(lb, oc, ot);
 }
 
+int16_t twlb_seekitem(TWLBOX *lb, int ch) {
+    int oc = lb->cur, ot = lb->top;
+    int count = lb->last + 1, want = std::toupper(ch);
+    // From the item after the current one round to the current one itself, so that typing
+    // the same letter again steps through the items it begins.
+    for (int k = 1; k <= count; k++) {
+        int i = (oc + k) % count;
+        if (first_shown(lb->items[i].str) == want) {
+            lb->cur = static_cast<int16_t>(i);
+            break;
+        }
+    }
+    twlb_synch(lb);
+    return moved(lb, oc, ot);
+}
+
 // ---------------------------------------------------------------------------------------
 // Creation and placing
 // ---------------------------------------------------------------------------------------
@@ -241,6 +271,10 @@ int16_t ExecLBox(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
             if (twkey.retkey != 0 && k == static_cast<uint16_t>(twkey.retkey))
                 return twSendMsg(TWM_EXECUTE, obj, 0, 0, 0);
             if (twFormKeys(msg, to, p1, p2, p3) == 1) return 0;
+            if (is_seek_key(k)) {
+                if (twObjInert(obj)) return 0;
+                return twlb_seekitem(lb, k) == 0 ? twSendMsg(TWM_REDRAW, obj, 0, 0, 0) : 0;
+            }
             return twDefaultSysFilter(msg, to, p1, p2, p3);
         }
         case TWM_NEXTITEM:
@@ -282,6 +316,9 @@ int16_t ExecLBox(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
                                                                      : twlb_scrlpagedown;
             return move(lb) == 0 ? twSendMsg(TWM_REDRAW, obj, 0, 0, 0) : 0;
         }
+        // A notch of the wheel scrolls the view a row, as the scroll bar's buttons do.
+        case TWM_MOUSEWHEELUP: return twSendMsg(TWM_LB_SCROLLUP, obj, 0, 0, 0);
+        case TWM_MOUSEWHEELDOWN: return twSendMsg(TWM_LB_SCROLLDOWN, obj, 0, 0, 0);
         case TWM_ENABLE: obj->flags &= ~TWOBJ_DISABLED; return 0;
         case TWM_DISABLE: obj->flags |= TWOBJ_DISABLED; return 0;
         case TWM_LOCK: obj->flags |= TWOBJ_LOCKED; return 0;

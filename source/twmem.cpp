@@ -55,8 +55,10 @@ int twFClose(FILE *stream) { return stream ? std::fclose(stream) : EOF; }
 
 void twAssertFail(const char *cond, const char *module, int line) {
     if (pc && pc->restore) pc->restore();
-    std::fprintf(stderr, "Assertion failed: %s, file %s, line %d\n", cond, module, line);
-    std::fprintf(stderr, "Abnormal program termination\n");
+    char text[256];
+    std::snprintf(text, sizeof text, "Assertion failed: %s, file %s, line %d", cond, module, line);
+    tw_error_line(text);
+    tw_error_line("Abnormal program termination");
     std::fflush(stderr);
     std::exit(3);
 }

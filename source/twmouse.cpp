@@ -12,7 +12,13 @@ namespace {
 
 constexpr int16_t MQ_LAST = TWMQSLOTS - 1;
 
-uint16_t mstate = 0;    // bit 0x4 while the left button is considered down
+// The poll's state: the left button is considered down (the bit of its press event).
+constexpr uint16_t MS_LEFTDOWN = TWMOU_EV_LPRESS;
+// The presses and releases of a driver report: a report that has one is no wheel report.
+constexpr uint16_t kButtonConds =
+    PC_MOU_LPRESS | PC_MOU_LRELEASE | PC_MOU_RPRESS | PC_MOU_RRELEASE | PC_MOU_MPRESS | PC_MOU_MRELEASE;
+
+uint16_t mstate = 0;    // MS_LEFTDOWN while the left button is considered down
 uint32_t lastpress = 0; // tick of the last left press; 0 after any movement
 
 int16_t next_slot(int16_t i) { return i == MQ_LAST ? 0 : static_cast<int16_t>(i + 1); }
@@ -75,8 +81,8 @@ int twLoadMou(void) {
         return -1;
     }
     twmou = m;
-    m->evmask = 0xFF;
-    m_SubInpMask(0xFF, twMouTrap);
+    m->evmask = PC_MOU_ALLEVENTS;
+    m_SubInpMask(PC_MOU_ALLEVENTS, twMouTrap);
     twFuncTable.moupoll = tw_MouPoll;
     twFuncTable.moushow = tw_MouShow;
     twFuncTable.mouhide = tw_MouHide;
@@ -96,10 +102,21 @@ void twMouPutQ(TWMOUQ *q, uint16_t mask, uint16_t buttons, uint16_t x, uint16_t 
     TWMOUEVENT &e = q->events[q->tail];
     e.row = static_cast<int16_t>(y / 8);
     e.col = static_cast<int16_t>(x / 8);
-    if (mask & 0x01)
-        e.event = (buttons & 1) ? 2 : (buttons & 2) ? 8 : (buttons & 4) ? 0x20 : 1;
+    // A wheel report of its own keeps its notches; one that also reports a press or a
+    // release is taken as that, so that the wheel never costs a click.
+    int notches = pcMouWheelNotches(buttons);
+    if ((mask & PC_MOU_WHEEL) && !(mask & kButtonConds) && notches != 0)
+        e.event = static_cast<int16_t>(static_cast<uint16_t>(notches & 0xFF) << 8 | TWMOU_EV_WHEEL);
+    else if (mask & PC_MOU_MOVED)
+        e.event = (buttons & PC_MOU_LEFT)     ? TWMOU_EV_LDRAG
+                  : (buttons & PC_MOU_RIGHT)  ? TWMOU_EV_RDRAG
+                  : (buttons & PC_MOU_MIDDLE) ? TWMOU_EV_MDRAG
+                                              : TWMOU_EV_MOVE;
     else
-        e.event = (mask & 0x02) ? 4 : (mask & 0x08) ? 0x10 : (mask & 0x20) ? 0x40 : 0;
+        e.event = (mask & PC_MOU_LPRESS)   ? TWMOU_EV_LPRESS
+                  : (mask & PC_MOU_RPRESS) ? TWMOU_EV_RPRESS
+                  : (mask & PC_MOU_MPRESS) ? TWMOU_EV_MPRESS
+                                           : TWMOU_EV_RELEASE;
     e.ticks = pc->biosDword(PC_BDA_TICKS);
     q->tail = next_slot(q->tail);
 }
@@ -137,23 +154,29 @@ int16_t tw_MouPoll(TWMSG *rec) {
     }
 
     int16_t msgs[2];
-    int n = 0;
-    if ((ev.event & 0x4) && !(mstate & 0x4)) {
+    int n = 0, repeat = 1;
+    if (ev.event & TWMOU_EV_WHEEL) {
+        // The wheel leaves the buttons and the double-click clock alone: a drag or a click
+        // goes on across it. One message per notch.
+        int notches = twMouWheelNotches(ev.event);
+        msgs[n++] = notches < 0 ? TWM_MOUSEWHEELUP : TWM_MOUSEWHEELDOWN;
+        repeat = notches < 0 ? -notches : notches;
+    } else if ((ev.event & TWMOU_EV_LPRESS) && !(mstate & MS_LEFTDOWN)) {
         msgs[n++] =
             (ev.ticks - lastpress) < (twmou ? twmou->dblclick : twStdDoubleClickTime) ? TWM_DBLCLICK : TWM_MOUSEDOWN;
         lastpress = ev.ticks;
-        mstate |= 0x4;
-    } else if (ev.event & 0x2) {
-        if (!(mstate & 0x4)) {
+        mstate |= MS_LEFTDOWN;
+    } else if (ev.event & TWMOU_EV_LDRAG) {
+        if (!(mstate & MS_LEFTDOWN)) {
             msgs[n++] = TWM_MOUSEDOWN;
-            mstate |= 0x4;
+            mstate |= MS_LEFTDOWN;
         }
         msgs[n++] = TWM_MOUSEDRAG;
         lastpress = 0;
-    } else if (!(ev.event & 0x4) && (mstate & 0x4)) {
+    } else if (!(ev.event & TWMOU_EV_LPRESS) && (mstate & MS_LEFTDOWN)) {
         msgs[n++] = TWM_MOUSEUP;
-        mstate &= ~0x4;
-    } else if (ev.event & 0x1) {
+        mstate &= ~MS_LEFTDOWN;
+    } else if (ev.event & TWMOU_EV_MOVE) {
         msgs[n++] = TWM_MOUSEMOVE;
         lastpress = 0;
     }
@@ -167,7 +190,8 @@ int16_t tw_MouPoll(TWMSG *rec) {
         rec->p3 = p3;
     }
     if (twFuncTable.postmsg)
-        for (int i = 0; i < n; i++) twPostMsg(msgs[i], to, p1, p2, p3);
+        for (int i = 0; i < n; i++)
+            for (int k = 0; k < repeat; k++) twPostMsg(msgs[i], to, p1, p2, p3);
     return 1;
 }
 

@@ -30,9 +30,19 @@ bool is_mouse_message(int16_t msg) {
         case TWM_MOUSEUP:
         case TWM_MOUSEDRAG:
         case TWM_MOUSEMOVE:
+        case TWM_MOUSEWHEELUP:
+        case TWM_MOUSEWHEELDOWN:
         case TWM_DBLCLICK: return true;
         default: return false;
     }
+}
+
+// Rows a window with a vertical scroll bar scrolls for one notch of the mouse wheel.
+constexpr int WHEEL_ROWS = 3;
+
+int16_t wheel_window(int16_t msg, TWWIN *win) {
+    if (win && (win->flags & TWW_VSCROLL)) twWinMovePort(win, msg == TWM_MOUSEWHEELUP ? -WHEEL_ROWS : WHEEL_ROWS, 0);
+    return 0;
 }
 
 // View port steps of TWM_PORT_LINEUP .. TWM_PORT_PAGERIGHT: rows and columns per step, in
@@ -74,6 +84,8 @@ int16_t sys_window(int16_t msg, TWWIN *win, TWPARAM p1, TWPARAM p2, TWPARAM p3) 
             return 0;
         }
         case TWM_WINADJUSTEND: twWinAdjustProc(msg, win, p1, p2, p3); return 0;
+        case TWM_MOUSEWHEELUP:
+        case TWM_MOUSEWHEELDOWN: return wheel_window(msg, win);
         case TWM_MOUSEDOWN:
             if (win != wcurrent) NewWinSelect(win);
             if (hit == 10) twPostMsg(TWM_WINADJUST, win, p1, 0, 0);
@@ -127,6 +139,9 @@ int16_t sys_control(int16_t msg, TWOBJ *obj, TWPARAM p1) {
             obj->flags &= ~TWOBJ_LOCKED;
             redraw(obj);
             return 0;
+        // A control that has no use for the wheel lies on its window, which may scroll.
+        case TWM_MOUSEWHEELUP:
+        case TWM_MOUSEWHEELDOWN: return wheel_window(msg, obj->win);
         default: return 0;
     }
 }
@@ -182,8 +197,8 @@ int16_t tw_PostMsg(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
     if (!m) {
         // The terminal goes back to normal first, so that the message can be read.
         if (pc && pc->restore) pc->restore();
-        std::puts("ERROR: UNABLE TO CREATE MESSAGE");
-        std::fflush(stdout);
+        tw_error_line("ERROR: UNABLE TO CREATE MESSAGE");
+        std::fflush(stderr);
         std::exit(1);
     }
     m->msg = msg;

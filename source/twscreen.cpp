@@ -3,10 +3,12 @@
 #include "tw.h"
 
 #include "pc.h"
+#include "visible.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 TWVIDEO twvideo;
 TWFUNCTABLE twFuncTable;
@@ -14,6 +16,7 @@ TWCRT *twcrt = nullptr;
 TWFLAG twStdCrtFlags = 0;
 int twof_sysdflt = 0x24;
 int16_t bellstat = 1;
+const char *twProgName = nullptr;
 
 namespace {
 
@@ -24,12 +27,36 @@ uint32_t clock_ms(void) { return pc && pc->clockMs ? pc->clockMs() : 0; }
 
 bool screen_size_ok(int rows, int cols) { return rows >= 1 && cols >= 1 && rows * cols <= TWMAXCELLS; }
 
-[[noreturn]] void startup_error(int code) {
+// A fatal message goes to standard error, where a Linux program's messages go; without the
+// program's name it keeps the blank line the DOS text screen needed in front of it.
+void fatal_begin(void) {
     tw_mend();
     if (pc && pc->restore) pc->restore();
-    std::printf("\nStartup error %d in %s%c\n", code, "twscreen", 7);
-    std::fflush(stdout);
+    if (!twProgName) std::fputc('\n', stderr);
+}
+
+[[noreturn]] void startup_error(int code) {
+    fatal_begin();
+    char line[64];
+    std::snprintf(line, sizeof line, "Startup error %d in %s%c", code, "twscreen", 7);
+    tw_error_line(line);
+    std::fflush(stderr);
     std::exit(911);
+}
+
+[[noreturn]] void terminal_error(const char *msg, const std::string &detail) {
+    fatal_begin();
+    tw_error_line((std::string("TERMINAL ERROR: ") + msg).c_str());
+    if (!detail.empty()) tw_error_line(detail.c_str());
+    std::fflush(stderr);
+    std::exit(1);
+}
+
+// The value is the user's, shown with its controls made visible so that it cannot drive the
+// terminal the message is read on.
+[[noreturn]] void vid_env_error(const char *text) {
+    terminal_error("Invalid environment variable", "TW_VID_SYS is \"" + text_visible(text) +
+                                                       "\" (expected seven fields such as \"3 2 25 80 2 B800 3DA\")");
 }
 
 uint8_t *image_cell(TWCRT *crt, int row, int col) {
@@ -56,7 +83,7 @@ void twVideoEnv(const char *text) {
     unsigned seg, port;
     int n = std::sscanf(text, "%d %d %d %d %d %x %x", &mode, &adapter, &rows, &cols, &dispclass, &seg, &port);
     // A screen the image cannot hold is as unusable as a missing field.
-    if (n != 7 || !screen_size_ok(rows, cols)) twTerror("Invalid environment variable");
+    if (n != 7 || !screen_size_ok(rows, cols)) vid_env_error(text);
     twvideo.mode = static_cast<int16_t>(mode);
     twvideo.adapter = static_cast<int16_t>(adapter);
     twvideo.rows = static_cast<int16_t>(rows);
@@ -170,6 +197,10 @@ int twStart(int save) {
         twVideoEnv(env);
     else
         twInitVIO(save);
+    // NO_COLOR set and not empty asks for no colours: the display is taken as monochrome,
+    // whatever it says of itself, and gets the monochrome schemes as that adapter would.
+    const char *nocolor = std::getenv("NO_COLOR");
+    if (nocolor && *nocolor) twvideo.color = 0;
 
     tw_FrameStart();
     TWCRT *crt = twOpenCRT(twvideo.cols, twvideo.rows, 7);
@@ -228,6 +259,7 @@ void twEnd(void) {
     // allocated since start-up is back.
     free_list(twMsgQ);
     free_list(ProKeyList);
+    tw_HelpEnd();
     lastdrag = lastmove = nullptr;
     twGlobMsgFilter = nullptr;
     twcrt = nullptr;
@@ -249,12 +281,13 @@ void twBlankScreen(void) {
     pc->vidPresent();
 }
 
-void twTerror(const char *msg) {
-    tw_mend();
-    if (pc && pc->restore) pc->restore();
-    std::printf("\nTERMINAL ERROR: %s\n", msg);
-    std::fflush(stdout);
-    std::exit(1);
+void twTerror(const char *msg) { terminal_error(msg, std::string()); }
+
+void tw_error_line(const char *text) {
+    if (twProgName)
+        std::fprintf(stderr, "%s: %s\n", twProgName, text);
+    else
+        std::fprintf(stderr, "%s\n", text);
 }
 
 // ---------------------------------------------------------------------------------------

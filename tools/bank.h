@@ -38,31 +38,72 @@ struct BankQuestion {
     std::array<std::string, kBankTexts> text;
 };
 
+// ---- reports (bank_rules.cpp)
+// At most this many messages of one run are kept for showing; the rest are only counted, so a
+// file with a million faults costs a hundred strings and a count.
+constexpr size_t kBankReportLimit = 100;
+// Adds one message to a capped list: kept while there is room, counted in any case.
+void bank_report(std::vector<std::string> &kept, size_t &count, std::string message);
+
 // ---- rules shared by the CSV reader and the file check (bank_rules.cpp)
 // Each appends its messages ("subject 17 is out of range 1 to 16") to out.
 void bank_check_record_number(long long record, std::vector<std::string> &out);
 void bank_check_subject(long long subject, std::vector<std::string> &out);
 void bank_check_answer(long long answer, std::vector<std::string> &out);
-// Length and line breaks of one text given in code page 437.
+// Length and carriage returns of one text given in code page 437 (a line feed is the editor's
+// line break and belongs in a text; a carriage return does not).
 void bank_check_text(BankText which, std::string_view cp437, std::vector<std::string> &out);
 // The question must say something, and the choice the answer names must not be empty.
 void bank_check_content(const BankQuestion &q, std::vector<std::string> &out);
 
+// ---- the page a question is shown on (bank_layout.cpp)
+// Everything the study page would not show of the question, or would show run together, and
+// a record the navigation never reaches: "record 12: choice 4 starts on row 31 of 30: not
+// shown". Empty when the page shows the question as written.
+std::vector<std::string> bank_layout_warnings(const BankQuestion &q);
+
 // ---- text conversion (bank_text.cpp)
-// UTF-8 to code page 437. Returns false, with its messages in out, when the text is not
-// UTF-8, holds a line break, or holds a character the code page cannot show or would
-// store as a line break byte.
-bool bank_text_from_utf8(BankText which, std::string_view utf8, std::string &cp437, std::vector<std::string> &out);
+// UTF-8 to code page 437: a line feed (or CR LF) is the byte 0x0A the editor stores for a line
+// break. Returns false, with its messages in out, when the text is not UTF-8, holds a
+// carriage return alone, or holds a character the code page cannot show or would store as a
+// line break byte. With typography, the punctuation spreadsheets put in for the author
+// (curly quotes, en and em dashes, the ellipsis, non-breaking blanks) becomes plain ASCII.
+bool bank_text_from_utf8(BankText which, std::string_view utf8, std::string &cp437, std::vector<std::string> &out,
+                         bool typography = false);
 std::string bank_text_to_utf8(std::string_view cp437);
+// The offset of the first byte that is not part of shortest-form UTF-8, or npos.
+size_t bank_utf8_error_at(std::string_view text);
+// True when the text holds a UTF-8 sequence of more than one byte.
+bool bank_utf8_has_multibyte(std::string_view text);
+// Windows-1252 to UTF-8; false, with bad the offset of the byte, at one of the five bytes the
+// code page leaves undefined.
+bool bank_cp1252_to_utf8(std::string_view cp1252, std::string &utf8, size_t &bad);
+
+// "1 question", "2 questions": a count and its noun, as English reads.
+std::string bank_count(size_t n, std::string_view noun);
 
 // ---- CSV and JSON (bank_csv.cpp, bank_json.cpp)
 struct BankCsvResult {
     std::vector<BankQuestion> questions; // valid rows, in file order
-    std::vector<std::string> errors;     // "NAME:LINE: message", in line order
+    std::vector<std::string> errors;     // "NAME:LINE: message", in line order, the first kBankReportLimit
+    size_t error_count = 0;              // every error, also those not kept
+    std::vector<std::string> warnings;   // "NAME:LINE: warning: record N: message", the layout, capped too
+    size_t warning_count = 0;            // every warning, also those not kept
 };
-// Reads a CSV bank; name is the file name the messages start with.
-BankCsvResult bank_read_csv(std::string_view csv, const std::string &name);
-std::string bank_write_csv(const std::vector<BankQuestion> &questions);
+// How the file was written: the field separator, the character set (UTF-8 or Windows-1252)
+// and whether typographic punctuation is made plain.
+struct BankCsvOptions {
+    char delimiter = ',';
+    bool cp1252 = false;
+    bool typography = false;
+};
+// Reads a CSV bank row by row, keeping only the questions and the first errors and warnings;
+// name is the file name the messages start with, shown as given (pass it escaped). A field
+// quoted in a message has its control characters escaped.
+BankCsvResult bank_read_csv(std::string_view csv, const std::string &name, const BankCsvOptions &options = {});
+// With excel, the CSV a spreadsheet opens as UTF-8: a byte order mark first and CR LF after
+// every row (line feeds inside a text stay line feeds).
+std::string bank_write_csv(const std::vector<BankQuestion> &questions, bool excel = false);
 std::string bank_write_json(const std::vector<BankQuestion> &questions);
 
 // ---- the kovdata image (bank_file.cpp)
@@ -74,7 +115,8 @@ struct BankDecoded {
     size_t records = 0;                  // whole records in the file
     size_t trailing_bytes = 0;           // bytes of a cut-short last record
     std::vector<BankQuestion> questions; // every record that is not empty, by number
-    std::vector<std::string> problems;   // "record 12: message", by record number
+    std::vector<std::string> problems;   // "record 12: message", by record number, the first kBankReportLimit
+    size_t problem_count = 0;            // every problem, also those not kept
 };
 // An empty record has answer and subject 0 and six empty texts (the all-zero padding is
 // one); it is neither a question nor a problem. A text with no NUL is taken whole.
@@ -90,9 +132,22 @@ struct BankStats {
 };
 BankStats bank_stats(const BankDecoded &decoded);
 std::string bank_format_stats(const BankStats &stats, const std::string &name);
+// Why the bytes are plainly not a question file, or "" when they may be one: text where the
+// records start with binary numbers (a CSV given by mistake), or a size that is not a whole
+// number of records.
+std::string bank_check_image(std::string_view image);
 
 // ---- files (bank_io.cpp); "-" names standard input or output
+// Messages name the path with its control characters escaped.
 bool bank_load(const std::string &path, std::string &bytes, std::string &error);
+
+// Whether a save keeps the file it replaces.
+enum class BankBackup { kNone, kKeep };
 // Writes to a temporary file beside path and renames it over path, so an existing file is
-// either left alone or wholly replaced.
-bool bank_save(const std::string &path, std::string_view bytes, std::string &error);
+// either left alone or wholly replaced. A symbolic link is followed and its target replaced,
+// in the target's directory; an existing file that is not a regular one (a device, a FIFO, a
+// socket, a directory) is refused and left alone. With BankBackup::kKeep the file replaced
+// stays as the file's name with "~" added, beside it, which then goes to kept ("" when there
+// was no file to keep); the old contents are under one of the two names at every moment.
+bool bank_save(const std::string &path, std::string_view bytes, std::string &error,
+               BankBackup backup = BankBackup::kNone, std::string *kept = nullptr);

@@ -1,8 +1,7 @@
 // The rules a question must meet, shared by the CSV reader and the check of a kovdata file,
-// so that a file that checks clean always dumps to a CSV that builds.
+// so that a file that checks clean always dumps to a CSV that builds; and the capped report.
 #include "bank.h"
 
-#include <cstdio>
 #include <string>
 
 const BankTextColumn kBankTextColumns[kBankTexts] = {
@@ -15,6 +14,11 @@ const BankTextColumn kBankTextColumns[kBankTexts] = {
 };
 
 const char kBankCsvHeader[] = "record,subject,answer,question,choice1,choice2,choice3,choice4,explanation";
+
+void bank_report(std::vector<std::string> &kept, size_t &count, std::string message) {
+    if (kept.size() < kBankReportLimit) kept.push_back(std::move(message));
+    count++;
+}
 
 static void check_range(const char *what, long long value, long long lo, long long hi, std::vector<std::string> &out) {
     if (value < lo || value > hi)
@@ -40,14 +44,11 @@ void bank_check_text(BankText which, std::string_view cp437, std::vector<std::st
     if (cp437.size() > static_cast<size_t>(QTEXTMAX))
         out.push_back(name + " is " + std::to_string(cp437.size()) + " characters; at most " +
                       std::to_string(QTEXTMAX) + " fit");
-    // The output window wraps texts itself; a stored CR or LF would break its row placement.
-    size_t at = cp437.find_first_of("\r\n");
-    if (at != std::string_view::npos) {
-        char hex[8];
-        snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned char>(cp437[at]));
-        out.push_back("line breaks are not allowed in " + name + " (byte " + hex + " at character " +
-                      std::to_string(at + 1) + ")");
-    }
+    // The editor stores a line break as a line feed; a carriage return is never typed, and
+    // the editor would take it for a line break of its own.
+    size_t at = cp437.find('\r');
+    if (at != std::string_view::npos)
+        out.push_back(name + " has a carriage return (byte 0x0D at character " + std::to_string(at + 1) + ")");
 }
 
 void bank_check_content(const BankQuestion &q, std::vector<std::string> &out) {

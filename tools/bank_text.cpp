@@ -1,5 +1,5 @@
 // Texts between the CSV's UTF-8 and the code page 437 bytes of kovdata: strict UTF-8
-// decoding, the code page lookup, and the reasons a character cannot be stored.
+// decoding, the code page lookup, the reasons a character cannot be stored, Windows-1252.
 #include "bank.h"
 
 #include <algorithm>
@@ -9,17 +9,31 @@
 
 namespace {
 
-// Typographic punctuation editors put in by themselves, with the plain character to use.
-struct Hint {
+// Typographic punctuation editors and spreadsheets put in by themselves, with the plain
+// ASCII to write instead. The typography ones are what --typography replaces: the author
+// typed the plain form and the program changed it.
+struct Plain {
     char32_t cp;
     const char *use;
+    bool typography;
 };
-constexpr Hint kHints[] = {
-    {.cp = 0x2018, .use = "'"},  {.cp = 0x2019, .use = "'"},   {.cp = 0x201A, .use = "'"},  {.cp = 0x2032, .use = "'"},
-    {.cp = 0x201C, .use = "\""}, {.cp = 0x201D, .use = "\""},  {.cp = 0x201E, .use = "\""}, {.cp = 0x2033, .use = "\""},
-    {.cp = 0x2010, .use = "-"},  {.cp = 0x2011, .use = "-"},   {.cp = 0x2013, .use = "-"},  {.cp = 0x2014, .use = "-"},
-    {.cp = 0x2212, .use = "-"},  {.cp = 0x2026, .use = "..."}, {.cp = 0x00D7, .use = "x"},
+constexpr Plain kPlain[] = {
+    {.cp = 0x2018, .use = "'", .typography = true},   {.cp = 0x2019, .use = "'", .typography = true},
+    {.cp = 0x201A, .use = "'", .typography = true},   {.cp = 0x201C, .use = "\"", .typography = true},
+    {.cp = 0x201D, .use = "\"", .typography = true},  {.cp = 0x201E, .use = "\"", .typography = true},
+    {.cp = 0x2013, .use = "-", .typography = true},   {.cp = 0x2014, .use = "-", .typography = true},
+    {.cp = 0x2026, .use = "...", .typography = true}, {.cp = 0x00A0, .use = " ", .typography = true},
+    {.cp = 0x202F, .use = " ", .typography = true},   {.cp = 0x2032, .use = "'", .typography = false},
+    {.cp = 0x2033, .use = "\"", .typography = false}, {.cp = 0x2010, .use = "-", .typography = false},
+    {.cp = 0x2011, .use = "-", .typography = false},  {.cp = 0x2212, .use = "-", .typography = false},
+    {.cp = 0x00D7, .use = "x", .typography = false},
 };
+
+const Plain *plain_form(char32_t cp) {
+    for (const Plain &p : kPlain)
+        if (p.cp == cp) return &p;
+    return nullptr;
+}
 
 // Shown as a list in one message; a text with more than this is plainly in another script.
 constexpr size_t kMaxListed = 8;
@@ -28,9 +42,32 @@ std::string code_point_name(char32_t cp) {
     char buf[16];
     snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(cp));
     std::string name = buf;
-    for (const Hint &h : kHints)
-        if (h.cp == cp) name += std::string(" (write ") + h.use + " instead)";
+    if (const Plain *p = plain_form(cp)) {
+        name += std::string(" (write ") + (p->use[0] == ' ' ? "a blank" : p->use) + " instead";
+        name += p->typography ? ", or give --typography)" : ")";
+    }
     return name;
+}
+
+// Windows-1252's 0x80 to 0x9F; 0 marks the five bytes it leaves undefined. The rest of the
+// code page is Latin-1, byte for code point.
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+};
+
+void append_utf8(std::string &out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
 }
 
 // Decodes the code point at s[i] and advances i; false for anything but shortest-form
@@ -65,10 +102,11 @@ bool utf8_next(std::string_view s, size_t &i, char32_t &cp) {
 
 } // namespace
 
-bool bank_text_from_utf8(BankText which, std::string_view utf8, std::string &cp437, std::vector<std::string> &out) {
+bool bank_text_from_utf8(BankText which, std::string_view utf8, std::string &cp437, std::vector<std::string> &out,
+                         bool typography) {
     const std::string name = kBankTextColumns[which].name;
     cp437.clear();
-    bool line_break = false;
+    bool carriage_return = false;
     std::vector<char32_t> unshown, breaking;
     for (size_t i = 0; i < utf8.size();) {
         size_t at = i;
@@ -80,8 +118,19 @@ bool bank_text_from_utf8(BankText which, std::string_view utf8, std::string &cp4
             out.push_back(name + buf);
             return false;
         }
-        if (cp == U'\n' || cp == U'\r') {
-            line_break = true;
+        if (cp == U'\n') {
+            cp437 += '\n';
+            continue;
+        }
+        // A spreadsheet on Windows ends a line inside a cell with CR LF: one line feed.
+        if (cp == U'\r') {
+            if (i < utf8.size() && utf8[i] == '\n') continue;
+            carriage_return = true;
+            continue;
+        }
+        const Plain *plain = typography ? plain_form(cp) : nullptr;
+        if (plain && plain->typography) {
+            cp437 += plain->use;
             continue;
         }
         int ch = cp437_from_unicode(cp);
@@ -92,7 +141,7 @@ bool bank_text_from_utf8(BankText which, std::string_view utf8, std::string &cp4
         }
         cp437 += static_cast<char>(ch);
     }
-    if (line_break) out.push_back("line breaks are not allowed in " + name);
+    if (carriage_return) out.push_back(name + " has a carriage return without a line feed");
     if (!unshown.empty()) {
         std::string msg =
             name + (unshown.size() == 1 ? " has a character" : " has characters") + " code page 437 cannot show: ";
@@ -107,12 +156,62 @@ bool bank_text_from_utf8(BankText which, std::string_view utf8, std::string &cp4
                  static_cast<unsigned>(cp), static_cast<unsigned>(cp437_from_unicode(cp)));
         out.push_back(name + buf);
     }
-    return !line_break && unshown.empty() && breaking.empty();
+    return !carriage_return && unshown.empty() && breaking.empty();
 }
 
 std::string bank_text_to_utf8(std::string_view cp437) {
     std::string out;
     out.reserve(cp437.size());
-    for (char c : cp437) cp437_append_utf8(out, static_cast<unsigned char>(c));
+    for (char c : cp437) {
+        // The editor's line break; the screen would draw the byte as a glyph.
+        if (c == '\n')
+            out += '\n';
+        else
+            cp437_append_utf8(out, static_cast<unsigned char>(c));
+    }
     return out;
+}
+
+size_t bank_utf8_error_at(std::string_view text) {
+    char32_t cp;
+    for (size_t i = 0; i < text.size();) {
+        size_t at = i;
+        if (!utf8_next(text, i, cp)) return at;
+    }
+    return std::string_view::npos;
+}
+
+bool bank_utf8_has_multibyte(std::string_view text) {
+    char32_t cp;
+    for (size_t i = 0; i < text.size();) {
+        size_t at = i;
+        if (!utf8_next(text, i, cp))
+            i = at + 1;
+        else if (i - at > 1)
+            return true;
+    }
+    return false;
+}
+
+bool bank_cp1252_to_utf8(std::string_view cp1252, std::string &utf8, size_t &bad) {
+    utf8.clear();
+    utf8.reserve(cp1252.size());
+    for (size_t i = 0; i < cp1252.size(); i++) {
+        auto b = static_cast<unsigned char>(cp1252[i]);
+        char32_t cp = b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : b;
+        if (cp == 0) {
+            if (b == 0) {
+                utf8 += '\0';
+                continue;
+            }
+            bad = i;
+            return false;
+        }
+        append_utf8(utf8, cp);
+    }
+    return true;
+}
+
+std::string bank_count(size_t n, std::string_view noun) {
+    return std::to_string(n) + " " + std::string(noun) + (n == 1 ? "" : "s");
 }

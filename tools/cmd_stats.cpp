@@ -11,16 +11,22 @@ namespace {
 const char kStatsHelp[] = R"(Count the questions of each subject in the question file KOVDATA as the main page
 counts them: the records 0 to 375 with that subject number. Notes follow for record 0
 (counted, never shown), record 376 (shown, not counted), questions beyond 376 (never
-reached) and records missing from a short file.
+reached) and records missing from a short file. A file that is plainly not a question
+file (text, or a size that is not a whole number of records) is refused with exit code 1.
 )";
 
 int run_stats(const std::string &path) {
     std::string image;
     if (!kovbank_load(path, image)) return kBadData;
+    const std::string name = kovbank_display_name(path);
+    std::string not_a_bank = bank_check_image(image);
+    if (!not_a_bank.empty()) {
+        fprintf(stderr, "kovbank: %s is not a question file: %s\n", name.c_str(), not_a_bank.c_str());
+        return kBadData;
+    }
     BankDecoded decoded = bank_decode(image);
-    printf("%s", bank_format_stats(bank_stats(decoded), kovbank_display_name(path)).c_str());
-    if (!decoded.problems.empty())
-        fprintf(stderr, "kovbank: %s has problems; kovbank check lists them\n", kovbank_display_name(path).c_str());
+    printf("%s", bank_format_stats(bank_stats(decoded), name).c_str());
+    if (decoded.problem_count) fprintf(stderr, "kovbank: %s has problems; kovbank check lists them\n", name.c_str());
     return kOk;
 }
 

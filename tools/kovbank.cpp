@@ -1,16 +1,40 @@
 // The kovbank command line: the subcommands over the bank library, each added by its own
-// file, and the exit codes (0 ok, 1 bad data or files, 2 bad usage).
+// file, the exit codes (0 ok, 1 bad data or files, 2 bad usage) and the output they share.
 #include "kovbank.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "bank.h"
+#include "visible.h"
 
 const char kKovbankFooter[] = R"(
 A FILE of - is standard input (a file read) or standard output (KOVDATA written).
 Exit codes: 0 ok; 1 bad data, or a file that cannot be read or written; 2 bad usage.)";
 
-std::string kovbank_display_name(const std::string &path) { return path == "-" ? "<stdin>" : path; }
+std::string kovbank_display_name(const std::string &path) { return path == "-" ? "<stdin>" : text_visible(path); }
+
+void kovbank_print_report(FILE *f, const std::vector<std::string> &kept, size_t count, const char *noun,
+                          const std::string &prefix, const std::string &more_prefix) {
+    for (const std::string &m : kept) fprintf(f, "%s%s\n", prefix.c_str(), m.c_str());
+    size_t more = count - std::min(count, kept.size());
+    if (more) fprintf(f, "%s%zu more %s%s not shown\n", more_prefix.c_str(), more, noun, more == 1 ? "" : "s");
+}
+
+int kovbank_write_bank(const std::string &path, const std::string &image, size_t questions) {
+    std::string error, kept;
+    if (!bank_save(path, image, error, BankBackup::kKeep, &kept)) {
+        fprintf(stderr, "kovbank: %s\n", error.c_str());
+        return kBadData;
+    }
+    if (path == "-") return kOk;
+    printf("%s: %s in %s", kovbank_display_name(path).c_str(), bank_count(questions, "question").c_str(),
+           bank_count(image.size() / QRECSIZE, "record").c_str());
+    if (!kept.empty()) printf("; the previous file is kept as %s", kovbank_display_name(kept).c_str());
+    printf("\n");
+    return kOk;
+}
 
 bool kovbank_load(const std::string &path, std::string &bytes) {
     std::string error;
@@ -23,18 +47,58 @@ bool kovbank_put(FILE *f, const std::string &text) {
     return fwrite(text.data(), 1, text.size(), f) == text.size() && fflush(f) == 0;
 }
 
+namespace {
+
+// The subcommands' names in the order of the help: "build, dump, check, stats".
+std::string command_names(const std::vector<KovbankCommand> &commands) {
+    std::string names;
+    for (const KovbankCommand &c : commands) names += (names.empty() ? "" : ", ") + c.sub->get_name();
+    return names;
+}
+
+// What comes before the subcommand: kovbank's own options, which take no value, and then
+// the subcommand's name. CLI11 would answer anything else there with "A subcommand is
+// required"; this names it instead. Empty when the words are fine.
+std::string check_leading_words(int argc, char **argv, const std::vector<KovbankCommand> &commands) {
+    for (int i = 1; i < argc; i++) {
+        const std::string word = argv[i];
+        if (word == "-h" || word == "--help" || word == "--version") continue;
+        if (word[0] == '-') return "unknown option '" + word + "'";
+        for (const KovbankCommand &c : commands)
+            if (c.sub->get_name() == word) return "";
+        return "unknown subcommand '" + word + "'; the subcommands are " + command_names(commands);
+    }
+    return "";
+}
+
+// A command line kovbank does not understand: one line, with where to read more.
+int usage_error(const std::string &what, const std::string &help) {
+    fprintf(stderr, "kovbank: %s; %s --help shows the usage\n", text_visible(what).c_str(), help.c_str());
+    return kBadUsage;
+}
+
+} // namespace
+
 int main(int argc, char **argv) {
     CLI::App app{"kovbank: builds, dumps, checks and counts the KOV 55 study guide's question file\n"
                  "\"kovdata\", a headerless array of 3004-byte question records.",
                  "kovbank"};
     app.footer(kKovbankFooter);
     app.require_subcommand(1);
-    const KovbankCommand commands[] = {kovbank_add_build(app), kovbank_add_dump(app), kovbank_add_check(app),
-                                       kovbank_add_stats(app)};
+    app.set_version_flag("--version", "kovbank (KOV 55 Study Guide) " KOV_VERSION, "Print the version and exit");
+    const std::vector<KovbankCommand> commands = {kovbank_add_build(app), kovbank_add_dump(app), kovbank_add_check(app),
+                                                  kovbank_add_stats(app), kovbank_add_help(app)};
+    if (std::string bad = check_leading_words(argc, argv, commands); !bad.empty()) return usage_error(bad, "kovbank");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError &e) {
-        return app.exit(e) == 0 ? kOk : kBadUsage;
+        // --help and --version end the parse too, and print on standard output.
+        if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(e) == 0 ? kOk : kBadUsage;
+        for (const KovbankCommand &c : commands)
+            if (c.sub->parsed()) return usage_error(e.what(), "kovbank " + c.sub->get_name());
+        std::string what = e.what();
+        if (what == "A subcommand is required") what += ": " + command_names(commands);
+        return usage_error(what, "kovbank");
     }
     for (const KovbankCommand &c : commands)
         if (*c.sub) return c.run();

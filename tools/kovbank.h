@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -21,11 +22,20 @@ KovbankCommand kovbank_add_build(CLI::App &app);
 KovbankCommand kovbank_add_dump(CLI::App &app);
 KovbankCommand kovbank_add_check(CLI::App &app);
 KovbankCommand kovbank_add_stats(CLI::App &app);
+KovbankCommand kovbank_add_help(CLI::App &app);
 
 extern const char kKovbankFooter[];
 
-// The name a path goes by in messages ("<stdin>" for "-").
+// The name a path goes by in messages ("<stdin>" for "-"), its control characters escaped:
+// a file name is as untrusted as the file.
 std::string kovbank_display_name(const std::string &path);
+// Writes the messages kept of a capped report, one a line, after prefix; then, when more were
+// counted than kept, a line with more_prefix saying how many more there were.
+void kovbank_print_report(FILE *f, const std::vector<std::string> &kept, size_t count, const char *noun,
+                          const std::string &prefix, const std::string &more_prefix);
+// Writes a question file whole, keeping the file it replaces as KOVDATA~, and says so on
+// standard output ("kovdata: 3 questions in 377 records"); the exit code.
+int kovbank_write_bank(const std::string &path, const std::string &image, size_t questions);
 // Reads a whole file (or standard input); says why on standard error when it cannot.
 bool kovbank_load(const std::string &path, std::string &bytes);
 // Writes text to f and flushes; false when not all of it got out.

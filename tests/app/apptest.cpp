@@ -53,8 +53,8 @@ void keys(std::initializer_list<uint16_t> words) {
 }
 
 void click(int row, int col) {
-    hlPushMouse(0x02, 1, row, col, hlTicks() + 10);
-    hlPushMouse(0x04, 0, row, col, hlTicks() + 11);
+    hlPushMouse(PC_MOU_LPRESS, PC_MOU_LEFT, row, col, hlTicks() + 10);
+    hlPushMouse(PC_MOU_LRELEASE, 0, row, col, hlTicks() + 11);
 }
 
 AppQuestion sampleQuestion(int n, int s, int a) {
@@ -77,6 +77,8 @@ void AppTest::SetUp() {
     oldcwd = std::filesystem::current_path();
     std::filesystem::current_path(dir);
     unsetenv("TW_VID_SYS");
+    unsetenv("NO_COLOR");
+    KOVDATA = "kovdata";
     hlReset();
     pcUse(hlServices());
     startTw = twalocnt;

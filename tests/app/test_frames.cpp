@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -83,6 +84,18 @@ TEST(CountSubject, CountsWholeRecordsOfTheRangeOnly) {
         EXPECT_EQ(c.expected, kovCountSubject(f, 1, c.range)) << c.what;
         std::fclose(f);
     }
+}
+
+// A stream that cannot be positioned (a FIFO in kovdata's place) holds no record; reading it
+// would wait for a writer for ever.
+TEST(CountSubject, AStreamThatCannotBePositionedCountsNothing) {
+    int fds[2];
+    ASSERT_EQ(0, pipe(fds));
+    FILE *f = fdopen(fds[0], "rb");
+    ASSERT_NE(nullptr, f);
+    EXPECT_EQ(0, kovCountSubject(f, 1, 376));
+    std::fclose(f);
+    close(fds[1]);
 }
 
 // The file is read afresh at every display: a record changed on disk between two presses shows

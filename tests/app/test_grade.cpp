@@ -165,3 +165,52 @@ TEST_F(AppTest, ResetScoreUndoesANumberSetInTheEditor) {
 }
 
 } // namespace
+
+namespace {
+
+// A record without a question is not graded, as if no question were shown: the padding
+// record 376 that EOF shows, a record whose question text was cleared (its answer and
+// choices still there), one of blanks alone. The marks and the output window are cleared;
+// the score stays what it was.
+TEST_F(AppTest, GradingARecordWithoutAQuestionGradesNothing) {
+    AppQuestion cleared = sampleQuestion(3, 1, 1), blanks = sampleQuestion(4, 1, 1);
+    cleared.question = "";
+    blanks.question = "   ";
+    writeBank({sampleQuestion(1, 1, 2), cleared, blanks});
+    auto nothing_graded = [](const char *what) {
+        return [what] {
+            SCOPED_TRACE(what);
+            EXPECT_EQ("  1|  1|100", score()) << "the score is unchanged";
+            EXPECT_EQ(0, button1 + button2 + button3 + button4) << "the marks are cleared";
+            for (int r = 13; r <= 22; r++) EXPECT_EQ(std::string(77, ' '), cells(r, 2, 77)) << "row " << r;
+        };
+    };
+    auto mark_and_grade = [] {
+        markChoice(1);
+        markChoice(3);
+        pressMain(" Get/Grade Question ");
+    };
+    run({{[] {
+              markChoice(2);
+              pressMain(" Get/Grade Question ");
+              keys({K_SPACE});
+          },
+          "", [] { EXPECT_EQ("  1|  1|100", score()); }},
+         {[] { pressMain(" NEXT> "); }, "", [] { EXPECT_EQ(3, record); }},
+         {mark_and_grade, "", nothing_graded("a question text cleared in the editor")},
+         {[] { pressMain(" NEXT> "); }, "", [] { EXPECT_EQ(4, record); }},
+         {mark_and_grade, "", nothing_graded("a question text of blanks")},
+         {[] { pressMain(" EOF > "); }, "", [] { EXPECT_EQ(376, record); }},
+         {[] {
+              markChoice(4);
+              pressMain(" Get/Grade Question ");
+          },
+          "grade_empty_record", nothing_graded("the padding record at the end")},
+         {[] { pressMain(" <PREV "); }, "",
+          [] {
+              EXPECT_EQ(4, record) << "the page goes on as before";
+              EXPECT_TRUE(shows(cells(7, 4, 24), "Question   4 found!"));
+          }}});
+}
+
+} // namespace

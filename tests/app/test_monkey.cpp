@@ -38,6 +38,9 @@ const uint16_t kKeys[] = {
     0x4200 /* F8 */,
     0x4400 /* F10 */,
     0x3B00 /* F1 */,
+    0x9100 /* Ctrl+Down */,
+    0x8400 /* Ctrl+PgUp */,
+    0xA100 /* Alt+PgDn */,
     '1',
     '2',
     '7',
@@ -69,18 +72,20 @@ void play(void *) {
     }
     int burst = 1 + static_cast<int>(m.rng() % 8);
     for (int i = 0; i < burst && m.left > 0; i++, m.left--) {
-        unsigned pick = static_cast<unsigned>(m.rng() % 10);
+        unsigned pick = static_cast<unsigned>(m.rng() % 11);
         int row = static_cast<int>(m.rng() % 25), col = static_cast<int>(m.rng() % 80);
         uint32_t t = hlTicks() + 1 + static_cast<uint32_t>(m.rng() % 10);
         if (pick < 7) {
             hlPushKey(kKeys[m.rng() % (sizeof kKeys / sizeof kKeys[0])], t);
         } else if (pick < 9) {
-            hlPushMouse(0x02, 1, row, col, t);
-            hlPushMouse(0x04, 0, row, col, t + 1);
+            hlPushMouse(PC_MOU_LPRESS, PC_MOU_LEFT, row, col, t);
+            hlPushMouse(PC_MOU_LRELEASE, 0, row, col, t + 1);
+        } else if (pick < 10) {
+            hlPushMouse(PC_MOU_LPRESS, PC_MOU_LEFT, row, col, t);
+            hlPushMouse(PC_MOU_MOVED, PC_MOU_LEFT, row + 1, col + 2, t + 1);
+            hlPushMouse(PC_MOU_LRELEASE, 0, row + 1, col + 2, t + 2);
         } else {
-            hlPushMouse(0x02, 1, row, col, t);
-            hlPushMouse(0x01, 1, row + 1, col + 2, t + 1);
-            hlPushMouse(0x04, 0, row + 1, col + 2, t + 2);
+            hlPushMouse(PC_MOU_WHEEL, pcMouWheelState(static_cast<int>(m.rng() % 7) - 3, 0), row, col, t);
         }
     }
 }

@@ -6,6 +6,7 @@ command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed: skipped"; exit
 [ -x "$DEMO" ] || { echo "no demo program at $DEMO"; exit 1; }
 
 export LANG=C.UTF-8
+unset NO_COLOR # the screens checked are colour screens
 tm() { tmux -L "$SOCK" -f /dev/null "$@"; }
 trap 'tm kill-server >/dev/null 2>&1' EXIT
 
@@ -40,16 +41,16 @@ await() {
 # Starts the demo under a shell that reports its exit and the terminal modes afterwards.
 start_demo() {
     tm new-session -d -s demo -x 80 -y 25 \
-        "printf 'before the demo\n'; env TERM=xterm-256color '$DEMO'; echo \"demo exited \$?\"; stty -a; exec sleep 600"
+        "printf 'before the demo\n'; env TERM=xterm-256color '$DEMO'; echo \"demo exited \$?\"; stty -a; echo 'modes reported'; exec sleep 600"
 }
 
 # After the demo ended: exit code 0, the screen from before it back, line editing and echo on.
 check_ended() {
     local out
+    # The modes come after the exit line: wait for the whole report, not only its first line.
     for _ in $(seq 200); do
         out=$(tm capture-pane -p -t demo)
-        # The modes stty prints come a moment after the exit line.
-        grep -q 'demo exited' <<<"$out" && grep -qw 'icanon' <<<"$out" && break
+        grep -q 'modes reported' <<<"$out" && break
         sleep 0.1
     done
     grep -q 'demo exited 0' <<<"$out" || fail "the demo did not end with exit code 0"

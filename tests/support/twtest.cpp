@@ -67,6 +67,7 @@ void twtExpectGolden(const std::string &name, const std::string &title) {
 
 void TwTest::SetUp() {
     unsetenv("TW_VID_SYS");
+    unsetenv("NO_COLOR"); // a developer's own NO_COLOR would make every screen monochrome
     hlReset(config());
     pcUse(hlServices());
     startTw = twalocnt;

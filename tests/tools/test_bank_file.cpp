@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bank.h"
+#include "visible.h"
 
 namespace {
 
@@ -18,11 +19,12 @@ BankQuestion question(int record, int subject, int answer, const std::string &te
     return q;
 }
 
-// Every code page byte a text may hold (all but NUL, CR and LF), spread over six texts.
+// Every code page byte a text may hold (all but NUL and CR; LF is the editor's line break),
+// spread over six texts.
 std::vector<BankQuestion> every_byte_questions() {
     std::string all;
     for (int b = 1; b < 256; b++)
-        if (b != '\n' && b != '\r') all += static_cast<char>(b);
+        if (b != '\r') all += static_cast<char>(b);
     BankQuestion q0 = question(0, 1, 1);
     BankQuestion q999 = question(999, 16, 4);
     for (int t = 0; t < kBankTexts; t++) q0.text[t] = all.substr(t * 43, 43);
@@ -85,6 +87,19 @@ TEST(BankRoundTrip, JsonDumpHoldsTheSameQuestions) {
     }
 }
 
+// Whatever bytes a question file holds, its dumps carry no control character a terminal would
+// obey, only the tabs and line feeds a format has room for: every text comes out through the
+// code page's glyphs.
+TEST(BankRoundTrip, DumpsHoldNoRawControlCharacters) {
+    BankQuestion q = question(1, 1, 1);
+    for (int t = 0; t < kBankTexts; t++)
+        for (int b = 1 + t * 43; b < 256 && b < 1 + (t + 1) * 43; b++) q.text[t] += static_cast<char>(b);
+    BankDecoded decoded = bank_decode(bank_image({q}, false));
+    ASSERT_EQ(decoded.questions.size(), 1u);
+    for (const std::string &out : {bank_write_csv(decoded.questions), bank_write_json(decoded.questions)})
+        EXPECT_EQ(text_visible(out, true), out);
+}
+
 // A clean five-record file with questions at records 1 and 3, damaged one way per case.
 struct Corruption {
     const char *name;
@@ -115,12 +130,10 @@ std::vector<Corruption> corruptions() {
         {"NegativeAnswer",
          [](std::string &im) { memset(text_at(im, 1, 0), 0xFF, 2); },
          {"record 1: answer -1 is out of range 1 to 4"}},
-        {"LineFeedInExplanation",
-         [](std::string &im) { text_at(im, 1, 504)[1] = '\n'; },
-         {"record 1: line breaks are not allowed in explanation (byte 0x0A at character 2)"}},
+        {"LineFeedInExplanationIsTheEditorsLineBreak", [](std::string &im) { text_at(im, 1, 504)[1] = '\n'; }, {}},
         {"CarriageReturnInQuestion",
          [](std::string &im) { text_at(im, 3, 4)[0] = '\r'; },
-         {"record 3: line breaks are not allowed in question (byte 0x0D at character 1)"}},
+         {"record 3: question has a carriage return (byte 0x0D at character 1)"}},
         {"TextOfFourHundredNinetyNine",
          [](std::string &im) { memset(text_at(im, 1, 4), 'q', QTEXTSIZE - 1); },
          {"record 1: question is 499 characters; at most 498 fit"}},

@@ -154,8 +154,42 @@ TEST_F(HelpTest, OpenReportsEachMissingFileAndLoadsTheIndex) {
     EXPECT_EQ(twHelpNdx[5].offset, 1308);
     EXPECT_EQ(twHelpClose(), 0);
     EXPECT_EQ(twHelpWin.file, nullptr);
-    EXPECT_EQ(load(twHelpIndexText), std::vector<std::string>{}) << "a closed help file leaves no topics";
+    EXPECT_EQ(load(twHelpIndexText), kTopics) << "the index stays loaded after a close";
+    EXPECT_EQ(load("DATA_ENTRY"), kNoHelp) << "but no topic can be read";
     EXPECT_EQ(twHelpClose(), 0);
+    EXPECT_EQ(twHelpOpen("no/such/help.txt", ndx.c_str()), -1);
+    EXPECT_EQ(load(twHelpIndexText), std::vector<std::string>{}) << "the next open forgets the index";
+}
+
+TEST_F(HelpTest, TheEndOfTheToolkitClosesTheFileAndForgetsTheIndex) {
+    open_fixture();
+    end();
+    EXPECT_EQ(twHelpWin.file, nullptr);
+    EXPECT_EQ(twHelpNdx[0].offset, 0);
+    EXPECT_STREQ(twHelpNdx[1].name, "");
+}
+
+// The study guide's help as kovbank wrote it in the build, read back by the help reader: every
+// topic of the index, line for line as its source has it (blank lines at a topic's end aside).
+TEST_F(HelpTest, TheShippedHelpReadsBackAsItsSourceHasIt) {
+    std::string dir = KOV_HELP_DIR;
+    ASSERT_GE(twHelpOpen((dir + "/kovhelp.txt").c_str(), (dir + "/kovhelp.ndx").c_str()), 1);
+    std::ifstream in(std::string(KOV_SOURCE_DIR) + "/data/help.txt");
+    std::vector<std::pair<std::string, std::vector<std::string>>> source;
+    for (std::string l; std::getline(in, l);) {
+        if (!l.empty() && l[0] == '@')
+            source.push_back({l.substr(1), {}});
+        else if (!source.empty())
+            source.back().second.push_back(l);
+    }
+    std::vector<std::string> names;
+    for (auto &[name, lines] : source) {
+        names.push_back(name);
+        while (!lines.empty() && lines.back().empty()) lines.pop_back();
+        EXPECT_EQ(load(name.c_str()), lines) << name;
+    }
+    EXPECT_EQ(load(twHelpIndexText), names) << "the topic list in the order of the source";
+    EXPECT_EQ(names.front(), "DATA_ENTRY") << "the topic every control of the study guide asks for";
 }
 
 TEST_F(HelpTest, TopicsReadUpToTheNextAtLineOrTheEndOfTheFile) {
@@ -370,19 +404,44 @@ TEST_F(HelpTest, MouseOutsideTheHelpWindowBeepsAndReachesNothing) {
     int bells = 0;
     run([&] { twHelpWindow(first); }, {[&] {
                                            bells = hlBellCount();
-                                           hlPushMouse(0x02, 1, 17, 52, 100);
-                                           hlPushMouse(0x04, 0, 17, 52, 101);
+                                           hlPushMouse(PC_MOU_LPRESS, PC_MOU_LEFT, 17, 52, 100);
+                                           hlPushMouse(PC_MOU_LRELEASE, 0, 17, 52, 101);
                                        },
                                        [&] {
                                            EXPECT_EQ(hlBellCount(), bells + 2) << "the press and the release beep";
                                            EXPECT_NE(wcurrent, page) << "the help window stays";
                                            EXPECT_FALSE(second->flags & TWOBJ_FOCUS);
                                            // A click on EXIT (screen row 13, columns 38 .. 46) closes the window.
-                                           hlPushMouse(0x02, 1, 13, 40, 200);
-                                           hlPushMouse(0x04, 0, 13, 40, 201);
+                                           hlPushMouse(PC_MOU_LPRESS, PC_MOU_LEFT, 13, 40, 200);
+                                           hlPushMouse(PC_MOU_LRELEASE, 0, 13, 40, 201);
                                        }});
     EXPECT_EQ(wcurrent, page);
     EXPECT_EQ(page->objfocus, first);
+}
+
+// The wheel scrolls the help window's list; over a window behind it, which would scroll by
+// itself, it is dropped without a beep.
+TEST_F(HelpTest, TheWheelScrollsTheHelpListAndNothingBehindIt) {
+    open_fixture();
+    TWWIN *behind = twWinOpenX(17, 10, 23, 70, " Behind ", TWW_VSCROLL, 30, 0, twBorderFromID(1), nullptr);
+    ASSERT_NE(behind, nullptr);
+    int bells = 0;
+    run([] { twHelpWord("PAGING"); }, {[&] {
+                                           bells = hlBellCount();
+                                           hlPushMouse(PC_MOU_WHEEL, pcMouWheelState(2, 0), 5, 10);
+                                           hlPushMouse(PC_MOU_WHEEL, pcMouWheelState(1, 0), 20, 40);
+                                       },
+                                       [&] {
+                                           EXPECT_EQ(help_box()->top, 2) << "two notches: two rows";
+                                           EXPECT_EQ(help_box()->cur, 0);
+                                           EXPECT_EQ(trimmed(list_row(0)), "Paging line 03 of thirty.");
+                                           EXPECT_EQ(behind->vp.up, 0) << "the window behind stays";
+                                           EXPECT_EQ(hlBellCount(), bells) << "and nothing beeps";
+                                           hlPushKey(kEsc);
+                                       }});
+    hlPushMouse(PC_MOU_WHEEL, pcMouWheelState(1, 0), 20, 40);
+    pump();
+    EXPECT_EQ(behind->vp.up, 3) << "once help is closed the notch scrolls it";
 }
 
 TEST_F(HelpTest, PageButtonsScrollTheTopic) {
@@ -402,8 +461,8 @@ TEST_F(HelpTest, PageButtonsScrollTheTopic) {
                                        [] {
                                            EXPECT_EQ(trimmed(list_row(10)), "Paging line 30 of thirty.");
                                            // Page UP with the mouse (screen row 13, columns 15 .. 24).
-                                           hlPushMouse(0x02, 1, 13, 17, 100);
-                                           hlPushMouse(0x04, 0, 13, 17, 101);
+                                           hlPushMouse(PC_MOU_LPRESS, PC_MOU_LEFT, 13, 17, 100);
+                                           hlPushMouse(PC_MOU_LRELEASE, 0, 13, 17, 101);
                                        },
                                        [] {
                                            EXPECT_EQ(trimmed(list_row(0)), "Paging line 09 of thirty.");

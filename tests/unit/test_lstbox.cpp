@@ -194,6 +194,48 @@ TEST(ListBoxMoves, Table) {
     }
 }
 
+// Type-ahead on the state block: the texts a box shows, its current item and what is typed.
+TEST(ListBoxMoves, TypedCharactersSeekTheNextItemRoundTheList) {
+    TWLBOXITEM items[] = {
+        {" Alpha", nullptr}, {"bravo", nullptr},   {"^hAnchor", nullptr}, {"  ^x1F^ncharlie", nullptr},
+        {"", nullptr},       {"^^caret", nullptr}, {nullptr, nullptr},
+    };
+    struct Case {
+        const char *what;
+        int cur, ch;
+        int16_t result;
+        int wantcur;
+    } cases[] = {
+        {"the next item with the letter", 0, 'a', 0, 2},
+        {"upper and lower case alike", 0, 'A', 0, 2},
+        {"round from the last match to the first", 2, 'a', 0, 0},
+        {"blanks and colour escapes before the text do not count", 0, 'c', 0, 3},
+        {"a caret shown as a caret", 0, '^', 0, 5},
+        {"the only match is the current item: nothing moves", 1, 'b', -1, 1},
+        {"no item begins with it", 3, 'z', -1, 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TWLBOX lb = {};
+        lb.items = items;
+        lb.cols = 1;
+        lb.rows = 2;
+        lb.nrows = 6;
+        lb.last = 5;
+        lb.cur = static_cast<int16_t>(c.cur);
+        lb.top = static_cast<int16_t>(c.cur > 4 ? 4 : c.cur);
+        EXPECT_EQ(twlb_seekitem(&lb, c.ch), c.result);
+        EXPECT_EQ(lb.cur, c.wantcur);
+        EXPECT_LE(lb.top, lb.cur) << "the item found is in view";
+        EXPECT_GT(lb.top + lb.rows, lb.cur);
+    }
+    TWLBOX empty = {};
+    empty.items = items + 6;
+    empty.cols = empty.rows = empty.nrows = 1;
+    empty.last = -1;
+    EXPECT_EQ(twlb_seekitem(&empty, 'a'), -1) << "an empty list has nothing to find";
+}
+
 TEST(ListBoxMoves, ScrollSliderPositions) {
     struct Case {
         int low, pos, range, track, want;
@@ -240,6 +282,86 @@ TEST_F(ListBoxTest, KeysMoveTheCurrentItemOfTheFocusedBox) {
     EXPECT_EQ(lb_of(b)->cur, 4) << "a disabled box does not move";
     EXPECT_EQ(twSendMsg(TWM_LB_SCROLLDOWN, b, 0, 0, 0), 0);
     EXPECT_EQ(lb_of(b)->top, 4) << "but its view still scrolls";
+}
+
+TEST_F(ListBoxTest, TypingALetterMovesToTheNextSubjectBeginningWithIt) {
+    TWOBJ *b = subject_box(3);
+    twStartForm(win, nullptr);
+    pump();
+    struct Step {
+        uint16_t key; // a keystroke word: scan code and character
+        int cur;
+        const char *first; // the first visible row afterwards
+    } steps[] = {
+        {0x2166, 2, " CCAS "},                // f: FUEL, on the view's last row
+        {0x2166, 4, " FUEL "},                // f: FIRE; the view moves as far as it must
+        {0x2146, 12, " HYDRAULIC "},          // F: FLIGHT CONTROLS
+        {0x2166, 13, " LANDING GEAR "},       // f: FLIGHT INSTRUMENTS
+        {0x2166, 2, " FUEL "},                // f: round to FUEL, on the view's first row
+        {0x1E61, 6, " FIRE "},                // a: AIR CONDITIONING
+        {0x1E61, 15, " FLIGHT INSTRUMENTS "}, // a: AFCS, the last item
+        {0x2E63, 0, " CCAS "},                // c: round to CCAS
+        {0x2C7A, 0, " CCAS "},                // z: no subject
+        {0x0837, 0, " CCAS "},                // 7: no subject
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(testing::Message() << "key " << std::hex << s.key);
+        hlPushKey(s.key);
+        pump();
+        EXPECT_EQ(lb_of(b)->cur, s.cur);
+        EXPECT_EQ(item_row(0).substr(0, std::string(s.first).size()), s.first);
+    }
+    EXPECT_EQ(item_attr(0), 0x4F) << "the item found is drawn as the focused current item";
+    hlClearTouched();
+    hlPushKey(0x2E63); // c again: CCAS is the only one
+    pump();
+    EXPECT_EQ(hlTouchedCells(), 0) << "nothing moved, nothing is drawn";
+
+    twSendMsg(TWM_DISABLE, b, 0, 0, 0);
+    hlPushKey(0x2166);
+    pump();
+    EXPECT_EQ(lb_of(b)->cur, 0) << "a disabled box does not move";
+    twSendMsg(TWM_ENDFORM, win, 0, 0, 0);
+    EXPECT_EQ(num, -1) << "the end of the form stores the item found (negated: disabled)";
+}
+
+TEST_F(ListBoxTest, AWheelNotchMovesTheViewARowAndTheSliderFollows) {
+    const TWBORDER *bd = twStdBorder();
+    TWOBJ *b = subject_box(8);
+    TWLBOX *lb = lb_of(b);
+    twStartForm(win, nullptr);
+    pump();
+    int col = 6 + b->area.rt;
+    auto slider_row = [&] {
+        for (int r = 6; r < 12; r++)
+            if (hlChar(r, col) == bd->vsbar) return r;
+        return -1;
+    };
+    auto wheel = [&](int notches) {
+        hlPushMouse(PC_MOU_WHEEL, pcMouWheelState(notches, 0), 7, 12);
+        pump();
+    };
+    EXPECT_EQ(slider_row(), 6);
+    wheel(1);
+    EXPECT_EQ(lb->top, 1);
+    EXPECT_EQ(lb->cur, 0) << "the current item stays";
+    EXPECT_EQ(item_row(0).substr(0, 12), " ELECTRICAL ");
+    wheel(7);
+    EXPECT_EQ(lb->top, 8) << "the end of the list";
+    EXPECT_EQ(slider_row(), 11);
+    wheel(1);
+    EXPECT_EQ(lb->top, 8);
+    wheel(-3);
+    EXPECT_EQ(lb->top, 5);
+    EXPECT_EQ(slider_row(), 6 + 3) << "five of eight rows down: the slider in the middle";
+    twSendMsg(TWM_DISABLE, b, 0, 0, 0);
+    wheel(-1);
+    EXPECT_EQ(lb->top, 4) << "a disabled box scrolls too: the wheel chooses nothing";
+    EXPECT_EQ(lb->cur, 0);
+    // Over the frame and the scroll bar the notch is the box's too.
+    hlPushMouse(PC_MOU_WHEEL, pcMouWheelState(-1, 0), 4 + 3, col);
+    pump();
+    EXPECT_EQ(lb->top, 3);
 }
 
 TEST_F(ListBoxTest, EnterExecutesWhileTheFormRuns) {
@@ -317,8 +439,8 @@ TEST_F(ListBoxTest, MouseOnTheScrollBarScrollsWithoutChoosing) {
         EXPECT_EQ(lb->cur, 15) << "the current item stays";
     }
     // Through the mouse queue: a press on the track above the slider.
-    hlPushMouse(0x02, 1, 3 + 3, 6 + col, t);
-    hlPushMouse(0x04, 0, 3 + 3, 6 + col, t + 2);
+    hlPushMouse(PC_MOU_LPRESS, PC_MOU_LEFT, 3 + 3, 6 + col, t);
+    hlPushMouse(PC_MOU_LRELEASE, 0, 3 + 3, 6 + col, t + 2);
     pump();
     EXPECT_EQ(lb->top, 0);
     EXPECT_EQ(lb->cur, 15);
@@ -331,16 +453,16 @@ TEST_F(ListBoxTest, MouseOnAnItemMakesItCurrent) {
     pump();
     ASSERT_EQ(win->objfocus, other);
     uint32_t t = hlTicks() + 100;
-    hlPushMouse(0x02, 1, 6, 12, t);
+    hlPushMouse(PC_MOU_LPRESS, PC_MOU_LEFT, 6, 12, t);
     pump();
     EXPECT_EQ(win->objfocus, b) << "the press gives the box the focus";
     EXPECT_EQ(lb_of(b)->cur, 1);
     EXPECT_EQ(item_attr(1), 0x4F);
     EXPECT_TRUE(runs.empty());
-    hlPushMouse(0x01, 1, 7, 12, t + 1);
+    hlPushMouse(PC_MOU_MOVED, PC_MOU_LEFT, 7, 12, t + 1);
     pump();
     EXPECT_EQ(lb_of(b)->cur, 2) << "dragging moves the current item";
-    hlPushMouse(0x04, 0, 7, 12, t + 2);
+    hlPushMouse(PC_MOU_LRELEASE, 0, 7, 12, t + 2);
     pump();
     ASSERT_EQ(runs.size(), 1u) << "the release over an item executes";
     EXPECT_EQ(runs[0], b);

@@ -6,10 +6,6 @@
 
 namespace {
 
-// Driver reports: condition mask and button state as the mouse driver gives them.
-constexpr uint16_t C_MOVE = 0x01, C_LPRESS = 0x02, C_LREL = 0x04, C_RPRESS = 0x08, C_RREL = 0x10, C_MPRESS = 0x20;
-constexpr uint16_t B_LEFT = 1, B_RIGHT = 2, B_MIDDLE = 4;
-
 struct Msg {
     int16_t msg;
     void *to;
@@ -47,39 +43,44 @@ TEST_F(MouseTest, PressesBecomeDownUpAndDoubleClicks) {
         std::vector<Ev> evs;
         std::vector<int16_t> want;
     };
-    const Ev down0 = {C_LPRESS, B_LEFT, 0}, up1 = {C_LREL, 0, 1};
+    const Ev down0 = {PC_MOU_LPRESS, PC_MOU_LEFT, 0}, up1 = {PC_MOU_LRELEASE, 0, 1};
     const Case cases[] = {
         {"two presses 3 ticks apart",
-         {down0, up1, {C_LPRESS, B_LEFT, 3}, {C_LREL, 0, 4}},
+         {down0, up1, {PC_MOU_LPRESS, PC_MOU_LEFT, 3}, {PC_MOU_LRELEASE, 0, 4}},
          {TWM_MOUSEDOWN, TWM_MOUSEUP, TWM_DBLCLICK, TWM_MOUSEUP}},
         {"4 ticks apart, just within the time",
-         {down0, up1, {C_LPRESS, B_LEFT, 4}, {C_LREL, 0, 5}},
+         {down0, up1, {PC_MOU_LPRESS, PC_MOU_LEFT, 4}, {PC_MOU_LRELEASE, 0, 5}},
          {TWM_MOUSEDOWN, TWM_MOUSEUP, TWM_DBLCLICK, TWM_MOUSEUP}},
         {"5 ticks apart, the time itself",
-         {down0, up1, {C_LPRESS, B_LEFT, 5}, {C_LREL, 0, 6}},
+         {down0, up1, {PC_MOU_LPRESS, PC_MOU_LEFT, 5}, {PC_MOU_LRELEASE, 0, 6}},
          {TWM_MOUSEDOWN, TWM_MOUSEUP, TWM_MOUSEDOWN, TWM_MOUSEUP}},
         {"6 ticks apart",
-         {down0, up1, {C_LPRESS, B_LEFT, 6}, {C_LREL, 0, 7}},
+         {down0, up1, {PC_MOU_LPRESS, PC_MOU_LEFT, 6}, {PC_MOU_LRELEASE, 0, 7}},
          {TWM_MOUSEDOWN, TWM_MOUSEUP, TWM_MOUSEDOWN, TWM_MOUSEUP}},
         {"a move between",
-         {down0, up1, {C_MOVE, 0, 2}, {C_LPRESS, B_LEFT, 3}, {C_LREL, 0, 4}},
+         {down0, up1, {PC_MOU_MOVED, 0, 2}, {PC_MOU_LPRESS, PC_MOU_LEFT, 3}, {PC_MOU_LRELEASE, 0, 4}},
          {TWM_MOUSEDOWN, TWM_MOUSEUP, TWM_MOUSEMOVE, TWM_MOUSEDOWN, TWM_MOUSEUP}},
         {"a drag while the button is considered up",
-         {{C_MOVE, B_LEFT, 0}, {C_LREL, 0, 1}},
+         {{PC_MOU_MOVED, PC_MOU_LEFT, 0}, {PC_MOU_LRELEASE, 0, 1}},
          {TWM_MOUSEDOWN, TWM_MOUSEDRAG, TWM_MOUSEUP}},
         {"a press reported with a movement is a drag",
-         {{C_MOVE | C_LPRESS, B_LEFT, 0}, {C_LREL, 0, 1}},
+         {{PC_MOU_MOVED | PC_MOU_LPRESS, PC_MOU_LEFT, 0}, {PC_MOU_LRELEASE, 0, 1}},
          {TWM_MOUSEDOWN, TWM_MOUSEDRAG, TWM_MOUSEUP}},
         {"a right press while the left is down",
-         {down0, {C_RPRESS, B_LEFT | B_RIGHT, 1}, {C_RREL, B_LEFT, 2}, {C_LREL, 0, 3}},
+         {down0,
+          {PC_MOU_RPRESS, PC_MOU_LEFT | PC_MOU_RIGHT, 1},
+          {PC_MOU_RRELEASE, PC_MOU_LEFT, 2},
+          {PC_MOU_LRELEASE, 0, 3}},
          {TWM_MOUSEDOWN, TWM_MOUSEUP}},
         {"a middle press while the left is down",
-         {down0, {C_MPRESS, B_LEFT | B_MIDDLE, 1}},
+         {down0, {PC_MOU_MPRESS, PC_MOU_LEFT | PC_MOU_MIDDLE, 1}},
          {TWM_MOUSEDOWN, TWM_MOUSEUP}},
         {"a move with the right button while the left is down",
-         {down0, {C_MOVE, B_RIGHT, 1}},
+         {down0, {PC_MOU_MOVED, PC_MOU_RIGHT, 1}},
          {TWM_MOUSEDOWN, TWM_MOUSEUP}},
-        {"the right button alone", {{C_RPRESS, B_RIGHT, 0}, {C_RREL, 0, 1}, {C_MOVE, B_RIGHT, 2}}, {}},
+        {"the right button alone",
+         {{PC_MOU_RPRESS, PC_MOU_RIGHT, 0}, {PC_MOU_RRELEASE, 0, 1}, {PC_MOU_MOVED, PC_MOU_RIGHT, 2}},
+         {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -88,15 +89,105 @@ TEST_F(MouseTest, PressesBecomeDownUpAndDoubleClicks) {
         for (const Ev &e : c.evs) hlPushMouse(e.cond, e.buttons, 3, 4, t0 + e.dt);
         EXPECT_EQ(numbers(drain()), c.want);
         // Leave the left button up for the next case.
-        hlPushMouse(C_LREL, 0, 3, 4, t0 + 50);
+        hlPushMouse(PC_MOU_LRELEASE, 0, 3, 4, t0 + 50);
         drain();
     }
+}
+
+TEST_F(MouseTest, WheelNotchesAreMessagesOfTheirOwnBesideClicksAndDrags) {
+    struct Ev {
+        uint16_t cond, buttons;
+        uint32_t dt;
+    };
+    const uint16_t up = pcMouWheelState(-1, 0), down3 = pcMouWheelState(3, 0);
+    const struct Case {
+        const char *name;
+        std::vector<Ev> evs;
+        std::vector<int16_t> want;
+    } cases[] = {
+        {"a notch up", {{PC_MOU_WHEEL, up, 0}}, {TWM_MOUSEWHEELUP}},
+        {"three notches down in one report",
+         {{PC_MOU_WHEEL, down3, 0}},
+         {TWM_MOUSEWHEELDOWN, TWM_MOUSEWHEELDOWN, TWM_MOUSEWHEELDOWN}},
+        {"the wheel during a drag leaves the button down",
+         {{PC_MOU_LPRESS, PC_MOU_LEFT, 0},
+          {PC_MOU_WHEEL, pcMouWheelState(-1, PC_MOU_LEFT), 1},
+          {PC_MOU_MOVED, PC_MOU_LEFT, 2},
+          {PC_MOU_LRELEASE, 0, 3}},
+         {TWM_MOUSEDOWN, TWM_MOUSEWHEELUP, TWM_MOUSEDRAG, TWM_MOUSEUP}},
+        {"the wheel between the presses of a double click",
+         {{PC_MOU_LPRESS, PC_MOU_LEFT, 0},
+          {PC_MOU_LRELEASE, 0, 1},
+          {PC_MOU_WHEEL, down3, 2},
+          {PC_MOU_LPRESS, PC_MOU_LEFT, 3},
+          {PC_MOU_LRELEASE, 0, 4}},
+         {TWM_MOUSEDOWN, TWM_MOUSEUP, TWM_MOUSEWHEELDOWN, TWM_MOUSEWHEELDOWN, TWM_MOUSEWHEELDOWN, TWM_DBLCLICK,
+          TWM_MOUSEUP}},
+        {"a press in the same report wins over the wheel",
+         {{PC_MOU_WHEEL | PC_MOU_LPRESS, pcMouWheelState(1, PC_MOU_LEFT), 0}, {PC_MOU_LRELEASE, 0, 1}},
+         {TWM_MOUSEDOWN, TWM_MOUSEUP}},
+        {"a wheel report of no notches is nothing", {{PC_MOU_WHEEL, 0, 0}}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        uint32_t t0 = hlTicks() + 100;
+        for (const Ev &e : c.evs) hlPushMouse(e.cond, e.buttons, 3, 4, t0 + e.dt);
+        EXPECT_EQ(numbers(drain()), c.want);
+    }
+
+    // In the queue a notch keeps its count in the high byte of the event; its messages carry
+    // the position like any other mouse message.
+    hlPushMouse(PC_MOU_WHEEL, pcMouWheelState(-2, 0), 6, 7);
+    deliver(1);
+    EXPECT_EQ(mq.events[mq.head].event & 0xFF, TWMOU_EV_WHEEL);
+    EXPECT_EQ(twMouWheelNotches(mq.events[mq.head].event), -2);
+    std::vector<Msg> msgs = drain();
+    ASSERT_EQ(numbers(msgs), (std::vector<int16_t>{TWM_MOUSEWHEELUP, TWM_MOUSEWHEELUP}));
+    EXPECT_EQ(msgs[0].to, twcrt->root);
+    EXPECT_EQ(msgs[0].p1, twPos(6, 7));
+    EXPECT_EQ(msgs[0].p3, twPos(6, 7));
+}
+
+TEST_F(MouseTest, TheWheelScrollsAWindowWithAScrollBarByThreeRows) {
+    // Screen rows 2 .. 13: a frame and ten rows of a 30-row buffer; the slider sits in the
+    // right border, column 41, two rows under the top corner plus its position.
+    TWWIN *bar = twWinOpenX(2, 2, 13, 41, "Bar", twStdWinFlags | TWW_VSCROLL, 30, 60, twStdBorder(), nullptr);
+    TWWIN *plain = twWinOpenX(2, 50, 13, 75, "Plain", twStdWinFlags, 30, 20, twStdBorder(), nullptr);
+    ASSERT_TRUE(bar && plain);
+    TWOBJ *btn = twPushBtnX(bar, 4, 4, " OK ", nullptr, TWOBJ_GROUP, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(btn, nullptr);
+    auto wheel = [](int notches, int row, int col) {
+        hlPushMouse(PC_MOU_WHEEL, pcMouWheelState(notches, 0), row, col);
+        TWMSG m = {};
+        while (twGetMsg(&m)) twMsgDispatch(m.msg, m.to, m.p1, m.p2, m.p3);
+    };
+    auto slider_row = [&] {
+        for (int r = 4; r <= 11; r++)
+            if (hlChar(r, 41) == bar->bstyl->vsbar) return r;
+        return -1;
+    };
+    EXPECT_EQ(slider_row(), 4);
+    wheel(1, 3 + 4, 3 + 5); // on the window's button, which has no use for the wheel
+    EXPECT_EQ(bar->vp.up, 3) << "one notch down: three rows";
+    EXPECT_EQ(slider_row(), 4 + bar->vslider);
+    EXPECT_GT(bar->vslider, 0) << "the slider follows";
+    wheel(2, 5, 41); // on the scroll bar itself
+    EXPECT_EQ(bar->vp.up, 9);
+    wheel(-1, 10, 20);
+    EXPECT_EQ(bar->vp.up, 6);
+    wheel(9, 10, 20);
+    EXPECT_EQ(bar->vp.up, 20) << "the view stops at the end of the buffer";
+    EXPECT_EQ(slider_row(), 11);
+    wheel(1, 10, 60);
+    EXPECT_EQ(plain->vp.up, 0) << "a window without a scroll bar does not scroll";
+    wheel(-1, 20, 20);
+    EXPECT_EQ(bar->vp.up, 20) << "nothing under the pointer scrolls nothing";
 }
 
 TEST_F(MouseTest, PollTakesOneEventEvenWithoutAMessage) {
     TWMSG rec = {};
     EXPECT_EQ(tw_MouPoll(&rec), 0) << "empty queue";
-    hlPushMouse(C_RPRESS, B_RIGHT, 2, 3, 100);
+    hlPushMouse(PC_MOU_RPRESS, PC_MOU_RIGHT, 2, 3, 100);
     deliver(1);
     rec.msg = TWM_KEY;
     EXPECT_EQ(tw_MouPoll(&rec), 1) << "an event was taken";
@@ -104,7 +195,7 @@ TEST_F(MouseTest, PollTakesOneEventEvenWithoutAMessage) {
     EXPECT_EQ(twMsgQ->nlinks, 0u);
 
     // A drag while up gives two messages; the record holds the last of them.
-    hlPushMouse(C_MOVE, B_LEFT, 2, 3, 101);
+    hlPushMouse(PC_MOU_MOVED, PC_MOU_LEFT, 2, 3, 101);
     deliver(1);
     EXPECT_EQ(tw_MouPoll(&rec), 1);
     EXPECT_EQ(rec.msg, TWM_MOUSEDRAG);
@@ -120,20 +211,20 @@ TEST_F(MouseTest, QueueHoldsFourteenEventsAndCountsTheLost) {
     };
     // Fourteen reports, each coded as the driver table says.
     const Report reports[14] = {
-        {C_MOVE, 0, 1},
-        {C_MOVE, B_LEFT, 2},
-        {C_MOVE, B_RIGHT, 8},
-        {C_MOVE, B_MIDDLE, 0x20},
-        {C_MOVE, B_RIGHT | B_MIDDLE, 8},
-        {C_MOVE | C_LPRESS, B_LEFT, 2}, // a movement wins over a press
-        {C_LPRESS, B_LEFT, 4},
-        {C_RPRESS, B_RIGHT, 0x10},
-        {C_MPRESS, B_MIDDLE, 0x40},
-        {C_LPRESS | C_RPRESS, B_LEFT | B_RIGHT, 4},
-        {C_LREL, 0, 0},
-        {C_RREL, 0, 0},
-        {0x40, 0, 0},
-        {C_MOVE, B_LEFT | B_RIGHT, 2},
+        {PC_MOU_MOVED, 0, TWMOU_EV_MOVE},
+        {PC_MOU_MOVED, PC_MOU_LEFT, TWMOU_EV_LDRAG},
+        {PC_MOU_MOVED, PC_MOU_RIGHT, TWMOU_EV_RDRAG},
+        {PC_MOU_MOVED, PC_MOU_MIDDLE, TWMOU_EV_MDRAG},
+        {PC_MOU_MOVED, PC_MOU_RIGHT | PC_MOU_MIDDLE, TWMOU_EV_RDRAG},
+        {PC_MOU_MOVED | PC_MOU_LPRESS, PC_MOU_LEFT, TWMOU_EV_LDRAG}, // a movement wins over a press
+        {PC_MOU_LPRESS, PC_MOU_LEFT, TWMOU_EV_LPRESS},
+        {PC_MOU_RPRESS, PC_MOU_RIGHT, TWMOU_EV_RPRESS},
+        {PC_MOU_MPRESS, PC_MOU_MIDDLE, TWMOU_EV_MPRESS},
+        {PC_MOU_LPRESS | PC_MOU_RPRESS, PC_MOU_LEFT | PC_MOU_RIGHT, TWMOU_EV_LPRESS},
+        {PC_MOU_LRELEASE, 0, TWMOU_EV_RELEASE},
+        {PC_MOU_RRELEASE, 0, TWMOU_EV_RELEASE},
+        {PC_MOU_MRELEASE, 0, TWMOU_EV_RELEASE},
+        {PC_MOU_MOVED, PC_MOU_LEFT | PC_MOU_RIGHT, TWMOU_EV_LDRAG},
     };
     for (int start : {0, 10}) {
         SCOPED_TRACE(start == 0 ? "from slot 0" : "across the wrap from slot 14 to 0");
@@ -141,7 +232,7 @@ TEST_F(MouseTest, QueueHoldsFourteenEventsAndCountsTheLost) {
         TWMOUEVENT ev = {};
         uint16_t lost = 0;
         while (mq.head != start) {
-            hlPushMouse(C_MOVE, 0, 0, 0);
+            hlPushMouse(PC_MOU_MOVED, 0, 0, 0);
             deliver(1);
             ASSERT_EQ(twMouGetQ(&ev, &lost), 1);
         }
@@ -149,8 +240,8 @@ TEST_F(MouseTest, QueueHoldsFourteenEventsAndCountsTheLost) {
 
         uint32_t t0 = hlTicks() + 10;
         for (int i = 0; i < 14; i++) hlPushMouse(reports[i].cond, reports[i].buttons, i + 1, 2 * i + 3, t0 + i);
-        hlPushMouse(C_LPRESS, B_LEFT, 20, 20, t0 + 20);
-        hlPushMouse(C_LREL, 0, 21, 21, t0 + 21);
+        hlPushMouse(PC_MOU_LPRESS, PC_MOU_LEFT, 20, 20, t0 + 20);
+        hlPushMouse(PC_MOU_LRELEASE, 0, 21, 21, t0 + 21);
         deliver(16);
         EXPECT_EQ(mq.lost, 2) << "the fifteenth and sixteenth are dropped";
         EXPECT_EQ(mq.tail, (start + 14) % 15);
@@ -167,11 +258,11 @@ TEST_F(MouseTest, QueueHoldsFourteenEventsAndCountsTheLost) {
     }
 
     // The count stops at 0xFFFF instead of wrapping to 0.
-    for (int i = 0; i < 14; i++) hlPushMouse(C_MOVE, 0, 0, 0);
+    for (int i = 0; i < 14; i++) hlPushMouse(PC_MOU_MOVED, 0, 0, 0);
     deliver(14);
     mq.lost = 0xFFFE;
-    hlPushMouse(C_MOVE, 0, 0, 0);
-    hlPushMouse(C_MOVE, 0, 0, 0);
+    hlPushMouse(PC_MOU_MOVED, 0, 0, 0);
+    hlPushMouse(PC_MOU_MOVED, 0, 0, 0);
     deliver(2);
     EXPECT_EQ(mq.lost, 0xFFFF);
 }
@@ -193,8 +284,8 @@ TEST_F(MouseTest, MessagesCarryTheAddresseeAndTheBorderCode) {
     uint32_t t = hlTicks() + 100;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        hlPushMouse(C_LPRESS, B_LEFT, c.row, c.col, t);
-        hlPushMouse(C_LREL, 0, c.row, c.col, t + 1);
+        hlPushMouse(PC_MOU_LPRESS, PC_MOU_LEFT, c.row, c.col, t);
+        hlPushMouse(PC_MOU_LRELEASE, 0, c.row, c.col, t + 1);
         t += 20;
         std::vector<Msg> msgs = drain();
         ASSERT_EQ(numbers(msgs), (std::vector<int16_t>{TWM_MOUSEDOWN, TWM_MOUSEUP}));
@@ -209,13 +300,13 @@ TEST_F(MouseTest, MessagesCarryTheAddresseeAndTheBorderCode) {
     // With a capture the addressee is still what lies under the pointer, but the position
     // and the border code are those of the capturing window, every position on its frame.
     ASSERT_EQ(twMouSetCapture(win, 1), 0);
-    hlPushMouse(C_LPRESS, B_LEFT, 20, 60, t);
+    hlPushMouse(PC_MOU_LPRESS, PC_MOU_LEFT, 20, 60, t);
     std::vector<Msg> msgs = drain();
     ASSERT_EQ(msgs.size(), 1u);
     EXPECT_EQ(msgs[0].to, twcrt->root);
     EXPECT_EQ(msgs[0].p1, twPos(15, 50));
     EXPECT_EQ(msgs[0].p2, 0u);
-    hlPushMouse(C_MOVE, B_LEFT, 12, 40, t + 1);
+    hlPushMouse(PC_MOU_MOVED, PC_MOU_LEFT, 12, 40, t + 1);
     msgs = drain();
     ASSERT_EQ(numbers(msgs), std::vector<int16_t>{TWM_MOUSEDRAG});
     EXPECT_EQ(msgs[0].to, win);
@@ -231,7 +322,7 @@ TEST_F(MouseTest, LoadingTwiceIsRefused) {
     ASSERT_NE(twmou, nullptr);
     TWMOU *first = twmou;
     EXPECT_EQ(twmou->dblclick, 5u);
-    EXPECT_EQ(twmou->evmask, 0xFF);
+    EXPECT_EQ(twmou->evmask, PC_MOU_ALLEVENTS);
     EXPECT_EQ(twFuncTable.moupoll, tw_MouPoll);
     EXPECT_EQ(twLoadMou(), -1);
     EXPECT_EQ(twmou, first);

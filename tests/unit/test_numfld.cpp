@@ -445,8 +445,8 @@ TEST_F(NumFldTest, APressGivesTheFocus) {
     TWOBJ *fb = field(2, 20, &b, "99", TWEF_INT | TWOBJ_GROUP);
     start(fa);
     hlAdvance(20); // no double click with the clock's start
-    hlPushMouse(2, 1, 3 + 2, 6 + 21);
-    hlPushMouse(4, 0, 3 + 2, 6 + 21);
+    hlPushMouse(PC_MOU_LPRESS, PC_MOU_LEFT, 3 + 2, 6 + 21);
+    hlPushMouse(PC_MOU_LRELEASE, 0, 3 + 2, 6 + 21);
     pump();
     EXPECT_EQ(win->objfocus, fb);
 }

@@ -195,22 +195,22 @@ TEST_F(PushBtnTest, MouseReleaseRunsAfterThePressGaveTheFocus) {
     pump();
     ASSERT_EQ(win->objfocus, first);
     uint32_t t = hlTicks() + 100;
-    hlPushMouse(0x02, 1, 4, 17, t);
+    hlPushMouse(PC_MOU_LPRESS, PC_MOU_LEFT, 4, 17, t);
     pump();
     EXPECT_EQ(win->objfocus, second) << "the press moves the focus";
     EXPECT_TRUE(runs.empty()) << "a press alone runs nothing";
-    hlPushMouse(0x04, 0, 4, 17, t + 2);
+    hlPushMouse(PC_MOU_LRELEASE, 0, 4, 17, t + 2);
     pump();
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0].to, second);
 
     runs.clear();
     TWOBJ *third = button(3, 2, " Now ", TWOBJ_GROUP | TWOBJ_MOUSEPRESS);
-    hlPushMouse(0x02, 1, 6, 9, t + 50);
+    hlPushMouse(PC_MOU_LPRESS, PC_MOU_LEFT, 6, 9, t + 50);
     pump();
     ASSERT_EQ(runs.size(), 1u) << "a press-activated button runs on the press";
     EXPECT_EQ(runs[0].to, third);
-    hlPushMouse(0x04, 0, 6, 9, t + 52);
+    hlPushMouse(PC_MOU_LRELEASE, 0, 6, 9, t + 52);
     pump();
     EXPECT_EQ(runs.size(), 1u) << "and not again on the release";
 }

@@ -187,8 +187,8 @@ TEST_F(RadioTest, MousePressMarksAPressActivatedButton) {
     TWOBJ *b = radio(1, "B", TWOBJ_GROUP | TWOBJ_MOUSEPRESS, &v[1]);
     twStartForm(win, nullptr);
     pump();
-    hlPushMouse(0x02, 1, 4, 10, hlTicks() + 100);
-    hlPushMouse(0x04, 0, 4, 10, hlTicks() + 102);
+    hlPushMouse(PC_MOU_LPRESS, PC_MOU_LEFT, 4, 10, hlTicks() + 100);
+    hlPushMouse(PC_MOU_LRELEASE, 0, 4, 10, hlTicks() + 102);
     pump();
     EXPECT_EQ(win->objfocus, b);
     EXPECT_EQ(v[1], 1);

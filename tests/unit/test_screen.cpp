@@ -4,6 +4,8 @@
 #include "twtest.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <unistd.h>
 #include <vector>
 
@@ -12,11 +14,18 @@ namespace {
 // Start-up on a display described by TW_VID_SYS, ended in the test body.
 class VidSysTest : public ::testing::Test {
 protected:
-    void TearDown() override { unsetenv("TW_VID_SYS"); }
+    void SetUp() override { unsetenv("NO_COLOR"); }
+    void TearDown() override {
+        unsetenv("TW_VID_SYS");
+        unsetenv("NO_COLOR");
+    }
     void start(const char *vidsys, const HLCONFIG &cfg = HLCONFIG()) {
         hlReset(cfg);
         pcUse(hlServices());
-        setenv("TW_VID_SYS", vidsys, 1);
+        if (vidsys)
+            setenv("TW_VID_SYS", vidsys, 1);
+        else
+            unsetenv("TW_VID_SYS");
         twStart(0);
     }
 };
@@ -44,6 +53,33 @@ TEST_F(VidSysTest, CgaWaitsForRetraceBeforeEveryCell) {
     twRedrawCRT();
     EXPECT_EQ(2L * 80 * 25, hlStatusReads() - before);
     twEnd();
+}
+
+// NO_COLOR set and not empty, whatever its value, makes a colour display monochrome, from the
+// BIOS or from TW_VID_SYS alike: the monochrome schemes, as on a monochrome adapter.
+TEST_F(VidSysTest, NoColorTakesTheMonochromeSchemes) {
+    const char *colour = "3 2 25 80 2 B800 3DA";
+    struct Case {
+        const char *nocolor, *vidsys;
+        int color;
+    } cases[] = {
+        {nullptr, nullptr, 1}, {"", nullptr, 1}, {"1", nullptr, 0},  {"0", nullptr, 0},
+        {nullptr, colour, 1},  {"", colour, 1},  {"yes", colour, 0},
+    };
+    for (const Case &c : cases) {
+        if (c.nocolor)
+            setenv("NO_COLOR", c.nocolor, 1);
+        else
+            unsetenv("NO_COLOR");
+        start(c.vidsys);
+        const TWCOLORDATA &want = (c.color ? twColorData : twMonoData)[1];
+        ASSERT_EQ(2, want.id);
+        EXPECT_EQ(c.color, twColorMon()) << "NO_COLOR " << (c.nocolor ? c.nocolor : "unset") << ", TW_VID_SYS "
+                                         << (c.vidsys ? c.vidsys : "unset");
+        EXPECT_EQ(want.a[0], twColorFromID(2)->a1);
+        EXPECT_EQ(want.a[4], twColorFromID(2)->a5);
+        twEnd();
+    }
 }
 
 void start_with(const char *vidsys) {
@@ -74,6 +110,45 @@ TEST(StartDeath, NoScreenRecordIsStartupError72) {
     HLCONFIG cfg;
     cfg.cols = 0;
     EXPECT_EXIT(start_on(cfg), ::testing::ExitedWithCode(911 & 0xFF), "\nStartup error 72 in twscreen\a\n");
+}
+
+// A literal text as an extended regular expression that matches exactly it.
+std::string exactly(const std::string &text) {
+    std::string re = "^";
+    for (char ch : text) {
+        if (std::strchr("\\^$.|?*+()[]{}", ch)) re += '\\';
+        re += ch;
+    }
+    return re + "$";
+}
+
+// With the program's name set, every fatal message on standard error begins with it, one
+// line after the other, and a malformed TW_VID_SYS is quoted with its controls made visible.
+TEST(FatalMessages, BeginWithTheProgramsName) {
+    struct Case {
+        void (*trigger)(void);
+        int code;
+        const char *err;
+    } cases[] = {
+        {[] { start_with("3 4\x1b]0;t\x07 25"); }, 1,
+         "kovtest: TERMINAL ERROR: Invalid environment variable\n"
+         "kovtest: TW_VID_SYS is \"3 4\\x1b]0;t\\x07 25\" (expected seven fields such as \"3 2 25 80 2 B800 3DA\")\n"},
+        {[] {
+             HLCONFIG cfg;
+             cfg.cols = 0;
+             start_on(cfg);
+         },
+         911 & 0xFF, "kovtest: Startup error 72 in twscreen\a\n"},
+        {[] { twAssertFail("node!=NULL", "llmgr", 245); }, 3,
+         "kovtest: Assertion failed: node!=NULL, file llmgr, line 245\nkovtest: Abnormal program termination\n"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EXIT(
+            {
+                twProgName = "kovtest";
+                c.trigger();
+            },
+            ::testing::ExitedWithCode(c.code), exactly(c.err));
 }
 
 // Adapter detection from the display combination code and the BIOS mode.

@@ -60,8 +60,8 @@ protected:
     // A left click at a buffer cell, far enough from the last one not to be a double click.
     void click(int row, int col) {
         hlAdvance(20);
-        hlPushMouse(2, 1, 3 + row, 6 + col);
-        hlPushMouse(4, 0, 3 + row, 6 + col);
+        hlPushMouse(PC_MOU_LPRESS, PC_MOU_LEFT, 3 + row, 6 + col);
+        hlPushMouse(PC_MOU_LRELEASE, 0, 3 + row, 6 + col);
         pump();
     }
     // The screen cursor as a buffer position.

@@ -121,6 +121,15 @@ const KeyCase kKeys[] = {
     {"Alt+F1", "\033[1;3P", 0x6800},
     {"Shift+F5", "\033[15;2~", 0x5800},
     {"Alt+Up", "\033[1;3A", 0x9800},
+    // The scroll keys of the study guide's main page, as xterm, tmux and rxvt send them.
+    {"Ctrl+Up", "\033[1;5A", 0x8D00},
+    {"Ctrl+Down", "\033[1;5B", 0x9100},
+    {"Ctrl+Up rxvt", "\033Oa", 0x8D00},
+    {"Ctrl+Down rxvt", "\033Ob", 0x9100},
+    {"Ctrl+PgDn rxvt", "\033[6^", 0x7600},
+    {"Alt+Down", "\033[1;3B", 0xA000},
+    {"Alt+PgUp", "\033[5;3~", 0x9900},
+    {"Alt+PgDn", "\033[6;3~", 0xA100},
     {"Shift+Tab", "\033[Z", 0x0F00},
     // Single bytes.
     {"Enter", "\r", 0x1C0D},
@@ -240,20 +249,29 @@ struct MouseCase {
 
 TEST(TermKeys, MouseReportsTrackButtons) {
     // One session of reports fed in order: the decoder keeps the button state between them.
+    constexpr uint16_t L = PC_MOU_LEFT, R = PC_MOU_RIGHT, M = PC_MOU_MIDDLE;
+    const uint16_t up = pcMouWheelState(-1, 0), down = pcMouWheelState(1, 0);
     const MouseCase seq[] = {
-        {"SGR left press", "\033[<0;11;6M", 0x02, 1, 5, 10},
-        {"SGR drag", "\033[<32;12;6M", 0x01, 1, 5, 11},
-        {"SGR right press while left held", "\033[<2;12;6M", 0x08, 3, 5, 11},
-        {"SGR left release", "\033[<0;12;6m", 0x04, 2, 5, 11},
-        {"SGR right release", "\033[<2;12;6m", 0x10, 0, 5, 11},
-        {"SGR middle press", "\033[<1;1;1M", 0x20, 4, 0, 0},
-        {"SGR middle release", "\033[<1;1;1m", 0x40, 0, 0, 0},
-        {"SGR modifiers ignored", "\033[<16;3;4M", 0x02, 1, 3, 2},
-        {"SGR release", "\033[<16;3;4m", 0x04, 0, 3, 2},
-        {"X10 left press", std::string("\033[M") + char(32 + 0) + char(33 + 4) + char(33 + 2), 0x02, 1, 2, 4},
-        {"X10 drag", std::string("\033[M") + char(32 + 32) + char(33 + 5) + char(33 + 2), 0x01, 1, 2, 5},
-        {"X10 release", std::string("\033[M") + char(32 + 3) + char(33 + 5) + char(33 + 2), 0x04, 0, 2, 5},
-        {"SGR far corner", "\033[<0;255;200M", 0x02, 1, 199, 254},
+        {"SGR left press", "\033[<0;11;6M", PC_MOU_LPRESS, L, 5, 10},
+        {"SGR drag", "\033[<32;12;6M", PC_MOU_MOVED, L, 5, 11},
+        {"SGR wheel up during the drag", "\033[<64;12;6M", PC_MOU_WHEEL, pcMouWheelState(-1, L), 5, 11},
+        {"SGR right press while left held", "\033[<2;12;6M", PC_MOU_RPRESS, L | R, 5, 11},
+        {"SGR left release", "\033[<0;12;6m", PC_MOU_LRELEASE, R, 5, 11},
+        {"SGR right release", "\033[<2;12;6m", PC_MOU_RRELEASE, 0, 5, 11},
+        {"SGR middle press", "\033[<1;1;1M", PC_MOU_MPRESS, M, 0, 0},
+        {"SGR middle release", "\033[<1;1;1m", PC_MOU_MRELEASE, 0, 0, 0},
+        {"SGR modifiers ignored", "\033[<16;3;4M", PC_MOU_LPRESS, L, 3, 2},
+        {"SGR release", "\033[<16;3;4m", PC_MOU_LRELEASE, 0, 3, 2},
+        {"SGR wheel up", "\033[<64;5;9M", PC_MOU_WHEEL, up, 8, 4},
+        {"SGR wheel down", "\033[<65;6;9M", PC_MOU_WHEEL, down, 8, 5},
+        {"SGR wheel down with Ctrl", "\033[<81;6;9M", PC_MOU_WHEEL, down, 8, 5},
+        {"X10 left press", std::string("\033[M") + char(32 + 0) + char(33 + 4) + char(33 + 2), PC_MOU_LPRESS, L, 2, 4},
+        {"X10 drag", std::string("\033[M") + char(32 + 32) + char(33 + 5) + char(33 + 2), PC_MOU_MOVED, L, 2, 5},
+        {"X10 release", std::string("\033[M") + char(32 + 3) + char(33 + 5) + char(33 + 2), PC_MOU_LRELEASE, 0, 2, 5},
+        {"X10 wheel up", std::string("\033[M") + char(32 + 64) + char(33 + 7) + char(33 + 1), PC_MOU_WHEEL, up, 1, 7},
+        {"X10 wheel down", std::string("\033[M") + char(32 + 65) + char(33 + 0) + char(33 + 0), PC_MOU_WHEEL, down, 0,
+         0},
+        {"SGR far corner", "\033[<0;255;200M", PC_MOU_LPRESS, L, 199, 254},
     };
     std::string all;
     for (const MouseCase &c : seq) all += c.bytes;
@@ -273,13 +291,15 @@ TEST(TermKeys, MouseReportsTrackButtons) {
 
 TEST(TermKeys, IgnoredReportsAndUnknownSequencesMakeNoEvent) {
     const char *cases[] = {
-        "\033[<64;5;5M", // wheel up
-        "\033[<65;5;5M", // wheel down
-        "\033[I",        // focus in
-        "\033[O",        // focus out
-        "\033[200~",     // bracketed paste start
-        "\033[99~",      // unknown number
-        "\033[?1;2c",    // device attributes answer
+        "\033[<66;5;5M",  // wheel left
+        "\033[<67;5;5M",  // wheel right
+        "\033[<64;5;5m",  // a wheel release, which no notch has
+        "\033[<128;5;5M", // button 8
+        "\033[I",         // focus in
+        "\033[O",         // focus out
+        "\033[200~",      // bracketed paste start
+        "\033[99~",       // unknown number
+        "\033[?1;2c",     // device attributes answer
         "\033[1;2;3;4;5;6;7;8;9q",
         "\033[<0;5M",   // SGR with too few fields
         "\033Oz",       // unknown SS3 final
@@ -296,7 +316,7 @@ TEST(TermKeys, IgnoredReportsAndUnknownSequencesMakeNoEvent) {
         EXPECT_EQ(d.left, 0u);
     }
     // What follows an ignored sequence still decodes.
-    EXPECT_EQ(keys(run("\033[<64;5;5Mx\033[Iy")), (std::vector<uint16_t>{0x2D78, 0x1579}));
+    EXPECT_EQ(keys(run("\033[<66;5;5Mx\033[Iy")), (std::vector<uint16_t>{0x2D78, 0x1579}));
 }
 
 TEST(TermKeys, BrokenSequencesGiveBackTheirTail) {

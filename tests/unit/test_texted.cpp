@@ -360,8 +360,8 @@ TEST_F(TextEdTest, MousePressGivesTheFocusOnly) {
     for (int16_t msg : {TWM_MOUSEUP, TWM_MOUSEDRAG, TWM_DBLCLICK}) EXPECT_EQ(twSendMsg(msg, second, 0, 0, 0), 0);
     EXPECT_EQ(twTedMou(TWM_MOUSEMOVE, second, 0, 0, 0), -1);
     // A real click on the first editor's text (screen row 4, column 9) moves the focus back.
-    hlPushMouse(0x02, 1, 4, 9, 10);
-    hlPushMouse(0x04, 0, 4, 9, 11);
+    hlPushMouse(PC_MOU_LPRESS, PC_MOU_LEFT, 4, 9, 10);
+    hlPushMouse(PC_MOU_LRELEASE, 0, 4, 9, 11);
     pump();
     EXPECT_EQ(win->objfocus, first);
     EXPECT_FALSE(second->flags & TWOBJ_FOCUS);

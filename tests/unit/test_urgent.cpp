@@ -49,7 +49,7 @@ std::vector<std::string> screen_rows() {
 }
 
 // A mouse report that only wakes the loop: the pointer moves in the top-left corner.
-void wake() { hlPushMouse(0x01, 0, 0, 0, hlTicks()); }
+void wake() { hlPushMouse(PC_MOU_MOVED, 0, 0, 0, hlTicks()); }
 
 class UrgentTest : public TwTest {
 protected:
@@ -99,17 +99,17 @@ TEST_F(UrgentTest, TheMouseWorksOnlyTheBox) {
         [] {
             uint32_t t = hlTicks() + 100;
             // A press, then a double click, on the button behind the box.
-            hlPushMouse(0x02, 1, 20, 6, t);
-            hlPushMouse(0x04, 0, 20, 6, t + 1);
-            hlPushMouse(0x02, 1, 20, 6, t + 2);
-            hlPushMouse(0x04, 0, 20, 6, t + 3);
-            hlPushMouse(0x01, 1, 20, 8, t + 4);
-            hlPushMouse(0x04, 0, 20, 8, t + 5);
+            hlPushMouse(PC_MOU_LPRESS, PC_MOU_LEFT, 20, 6, t);
+            hlPushMouse(PC_MOU_LRELEASE, 0, 20, 6, t + 1);
+            hlPushMouse(PC_MOU_LPRESS, PC_MOU_LEFT, 20, 6, t + 2);
+            hlPushMouse(PC_MOU_LRELEASE, 0, 20, 6, t + 3);
+            hlPushMouse(PC_MOU_MOVED, PC_MOU_LEFT, 20, 8, t + 4);
+            hlPushMouse(PC_MOU_LRELEASE, 0, 20, 8, t + 5);
         },
         [] {
             EXPECT_TRUE(behind.empty()) << "nothing reached the page behind";
             // A press on " OK " (buffer row 5, column 13 of the box) runs it at once.
-            hlPushMouse(0x02, 1, 13, 37, hlTicks() + 20);
+            hlPushMouse(PC_MOU_LPRESS, PC_MOU_LEFT, 13, 37, hlTicks() + 20);
         },
     };
     EXPECT_EQ(twUrgentMsg("Press OK"), 0);

@@ -1,0 +1,94 @@
+// kovtest's command line: reading the arguments into what the program is to do, and the texts
+// of --help and --version. Anything the user typed is quoted with its controls made visible.
+#include "cmdline.h"
+
+#include "visible.h"
+
+#include <cstring>
+
+namespace {
+
+const char kHelp[] = R"(Usage: kovtest [KOVDATA]
+       kovtest --help | --version
+
+The KOV 55 Study Guide, full screen in a terminal of at least 80 x 25: pick a
+subject, step through its multiple-choice questions, mark answers, have them
+graded with explanations, and keep a running score. The editor page writes a
+question into the question file.
+
+KOVDATA is the question file to study: kovdata in the current directory when
+none is named. kovbank builds one from a CSV question list.
+
+Options:
+  -h, --help      print this help and exit
+  --version       print the version and exit
+  --              the next argument is KOVDATA, even if it begins with -
+
+Keys:
+  Tab, Shift+Tab  next, previous control
+  Up, Down        choose a subject in the list
+  Space           mark the focused answer
+  Enter           press the focused button (NEXT>, Get/Grade Question...)
+  Esc             quit, on the main page; close a help window
+  F1              help for the focused control
+  F2, F3          move, size a window that allows it
+
+Files:
+  KOVDATA         the question file: read at every step, written by Save on
+                  the editor page
+  kovhelp.txt, kovhelp.ndx
+                  the help text and its index, beside KOVDATA (optional:
+                  without them F1 says NO HELP FOUND)
+
+Environment:
+  TERM            the terminal type
+  NO_COLOR        set and not empty: no colours, the monochrome schemes
+  TW_VID_SYS      seven fields describing the display instead of the terminal
+  ESCDELAY        milliseconds a lone Esc waits for a following key (25)
+
+Exit status: 0 after Quit; 1 when the terminal cannot be used or stays too
+small, or on a terminal error; 2 on a bad command line; 128 + N when ended by
+signal N.
+)";
+
+std::string quoted(const char *arg) { return "'" + text_visible(arg) + "'"; }
+
+KovArgs usage_error(const std::string &what) {
+    KovArgs a;
+    a.action = KOV_ARGS_USAGE;
+    a.error = std::string(KOV_PROGNAME) + ": " + what + "; kovtest --help shows the usage";
+    return a;
+}
+
+} // namespace
+
+KovArgs kov_args_parse(int argc, char *const argv[]) {
+    KovArgs a;
+    bool named = false, options = true;
+    for (int i = 1; i < argc; i++) {
+        const char *arg = argv[i];
+        if (options && std::strcmp(arg, "--") == 0) {
+            options = false;
+            continue;
+        }
+        // A lone "-" is a file name: the question file is read at random, never a stream.
+        if (options && arg[0] == '-' && arg[1] != '\0') {
+            if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0)
+                a.action = KOV_ARGS_HELP;
+            else if (std::strcmp(arg, "--version") == 0)
+                a.action = KOV_ARGS_VERSION;
+            else
+                return usage_error("unknown option " + quoted(arg));
+            return a;
+        }
+        if (named) return usage_error("one question file at most, and " + quoted(arg) + " is a second");
+        if (arg[0] == '\0') return usage_error("the question file's name is empty");
+        a.kovdata = arg;
+        named = true;
+    }
+    return a;
+}
+
+const char *kov_args_help(void) { return kHelp; }
+
+std::string kov_args_version(void) { return std::string(KOV_PROGNAME) + " (KOV 55 Study Guide) " KOV_VERSION "\n"; }

@@ -1,0 +1,94 @@
+// Tests of the kovtest program as a user runs it from a shell: --help, --version and a bad
+// command line answer without a terminal, with these exact outputs and exit codes.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string slurp(const fs::path &p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+struct Result {
+    int rc;
+    std::string out, err;
+};
+
+class KovtestCli : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string tmpl = "/tmp/kovtest_cli_" + std::string(6, 'X'); // mkdtemp's template
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        dir_ = tmpl;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // Runs kovtest with standard input and output that are no terminal: whatever answers
+    // here answered without touching one. `out` may name another standard output.
+    Result kovtest(const std::string &args, const std::string &out = "") {
+        std::string to = out.empty() ? (dir_ / "out").string() : out;
+        std::string cmd = "cd '" + dir_.string() + "' && '" KOVTEST_PATH "' " + args + " </dev/null >'" + to + "' 2>'" +
+                          (dir_ / "err").string() + "'";
+        int status = std::system(cmd.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out.empty() ? slurp(dir_ / "out") : "",
+                slurp(dir_ / "err")};
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(KovtestCli, HelpAndVersionPrintAndExitZero) {
+    const std::string help = slurp(fs::path(KOVTEST_FIXTURES) / "help.expected");
+    ASSERT_NE(help, "");
+    for (const char *args : {"--help", "-h", "bank --help"}) {
+        Result r = kovtest(args);
+        EXPECT_EQ(r.rc, 0) << args;
+        EXPECT_EQ(r.out, help) << args;
+        EXPECT_EQ(r.err, "") << args;
+    }
+    Result v = kovtest("--version");
+    EXPECT_EQ(v.rc, 0);
+    EXPECT_EQ(v.out, "kovtest (KOV 55 Study Guide) " KOV_VERSION "\n");
+    EXPECT_EQ(v.err, "");
+}
+
+TEST_F(KovtestCli, ErrorsAreOneLineWithTheProgramsName) {
+    struct Case {
+        const char *args;
+        int rc;
+        const char *err;
+    } cases[] = {
+        {"--bogus", 2, "kovtest: unknown option '--bogus'; kovtest --help shows the usage\n"},
+        {"-x bank", 2, "kovtest: unknown option '-x'; kovtest --help shows the usage\n"},
+        {"a b", 2, "kovtest: one question file at most, and 'b' is a second; kovtest --help shows the usage\n"},
+        {"''", 2, "kovtest: the question file's name is empty; kovtest --help shows the usage\n"},
+        {"'-\x1b[2J'", 2, "kovtest: unknown option '-\\x1b[2J'; kovtest --help shows the usage\n"},
+        // A file name is taken; then the terminal is asked for, and here there is none.
+        {"bank", 1, "kovtest: cannot use the terminal: standard input and output must be a terminal.\n"},
+    };
+    for (const Case &c : cases) {
+        Result r = kovtest(c.args);
+        EXPECT_EQ(r.rc, c.rc) << c.args;
+        EXPECT_EQ(r.out, "") << c.args;
+        EXPECT_EQ(r.err, c.err) << c.args;
+    }
+}
+
+TEST_F(KovtestCli, AHelpThatCannotBeWrittenIsAnError) {
+    Result r = kovtest("--help", "/dev/full");
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_EQ(r.err, "kovtest: cannot write standard output: No space left on device\n");
+}
+
+} // namespace

@@ -1,0 +1,112 @@
+// Whole-program tests of scrolling on the main page: the keys that scroll the question output
+// window from any control, and the mouse wheel over the subject list and the output window.
+#include "apptest.h"
+
+namespace {
+
+// Keystroke words of the scroll keys, as the BIOS reports them (ASCII 0).
+constexpr uint16_t K_CTRL_UP = 0x8D00, K_CTRL_DOWN = 0x9100, K_CTRL_PGUP = 0x8400, K_CTRL_PGDN = 0x7600;
+constexpr uint16_t K_ALT_UP = 0x9800, K_ALT_DOWN = 0xA000, K_ALT_PGUP = 0x9900, K_ALT_PGDN = 0xA100;
+
+// The output window: screen rows 12 to 23, its scroll bar in column 79 with the arrows on
+// rows 13 and 22 and the track between; ten of its thirty buffer rows show.
+constexpr int OUT_TOP = 12, BAR_COL = 79;
+
+TWWIN *out() { return twWinFromID(ID_OUTPUT); }
+TWLBOX *subjects() {
+    TWWIN *page = twWinFromID(ID_MAINPAGE);
+    TWOBJ *lb = page && page->form ? reinterpret_cast<TWOBJ *>(page->form->objs.head) : nullptr;
+    return lb ? static_cast<TWLBOX *>(lb->sys) : nullptr;
+}
+
+// The screen row of the output window's slider, -1 when none is drawn.
+int slider_row() {
+    for (int r = OUT_TOP + 2; r <= OUT_TOP + 9; r++)
+        if (hlChar(r, BAR_COL) == twStdBorder()->vsbar) return r;
+    return -1;
+}
+
+// The view port's first row, with the slider where it must be for it: on the track's first
+// row at the top, on its last at the end, and never before a view further up.
+void expect_view(int up, const char *what) {
+    SCOPED_TRACE(what);
+    ASSERT_NE(nullptr, out());
+    EXPECT_EQ(up, out()->vp.up);
+    int row = slider_row();
+    EXPECT_EQ(OUT_TOP + 2 + out()->vslider, row) << "the slider is drawn where the view is";
+    if (up == 0) {
+        EXPECT_EQ(OUT_TOP + 2, row);
+    }
+    if (up == 20) {
+        EXPECT_EQ(OUT_TOP + 9, row);
+    }
+}
+
+TEST_F(AppTest, CtrlAndAltKeysScrollTheQuestionWindowFromAnyControl) {
+    writeBank({sampleQuestion(1, 1, 2)});
+    struct Case {
+        std::vector<uint16_t> keys;
+        int up;
+        const char *what;
+        const char *golden = "";
+    };
+    // The first five with the focus on the subject list, the rest on the third answer mark.
+    const std::vector<Case> cases = {
+        {{K_CTRL_DOWN}, 1, "Ctrl+Down: a row"},
+        {{K_CTRL_PGDN}, 11, "Ctrl+PgDn: a view of ten rows", "scrolled_output"},
+        {{K_CTRL_PGDN}, 20, "Ctrl+PgDn stops at the end of the buffer"},
+        {{K_CTRL_DOWN}, 20, "Ctrl+Down at the end"},
+        {{K_CTRL_UP}, 19, "Ctrl+Up: a row"},
+        {{K_TAB, K_TAB, K_TAB, K_ALT_PGUP}, 9, "Alt+PgUp on an answer mark"},
+        {{K_ALT_UP}, 8, "Alt+Up"},
+        {{K_CTRL_PGUP}, 0, "Ctrl+PgUp stops at the top"},
+        {{K_ALT_DOWN}, 1, "Alt+Down"},
+        {{K_ALT_PGDN}, 11, "Alt+PgDn"},
+    };
+    std::vector<AppStep> steps = {{nullptr, "", [] { expect_view(0, "the question shows from its top"); }}};
+    for (const Case &c : cases)
+        steps.push_back({[c] {
+                             for (uint16_t k : c.keys) hlPushKey(k);
+                         },
+                         c.golden,
+                         [c] {
+                             expect_view(c.up, c.what);
+                             EXPECT_EQ(0, subjects()->cur) << "the subject list keeps its choice";
+                             EXPECT_EQ(0, button1 + button2 + button3 + button4) << "nothing is marked";
+                         }});
+    steps.push_back({nullptr, "", [] {
+                         EXPECT_EQ(rb3_obj, twWinFromID(ID_MAINPAGE)->objfocus) << "the focus stays where it was";
+                         EXPECT_NE(std::string::npos, cells(OUT_TOP + 1, 2, 60).find("to select your answer"))
+                             << "buffer row 11 at the top of the view: the instructions below the choices";
+                     }});
+    run(steps);
+}
+
+TEST_F(AppTest, TheWheelScrollsTheSubjectListAndTheQuestionWindow) {
+    writeBank({sampleQuestion(1, 1, 2)});
+    auto wheel = [](int notches, int row, int col) {
+        return [=] { hlPushMouse(PC_MOU_WHEEL, pcMouWheelState(notches, 0), row, col); };
+    };
+    run({{wheel(1, 16, 40), "",
+          [] {
+              expect_view(3, "a notch down over the question window: three rows");
+              EXPECT_EQ(0, subjects()->top);
+          }},
+         {wheel(2, 20, 79), "", [] { expect_view(9, "two notches over its scroll bar"); }},
+         {wheel(-1, 14, 3), "", [] { expect_view(6, "a notch up over its left border"); }},
+         {wheel(1, 4, 10), "",
+          [] {
+              EXPECT_EQ(1, subjects()->top) << "a notch over the subject list: a row";
+              EXPECT_EQ(0, subjects()->cur) << "the choice stays";
+              EXPECT_NE(std::string::npos, cells(3, 3, 12).find("ELECTRICAL"));
+              expect_view(6, "the question window stays");
+          }},
+         {wheel(-1, 5, 24), "", [] { EXPECT_EQ(0, subjects()->top) << "on the list's scroll bar"; }},
+         {wheel(1, 8, 40), "", [] {
+              EXPECT_EQ(0, subjects()->top) << "the main page has no scroll bar: nothing scrolls";
+              expect_view(6, "nothing scrolls");
+              EXPECT_EQ(TWT_LISTBOX, twWinFromID(ID_MAINPAGE)->objfocus->typenbr) << "the focus stays";
+          }}});
+}
+
+} // namespace
