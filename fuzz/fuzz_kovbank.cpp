@@ -1,5 +1,5 @@
-// libFuzzer target of the question bank reader and checker: any bytes as CSV and as a
-// kovdata image; a CSV that reads clean must come back unchanged through the file and CSV.
+// libFuzzer target of the question bank readers and checker: any bytes as CSV, Aiken, GIFT and
+// a kovdata image; a CSV that reads clean must come back unchanged through the file and CSV.
 #include "bank.h"
 
 #include <cstdlib>
@@ -29,9 +29,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // A spreadsheet's settings: another separator, Windows-1252, typography made plain.
     round_trip(bank_read_csv(bytes, "fuzz.csv", {.delimiter = ';', .cp1252 = true, .typography = true}));
     bank_check_image(bytes);
+    bank_import_plan(bank_read_aiken(bytes), 1, "fuzz.aiken");
+    bank_import_plan(bank_read_gift(bytes), 0, "fuzz.gift");
     BankDecoded decoded = bank_decode(bytes);
     for (const BankQuestion &q : decoded.questions) bank_layout_warnings(q);
     bank_format_stats(bank_stats(decoded), "fuzz");
     bank_write_json(decoded.questions);
+    std::vector<std::string> notes;
+    bank_write_aiken(decoded.questions, notes);
+    bank_write_gift(decoded.questions, notes);
+    bank_exam_write(bank_exam_compose(decoded.questions, {1, 2, 16}, 0, size), kBankExamHtml, false);
     return 0;
 }

@@ -1,9 +1,10 @@
-// The question bank library behind kovbank: questions as the tool sees them, the CSV and
-// JSON forms, the kovdata image with its checks and counts, and safe file reading and writing.
+// The question bank library behind kovbank: questions as the tool sees them, the CSV, JSON,
+// Aiken and GIFT forms, the kovdata image with its checks and counts, written exams, and files.
 #pragma once
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +57,12 @@ void bank_check_text(BankText which, std::string_view cp437, std::vector<std::st
 // The question must say something, and the choice the answer names must not be empty.
 void bank_check_content(const BankQuestion &q, std::vector<std::string> &out);
 
+// The output window shows choice texts as stored, so a stored choice starts with its letter:
+// "A. " to "D. " for choice 0 to 3. The formats of other programs carry the letter apart.
+std::string bank_choice_prefix(int choice);
+// The choice text without its stored letter; a text that does not start with it is whole.
+std::string_view bank_choice_unlettered(std::string_view text, int choice);
+
 // ---- the page a question is shown on (bank_layout.cpp)
 // Everything the study page would not show of the question, or would show run together, and
 // a record the navigation never reaches: "record 12: choice 4 starts on row 31 of 30: not
@@ -106,6 +113,65 @@ BankCsvResult bank_read_csv(std::string_view csv, const std::string &name, const
 std::string bank_write_csv(const std::vector<BankQuestion> &questions, bool excel = false);
 std::string bank_write_json(const std::vector<BankQuestion> &questions);
 
+// ---- Aiken and GIFT, the question formats of the learning platforms (bank_aiken.cpp,
+// bank_gift.cpp, bank_import.cpp)
+enum BankImportStatus {
+    kBankImportOk,      // a question a record holds
+    kBankImportSkipped, // a question type the study guide cannot grade: a note, not an error
+    kBankImportBad,     // a fault the author must fix
+};
+
+// One question as a format reader found it; texts in UTF-8, choices without their letter.
+struct BankImportItem {
+    int line = 0;      // the question's first line
+    std::string label; // its name, or its first words when it has none
+    BankImportStatus status = kBankImportOk;
+    std::string why; // skipped or bad: what is wrong and what to do
+    int subject = 0; // the subject the file names for it; 0 when it names none
+    int answer = 0;  // 1 to 4
+    int choices = 0; // 2 to 4
+    std::array<std::string, kBankTexts> text;
+};
+// Each reader takes the whole file (a UTF-8 byte order mark and CR LF line ends allowed).
+std::vector<BankImportItem> bank_read_aiken(std::string_view input);
+std::vector<BankImportItem> bank_read_gift(std::string_view input);
+// The lines of a file without their ends (LF or CR LF), after a UTF-8 byte order mark.
+std::vector<std::string_view> bank_import_lines(std::string_view input);
+// The first words of a text, as messages quote a question that has no name.
+std::string bank_import_label(std::string_view utf8);
+
+struct BankImportPlan {
+    std::vector<BankQuestion> questions; // the questions to add, in file order, records unset
+    std::vector<int> lines;              // the first line of each
+    std::vector<std::string> messages;   // "NAME:LINE: \"label\": ...", skipped and bad, the first kBankReportLimit
+    size_t message_count = 0;            // all of them
+    int skipped = 0;                     // question types the study guide cannot grade
+    int bad = 0;                         // questions with a fault
+};
+// Checks the items with build's rules (code page 437, field lengths, content), adds the choice
+// letters, and gives each its subject: the file's, else subject (0: none, which is a fault).
+// Typography makes typographic punctuation plain, as build's option does.
+BankImportPlan bank_import_plan(const std::vector<BankImportItem> &items, int subject, const std::string &name,
+                                bool typography = false);
+// A record imported questions may fill: one of 1 to kBankLastShown with answer 0 and an empty
+// question text, or one past the end of the image.
+bool bank_record_free(std::string_view image, int record);
+// Puts the questions into the lowest free records in turn, numbering them, and writes them into
+// the image, grown to kBankPadRecords records when one lands past its end. Returns how many
+// fit; when not all do, neither the image nor the questions change.
+size_t bank_import_place(std::string &image, std::vector<BankQuestion> &questions);
+
+// How many choices a question shows: up to its last non-empty one, and at least its answer.
+int bank_choices_shown(const BankQuestion &q);
+// Whether another program can take the question: an answer of 1 to 4, a question text, two
+// choices or more, and a subject of 1 to 16 where the format has subjects. Notes say why not.
+bool bank_export_fits(const BankQuestion &q, bool with_subject, std::vector<std::string> &notes);
+// The questions in Aiken or GIFT, UTF-8, in their order. A question the format cannot carry is
+// left out with a note "record N: ..." in notes; so is what the format changes (Aiken has one
+// line per text).
+std::string bank_write_aiken(const std::vector<BankQuestion> &questions, std::vector<std::string> &notes);
+std::string bank_write_gift(const std::vector<BankQuestion> &questions, std::vector<std::string> &notes);
+
 // ---- the kovdata image (bank_file.cpp)
 // The file bytes for a set of valid questions: each at its record number, texts zero-filled
 // after their NUL, gaps as zero records, padded to kBankPadRecords records when pad is set.
@@ -136,6 +202,23 @@ std::string bank_format_stats(const BankStats &stats, const std::string &name);
 // records start with binary numbers (a CSV given by mistake), or a size that is not a whole
 // number of records.
 std::string bank_check_image(std::string_view image);
+
+// ---- written exams (bank_exam.cpp)
+enum BankExamFormat { kBankExamText, kBankExamMarkdown, kBankExamHtml };
+
+struct BankExam {
+    std::vector<int> subjects;           // as chosen, each once
+    uint64_t seed = 0;                   // the order depends on it and the bank alone
+    std::vector<BankQuestion> questions; // the questions asked, in exam order
+    size_t available = 0;                // questions of the subjects that could be asked
+    std::vector<int> unshown;            // records of the subjects the navigation never shows
+    std::vector<int> bad_answer;         // records of the subjects with an answer outside 1 to 4
+};
+// Picks up to count questions (0: all) of the subjects in a random order reproducible by seed.
+BankExam bank_exam_compose(const std::vector<BankQuestion> &questions, const std::vector<int> &subjects, size_t count,
+                           uint64_t seed);
+// The exam as printed: a header, the questions with their choices, then on a new page the key.
+std::string bank_exam_write(const BankExam &exam, BankExamFormat format, bool key_only);
 
 // ---- files (bank_io.cpp); "-" names standard input or output
 // Messages name the path with its control characters escaped.

@@ -1,5 +1,5 @@
-// The kovdata image: questions laid out as 3004-byte records, records read back with every
-// problem named by record number, and the per-subject counts the main page would show.
+// The kovdata image: questions laid out as 3004-byte records or added into its free ones, records
+// read back with every problem named by record number, and the per-subject counts of the main page.
 #include "bank.h"
 
 #include <algorithm>
@@ -8,11 +8,6 @@
 #include <cstring>
 
 namespace {
-
-std::string trim(std::string_view s) {
-    size_t first = s.find_first_not_of(' '), last = s.find_last_not_of(' ');
-    return first == std::string_view::npos ? std::string() : std::string(s.substr(first, last - first + 1));
-}
 
 // Reads one record; has_nul tells which texts end inside their 500 bytes.
 BankQuestion decode_record(const char *bytes, size_t number, std::array<bool, kBankTexts> &has_nul) {
@@ -52,6 +47,19 @@ void check_record(const BankQuestion &q, const std::array<bool, kBankTexts> &has
     bank_check_content(q, msgs);
 }
 
+// Writes q over its record of an image that holds it.
+void put_record(std::string &image, const BankQuestion &q) {
+    assert(q.record >= 0 && (static_cast<size_t>(q.record) + 1) * QRECSIZE <= image.size());
+    QuestionStructure rec;
+    memset(&rec, 0, sizeof rec);
+    rec.answer = static_cast<int16_t>(q.answer);
+    rec.subject_number = static_cast<int16_t>(q.subject);
+    for (int t = 0; t < kBankTexts; t++)
+        memcpy(rec.*(kBankTextColumns[t].member), q.text[t].data(),
+               std::min(q.text[t].size(), static_cast<size_t>(QTEXTSIZE - 1)));
+    memcpy(image.data() + static_cast<size_t>(q.record) * QRECSIZE, &rec, QRECSIZE);
+}
+
 } // namespace
 
 std::string bank_image(const std::vector<BankQuestion> &questions, bool pad) {
@@ -61,17 +69,31 @@ std::string bank_image(const std::vector<BankQuestion> &questions, bool pad) {
         count = std::max(count, static_cast<size_t>(q.record) + 1);
     }
     std::string image(count * QRECSIZE, '\0');
-    for (const BankQuestion &q : questions) {
-        QuestionStructure rec;
-        memset(&rec, 0, sizeof rec);
-        rec.answer = static_cast<int16_t>(q.answer);
-        rec.subject_number = static_cast<int16_t>(q.subject);
-        for (int t = 0; t < kBankTexts; t++)
-            memcpy(rec.*(kBankTextColumns[t].member), q.text[t].data(),
-                   std::min(q.text[t].size(), static_cast<size_t>(QTEXTSIZE - 1)));
-        memcpy(image.data() + static_cast<size_t>(q.record) * QRECSIZE, &rec, QRECSIZE);
-    }
+    for (const BankQuestion &q : questions) put_record(image, q);
     return image;
+}
+
+bool bank_record_free(std::string_view image, int record) {
+    if (record < 1 || record > kBankLastShown) return false;
+    size_t at = static_cast<size_t>(record) * QRECSIZE;
+    if (at + QRECSIZE > image.size()) return true;
+    QuestionStructure rec;
+    memcpy(&rec, image.data() + at, QRECSIZE);
+    return rec.answer == 0 && rec.Question_text[0] == '\0';
+}
+
+size_t bank_import_place(std::string &image, std::vector<BankQuestion> &questions) {
+    std::vector<int> records;
+    for (int r = 1; r <= kBankLastShown && records.size() < questions.size(); r++)
+        if (bank_record_free(image, r)) records.push_back(r);
+    if (records.size() < questions.size()) return records.size();
+    if (!records.empty() && (static_cast<size_t>(records.back()) + 1) * QRECSIZE > image.size())
+        image.resize(static_cast<size_t>(kBankPadRecords) * QRECSIZE, '\0');
+    for (size_t i = 0; i < questions.size(); i++) {
+        questions[i].record = records[i];
+        put_record(image, questions[i]);
+    }
+    return questions.size();
 }
 
 BankDecoded bank_decode(std::string_view image) {
@@ -132,7 +154,8 @@ std::string bank_format_stats(const BankStats &s, const std::string &name) {
                       ", as the main page counts them:\n";
     char line[80];
     for (int i = 0; i < QSUBJECTS; i++) {
-        snprintf(line, sizeof line, "%3d  %-24s%5d\n", i + 1, trim(kSubjectNames[i]).c_str(), s.per_subject[i]);
+        snprintf(line, sizeof line, "%3d  %-24s%5d\n", i + 1, std::string(question_subject_name(i + 1)).c_str(),
+                 s.per_subject[i]);
         out += line;
     }
     snprintf(line, sizeof line, "     %-24s%5d\n", "total", s.counted);

@@ -60,3 +60,10 @@ void bank_check_content(const BankQuestion &q, std::vector<std::string> &out) {
                           ", which is empty");
     }
 }
+
+std::string bank_choice_prefix(int choice) { return std::string(1, static_cast<char>('A' + choice)) + ". "; }
+
+std::string_view bank_choice_unlettered(std::string_view text, int choice) {
+    std::string prefix = bank_choice_prefix(choice);
+    return text.substr(0, prefix.size()) == prefix ? text.substr(prefix.size()) : text;
+}

@@ -1,7 +1,8 @@
-// kovbank dump: the questions of a question file on standard output, as the CSV build reads
-// or as JSON.
+// kovbank dump: the questions of a question file on standard output, as the CSV build reads,
+// as JSON, or as Aiken or GIFT for the learning platforms.
 #include "kovbank.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "bank.h"
@@ -9,7 +10,8 @@
 namespace {
 
 const char kDumpHelp[] = R"(Write the questions of the question file KOVDATA on standard output, as CSV
-(the default) or as JSON.
+(the default) or as JSON, Aiken or GIFT, in record order; --subject S writes only those
+of subject S (a number 1 to 16 or its name as the main page lists it, in any case).
 
 The CSV is what build reads: building it again gives the same records, byte for byte
 in every text; a line break of the editor is a line feed inside the quoted field (\n in
@@ -18,38 +20,86 @@ are left out; build puts them back. With --excel the CSV starts with a UTF-8 byt
 mark and ends its rows with CR LF, so that a spreadsheet shows accents and degree signs
 right. The JSON is an array of objects whose keys are the CSV's column names.
 
-Problems (see check) are reported on standard error and make the exit code 1; what can
-be read is still written, a text with no NUL taken whole, a cut-short last record left out.
+Aiken and GIFT are what import reads, UTF-8, the choices without their stored letters
+("A. " to "D. "). GIFT has a $CATEGORY: with the subject's name before each subject's
+questions, the right choice marked =, the explanation as the general feedback (####) and
+its special characters escaped. Aiken has no subjects and no explanations, and a line
+break in a text becomes a blank. A question the format cannot carry (no answer 1 to 4,
+no question text, fewer than two choices, in GIFT no subject 1 to 16) is left out with a
+note on standard error.
+
+Problems (see check) are reported on standard error and make the exit code 1, as does a
+question left out; what can be read is still written, a text with no NUL taken whole, a
+cut-short last record left out.
 )";
 
-int run_dump(const std::string &path, bool json, bool excel) {
+enum DumpFormat { kDumpCsv, kDumpJson, kDumpAiken, kDumpGift };
+
+std::string dump_write(DumpFormat format, bool excel, const std::vector<BankQuestion> &questions,
+                       std::vector<std::string> &notes) {
+    switch (format) {
+        case kDumpJson: return bank_write_json(questions);
+        case kDumpAiken: return bank_write_aiken(questions, notes);
+        case kDumpGift: return bank_write_gift(questions, notes);
+        case kDumpCsv: break;
+    }
+    return bank_write_csv(questions, excel);
+}
+
+int run_dump(const std::string &path, DumpFormat format, bool excel, const std::string &subject_text) {
+    int subject = subject_text.empty() ? 0 : kovbank_subject(subject_text);
+    if (!subject_text.empty() && !subject) return kBadData;
     std::string image;
     if (!kovbank_load(path, image)) return kBadData;
     BankDecoded decoded = bank_decode(image);
-    if (!kovbank_put(stdout, json ? bank_write_json(decoded.questions) : bank_write_csv(decoded.questions, excel))) {
+    std::vector<BankQuestion> chosen;
+    for (const BankQuestion &q : decoded.questions)
+        if (!subject || q.subject == subject) chosen.push_back(q);
+    std::vector<std::string> notes;
+    if (!kovbank_put(stdout, dump_write(format, excel, chosen, notes))) {
         fprintf(stderr, "kovbank: cannot write standard output\n");
         return kBadData;
     }
-    kovbank_print_report(stderr, decoded.problems, decoded.problem_count, "problem",
-                         "kovbank: " + kovbank_display_name(path) + ": ", "kovbank: ");
-    return decoded.problem_count == 0 ? kOk : kBadData;
+    const std::string name = kovbank_display_name(path);
+    kovbank_print_report(stderr, decoded.problems, decoded.problem_count, "problem", "kovbank: " + name + ": ",
+                         "kovbank: ");
+    bool left_out = false;
+    for (const std::string &n : notes) left_out = left_out || n.find(": left out: ") != std::string::npos;
+    std::vector<std::string> shown(
+        notes.begin(), notes.begin() + static_cast<std::ptrdiff_t>(std::min(notes.size(), kBankReportLimit)));
+    kovbank_print_report(stderr, shown, notes.size(), "note", "kovbank: " + name + ": ", "kovbank: ");
+    return decoded.problem_count == 0 && !left_out ? kOk : kBadData;
 }
 
 } // namespace
 
 KovbankCommand kovbank_add_dump(CLI::App &app) {
     struct Args {
-        std::string kovdata;
-        bool csv = false, json = false, excel = false;
+        std::string kovdata, subject;
+        bool formats[4] = {};
+        bool excel = false;
     };
     auto a = std::make_shared<Args>();
-    CLI::App *dump = app.add_subcommand("dump", "Write a question file's questions as CSV or JSON");
+    CLI::App *dump = app.add_subcommand("dump", "Write a question file's questions as CSV, JSON, Aiken or GIFT");
     dump->add_option("KOVDATA", a->kovdata, "the question file to read")->required()->type_name("FILE");
-    CLI::Option *csv_flag = dump->add_flag("--csv", a->csv, "write CSV, the form build reads (the default)");
-    CLI::Option *json_flag = dump->add_flag("--json", a->json, "write JSON");
+    CLI::Option *flags[] = {
+        dump->add_flag("--csv", a->formats[kDumpCsv], "write CSV, the form build reads (the default)"),
+        dump->add_flag("--json", a->formats[kDumpJson], "write JSON"),
+        dump->add_flag("--aiken", a->formats[kDumpAiken], "write Aiken, which import reads"),
+        dump->add_flag("--gift", a->formats[kDumpGift], "write GIFT, which import reads"),
+    };
+    for (CLI::Option *f : flags)
+        for (CLI::Option *other : flags)
+            if (f != other) f->excludes(other);
     CLI::Option *excel_flag = dump->add_flag("--excel", a->excel, "CSV for a spreadsheet: byte order mark, CR LF");
-    csv_flag->excludes(json_flag);
-    excel_flag->excludes(json_flag);
+    for (CLI::Option *f : flags)
+        if (f != flags[kDumpCsv]) excel_flag->excludes(f);
+    dump->add_option("--subject", a->subject, "write only the questions of subject S")->type_name("S");
     dump->footer(std::string("\n") + kDumpHelp + kKovbankFooter);
-    return {dump, [a] { return run_dump(a->kovdata, a->json, a->excel); }};
+    return {dump, [a] {
+                DumpFormat format = kDumpCsv;
+                for (int f = kDumpJson; f <= kDumpGift; f++)
+                    if (a->formats[f]) format = static_cast<DumpFormat>(f);
+                return run_dump(a->kovdata, format, a->excel, a->subject);
+            }};
 }

@@ -43,6 +43,16 @@ bool kovbank_load(const std::string &path, std::string &bytes) {
     return false;
 }
 
+int kovbank_subject(const std::string &text) {
+    int subject = question_subject_parse(text);
+    if (subject) return subject;
+    std::string names;
+    for (int s = 1; s <= QSUBJECTS; s++) names += (names.empty() ? "" : ", ") + std::string(question_subject_name(s));
+    fprintf(stderr, "kovbank: unknown subject \"%s\": give a number 1 to 16 or a name as the main page lists it (%s)\n",
+            text_visible(text).c_str(), names.c_str());
+    return 0;
+}
+
 bool kovbank_put(FILE *f, const std::string &text) {
     return fwrite(text.data(), 1, text.size(), f) == text.size() && fflush(f) == 0;
 }
@@ -81,13 +91,15 @@ int usage_error(const std::string &what, const std::string &help) {
 
 int main(int argc, char **argv) {
     CLI::App app{"kovbank: builds, dumps, checks and counts the KOV 55 study guide's question file\n"
-                 "\"kovdata\", a headerless array of 3004-byte question records.",
+                 "\"kovdata\", a headerless array of 3004-byte question records, imports Aiken and GIFT\n"
+                 "question banks into it and prints written exams from it.",
                  "kovbank"};
     app.footer(kKovbankFooter);
     app.require_subcommand(1);
     app.set_version_flag("--version", "kovbank (KOV 55 Study Guide) " KOV_VERSION, "Print the version and exit");
-    const std::vector<KovbankCommand> commands = {kovbank_add_build(app), kovbank_add_dump(app), kovbank_add_check(app),
-                                                  kovbank_add_stats(app), kovbank_add_help(app)};
+    const std::vector<KovbankCommand> commands = {
+        kovbank_add_build(app),  kovbank_add_dump(app), kovbank_add_check(app), kovbank_add_stats(app),
+        kovbank_add_import(app), kovbank_add_exam(app), kovbank_add_help(app)};
     if (std::string bad = check_leading_words(argc, argv, commands); !bad.empty()) return usage_error(bad, "kovbank");
     try {
         app.parse(argc, argv);

@@ -23,6 +23,8 @@ KovbankCommand kovbank_add_dump(CLI::App &app);
 KovbankCommand kovbank_add_check(CLI::App &app);
 KovbankCommand kovbank_add_stats(CLI::App &app);
 KovbankCommand kovbank_add_help(CLI::App &app);
+KovbankCommand kovbank_add_import(CLI::App &app);
+KovbankCommand kovbank_add_exam(CLI::App &app);
 
 extern const char kKovbankFooter[];
 
@@ -38,5 +40,8 @@ void kovbank_print_report(FILE *f, const std::vector<std::string> &kept, size_t 
 int kovbank_write_bank(const std::string &path, const std::string &image, size_t questions);
 // Reads a whole file (or standard input); says why on standard error when it cannot.
 bool kovbank_load(const std::string &path, std::string &bytes);
+// The subject a user named (a number 1 to 16 or a name the main page lists); 0, said on
+// standard error, when it names none.
+int kovbank_subject(const std::string &text);
 // Writes text to f and flushes; false when not all of it got out.
 bool kovbank_put(FILE *f, const std::string &text);

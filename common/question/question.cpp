@@ -22,6 +22,8 @@ bool same_letters(std::string_view a, std::string_view b) {
 
 } // namespace
 
+std::string_view question_subject_name(int subject) { return trim_blanks(kSubjectNames[subject - 1]); }
+
 int question_subject_parse(std::string_view text) {
     std::string_view t = trim_blanks(text);
     if (t.empty()) return 0;
@@ -31,6 +33,6 @@ int question_subject_parse(std::string_view text) {
         return n >= 1 && n <= QSUBJECTS ? n : 0;
     }
     for (int i = 0; i < QSUBJECTS; i++)
-        if (same_letters(t, trim_blanks(kSubjectNames[i]))) return i + 1;
+        if (same_letters(t, question_subject_name(i + 1))) return i + 1;
     return 0;
 }

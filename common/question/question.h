@@ -60,6 +60,8 @@ inline constexpr const char *kSubjectNames[QSUBJECTS] = {
     " AFCS ",
 };
 
+// The name of subject 1 to 16 without the blanks the list pads it with ("ICE/RAIN").
+std::string_view question_subject_name(int subject);
 // The subject a user names: its number 1 to 16, or its name as the list shows it without the
 // blanks around it, in any case ("fuel", " Ice/Rain "). 0 when it names none.
 int question_subject_parse(std::string_view text);

@@ -2,12 +2,6 @@
 // and error, files left alone on failure, and the four commands on clean and corrupt files.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <set>
-#include <sstream>
-
 #include <algorithm>
 #include <cstring>
 
@@ -15,57 +9,22 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include "kovbank_run.h"
 #include "question.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
-std::string slurp(const fs::path &p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using namespace kovbank_run;
 
-void spit(const fs::path &p, const std::string &s) { std::ofstream(p, std::ios::binary) << s; }
-
-struct Result {
-    int rc;
-    std::string out, err;
-};
-
-class KovbankCli : public testing::Test {
+class KovbankCli : public KovbankRun {
 protected:
     void SetUp() override {
-        std::string tmpl = "/tmp/kovbank_cli_" + std::string(6, 'X'); // mkdtemp's template
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        root_ = tmpl;
-        dir_ = root_ / "work";
-        fs::create_directory(dir_);
-        fs::copy(fs::path(KOVBANK_FIXTURES) / "good.csv", dir_);
-        fs::copy(fs::path(KOVBANK_FIXTURES) / "bad.csv", dir_);
+        KovbankRun::SetUp();
+        copy_fixture("good.csv");
+        copy_fixture("bad.csv");
     }
-    void TearDown() override { fs::remove_all(root_); }
-
-    // Runs kovbank in the work directory; standard input from the named file there.
-    Result kovbank(const std::string &args, const std::string &input = "/dev/null") {
-        std::string cmd = "cd '" + dir_.string() + "' && '" KOVBANK_PATH "' " + args + " <" + input + " >'" +
-                          (root_ / "out").string() + "' 2>'" + (root_ / "err").string() + "'";
-        int status = std::system(cmd.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(root_ / "out"), slurp(root_ / "err")};
-    }
-
-    std::set<std::string> entries() {
-        std::set<std::string> names;
-        for (const auto &e : fs::directory_iterator(dir_)) names.insert(e.path().filename().string());
-        return names;
-    }
-
-    fs::path root_, dir_;
 };
 
 TEST_F(KovbankCli, BuildRefusesABadCsvAndLeavesTheOldFileAlone) {
@@ -481,7 +440,7 @@ TEST_F(KovbankCli, BadUsageIsExitCodeTwo) {
 // A command line kovbank does not understand: one line naming what is wrong, and where
 // to read more.
 TEST_F(KovbankCli, BadUsageSaysWhatIsWrong) {
-    const std::string names = "build, dump, check, stats, help"; // as kovbank --help lists them
+    const std::string names = "build, dump, check, stats, import, exam, help"; // as kovbank --help lists them
     const std::string see = "; kovbank --help shows the usage\n";
     const std::pair<const char *, std::string> cases[] = {
         {"", "kovbank: A subcommand is required: " + names + see},

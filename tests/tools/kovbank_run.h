@@ -1,0 +1,64 @@
+// Running the kovbank program as a user does, for the command-line tests: a fresh work directory
+// with fixtures copied in, the exit code and both output streams of each run, and file helpers.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include <sys/wait.h>
+
+namespace kovbank_run {
+
+namespace fs = std::filesystem;
+
+inline std::string slurp(const fs::path &p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+inline void spit(const fs::path &p, const std::string &s) { std::ofstream(p, std::ios::binary) << s; }
+
+struct Result {
+    int rc;
+    std::string out, err;
+};
+
+class KovbankRun : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string tmpl = "/tmp/kovbank_run_" + std::string(6, 'X'); // mkdtemp's template
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        root_ = tmpl;
+        dir_ = root_ / "work";
+        fs::create_directory(dir_);
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    void copy_fixture(const std::string &name) { fs::copy(fs::path(KOVBANK_FIXTURES) / name, dir_); }
+
+    // Runs kovbank in the work directory; standard input from the named file there.
+    Result kovbank(const std::string &args, const std::string &input = "/dev/null") {
+        std::string cmd = "cd '" + dir_.string() + "' && '" KOVBANK_PATH "' " + args + " <" + input + " >'" +
+                          (root_ / "out").string() + "' 2>'" + (root_ / "err").string() + "'";
+        int status = std::system(cmd.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(root_ / "out"), slurp(root_ / "err")};
+    }
+
+    std::set<std::string> entries() {
+        std::set<std::string> names;
+        for (const auto &e : fs::directory_iterator(dir_)) names.insert(e.path().filename().string());
+        return names;
+    }
+
+    fs::path root_, dir_;
+};
+
+} // namespace kovbank_run

@@ -1,0 +1,294 @@
+// Tests of the GIFT reader and writer: each accepted form, each skipped question type with its
+// note, each fault with its message, categories, formats, escapes, and what the writer escapes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bank.h"
+
+namespace {
+
+struct GiftForm {
+    const char *name;
+    std::string input;
+    std::string question;
+    std::vector<std::string> choices;
+    int answer;
+    std::string explanation;
+    std::string label;
+};
+
+std::vector<GiftForm> gift_forms() {
+    return {
+        {"MultipleChoice", "Q? {=right ~wrong}", "Q?", {"right", "wrong"}, 1, "", "Q?"},
+        {"FourChoicesOverLines",
+         "Which one?\n{\n  ~one\n  ~two\n  =three\n  ~four\n}\n",
+         "Which one?",
+         {"one", "two", "three", "four"},
+         3,
+         "",
+         "Which one?"},
+        {"NameIsDropped", "::Q1 name:: Q? {~a =b}", "Q?", {"a", "b"}, 2, "", "Q1 name"},
+        {"GeneralFeedbackIsTheExplanation",
+         "Q? {=a#right one ~b#wrong one ####because}",
+         "Q?",
+         {"a", "b"},
+         1,
+         "because",
+         "Q?"},
+        {"RightAnswersFeedbackWithoutGeneralFeedback", "Q? {~b#no =a#yes, a}", "Q?", {"b", "a"}, 2, "yes, a", "Q?"},
+        {"True", "Sky is blue. {T}", "Sky is blue.", {"True", "False"}, 1, "", "Sky is blue."},
+        {"TrueSpelledOut", "Sky is blue. {TRUE}", "Sky is blue.", {"True", "False"}, 1, "", "Sky is blue."},
+        {"False", "Grass is red. {F}", "Grass is red.", {"True", "False"}, 2, "", "Grass is red."},
+        {"FalseSpelledOutInLowerCase",
+         "Grass is red. { false }",
+         "Grass is red.",
+         {"True", "False"},
+         2,
+         "",
+         "Grass is red."},
+        // The first feedback is for the wrong answer, the second for the right one.
+        {"TrueFalseFeedback",
+         "Q. {F#Not so.#Right, it is false.}",
+         "Q.",
+         {"True", "False"},
+         2,
+         "Right, it is false.",
+         "Q."},
+        {"TrueFalseGeneralFeedback", "Q. {T#no#yes####always}", "Q.", {"True", "False"}, 1, "always", "Q."},
+        {"Escapes",
+         "Set \\{x\\} \\= 1\\: \\~ok\\# {=a \\= b ~c\\~d ####x\\ny}",
+         "Set {x} = 1: ~ok#",
+         {"a = b", "c~d"},
+         1,
+         "x\ny",
+         "Set {x} = 1: ~ok#"},
+        {"BackslashThatEscapesNothing", "C:\\\\temp and C:\\x {=a ~b}", "C:\\temp and C:\\x", {"a", "b"}, 1, "", ""},
+        {"TextOverLinesJoinedWithABlank",
+         "First line\n   second line {=a ~b}",
+         "First line second line",
+         {"a", "b"},
+         1,
+         "",
+         ""},
+        {"CommentLinesInside", "// about it\nQ?\n// not this\n{=a ~b}", "Q?", {"a", "b"}, 1, "", ""},
+        {"HtmlTagsAndEntities",
+         "[html]<p>Is <b>2 &lt; 3</b> &amp;&amp; 4&nbsp;&gt;&#32;3&#x3F;</p> {=<i>yes</i> ~no&\\#33;}",
+         "Is 2 < 3 && 4\xC2\xA0> 3?",
+         {"yes", "no!"},
+         1,
+         "",
+         ""},
+        {"MoodleFormatIsHtml",
+         "[moodle]Line one<br>line <em>two</em> {=a ~b}",
+         "Line one\nline two",
+         {"a", "b"},
+         1,
+         "",
+         ""},
+        {"NoFormatIsHtml", "<p>Q</p><p>again</p> {=a&deg; ~b}", "Q again", {"a\xC2\xB0", "b"}, 1, "", ""},
+        {"PlainKeepsTags", "[plain]Is <b> & <i> a tag? {=yes ~no}", "Is <b> & <i> a tag?", {"yes", "no"}, 1, "", ""},
+        {"MarkdownKeptAsWritten",
+         "::n::[markdown]Is *this*  **bold**? {=yes ~no}",
+         "Is *this*  **bold**?",
+         {"yes", "no"},
+         1,
+         "",
+         "n"},
+        {"UnknownEntityStays", "AT&T &bogus; &#xD800; {=a ~b}", "AT&T &bogus; &#xD800;", {"a", "b"}, 1, "", ""},
+    };
+}
+
+void PrintTo(const GiftForm &f, std::ostream *os) { *os << f.name; }
+
+class GiftAccepts : public testing::TestWithParam<GiftForm> {};
+
+TEST_P(GiftAccepts, ReadsTheQuestion) {
+    const GiftForm &f = GetParam();
+    std::vector<BankImportItem> items = bank_read_gift(f.input);
+    ASSERT_EQ(items.size(), 1u);
+    const BankImportItem &item = items[0];
+    EXPECT_EQ(item.status, kBankImportOk) << item.why;
+    EXPECT_EQ(item.text[kBankQuestion], f.question);
+    ASSERT_EQ(item.choices, static_cast<int>(f.choices.size()));
+    for (size_t c = 0; c < f.choices.size(); c++) EXPECT_EQ(item.text[kBankChoice1 + c], f.choices[c]) << c;
+    EXPECT_EQ(item.answer, f.answer);
+    EXPECT_EQ(item.text[kBankExplanation], f.explanation);
+    if (!f.label.empty()) {
+        EXPECT_EQ(item.label, f.label);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, GiftAccepts, testing::ValuesIn(gift_forms()),
+                         [](const testing::TestParamInfo<GiftForm> &i) { return std::string(i.param.name); });
+
+struct GiftNotTaken {
+    const char *name;
+    std::string input; // on line 1; a good question follows
+    std::string message;
+    bool skipped; // a note; otherwise a fault
+};
+
+std::vector<GiftNotTaken> gift_not_taken() {
+    return {
+        {"Essay", "::E:: Write about it. {}",
+         "in.gift:1: \"E\": skipped: an essay question ({}) has no choices to grade", true},
+        {"EssayWithFeedback", "Write. {####see the manual}",
+         "in.gift:1: \"Write.\": skipped: an essay question ({}) has no choices to grade", true},
+        {"Matching", "Match. {=a -> 1 =b -> 2 =c -> 3}",
+         "in.gift:1: \"Match.\": skipped: a matching question (->) cannot be held in a record", true},
+        {"ShortAnswer", "Two plus two? {=four =4}",
+         "in.gift:1: \"Two plus two?\": skipped: a short-answer question (only = answers) has no choices to grade",
+         true},
+        {"Numerical", "Pi? {#3.14:0.01}",
+         "in.gift:1: \"Pi?\": skipped: a numerical question ({#...}) has no choices to grade", true},
+        {"MultipleResponse", "Which? {~%50%a ~%50%b ~%-100%c}",
+         "in.gift:1: \"Which?\": skipped: answer weights (%...%) make a multiple-response question; a record has one "
+         "right answer",
+         true},
+        {"FiveChoices", "Q? {=1 ~2 ~3 ~4 ~5}", "in.gift:1: \"Q?\": skipped: 5 choices; a record holds at most four",
+         true},
+        {"MissingWord", "The {=sun ~moon} rises in the east.",
+         "in.gift:1: \"The\": skipped: text after the answers makes a missing-word question", true},
+        {"Description", "::Intro:: The next questions are about fuel.",
+         "in.gift:1: \"Intro\": skipped: no answer block {...}: a description has nothing to grade", true},
+        {"NoRightAnswer", "Q? {~a ~b}", "in.gift:1: \"Q?\": no right answer; mark the right choice with = instead of ~",
+         false},
+        {"TwoRightAnswers", "Q? {=a =b ~c}",
+         "in.gift:1: \"Q?\": 2 right answers (=); a record has one: mark the others with ~", false},
+        {"TextBeforeTheAnswers", "Q? {a =b ~c}",
+         "in.gift:1: \"Q?\": text before the first answer; begin every answer with = (right) or ~ (wrong)", false},
+        {"BlockNotClosed", "Q? {=a ~b", "in.gift:1: \"Q?\": the answer block { does not end; close it with }", false},
+        {"NameNotClosed", "::Name Q? {=a ~b}",
+         "in.gift:1: \"::Name Q? {=a ~b}\": the question's name after :: does not end with ::", false},
+        {"TooLong", "Q? {=" + std::string(499, 'y') + " ~b}",
+         "in.gift:1: \"Q?\": choice1 is 502 characters; at most 498 fit (counting its letter \"A. \")", false},
+        {"NotInCodePage", "Q? {=\xE4\xB8\xAD ~b}",
+         "in.gift:1: \"Q?\": choice1 has a character code page 437 cannot show: U+4E2D", false},
+    };
+}
+
+void PrintTo(const GiftNotTaken &f, std::ostream *os) { *os << f.name; }
+
+class GiftDoesNotImport : public testing::TestWithParam<GiftNotTaken> {};
+
+TEST_P(GiftDoesNotImport, SaysWhyAndReadsOn) {
+    const GiftNotTaken &f = GetParam();
+    BankImportPlan plan = bank_import_plan(bank_read_gift(f.input + "\n\n// next\nNext? {=yes ~no}\n"), 1, "in.gift");
+    EXPECT_EQ(plan.messages, std::vector<std::string>{f.message});
+    EXPECT_EQ(plan.skipped, f.skipped ? 1 : 0);
+    EXPECT_EQ(plan.bad, f.skipped ? 0 : 1);
+    ASSERT_EQ(plan.questions.size(), 1u);
+    EXPECT_EQ(plan.lines, std::vector<int>{4});
+    EXPECT_EQ(plan.questions[0].text[kBankChoice1], "A. yes");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, GiftDoesNotImport, testing::ValuesIn(gift_not_taken()),
+                         [](const testing::TestParamInfo<GiftNotTaken> &i) { return std::string(i.param.name); });
+
+TEST(GiftRead, CategoriesNameTheSubjectOfTheQuestionsAfterThem) {
+    const std::string gift = "$CATEGORY: $course$/top/FUEL\n\n"
+                             "Q1? {=a ~b}\n\n"
+                             "$CATEGORY: ice/rain\n"
+                             "Q2? {=a ~b}\n\n"
+                             "$CATEGORY: Imported/POWER PLANT//PROPELLER\n\n"
+                             "Q3? {=a ~b}\n\n"
+                             "$CATEGORY: 16\n\n"
+                             "Q4? {=a ~b}\n\n"
+                             "$CATEGORY: $course$/top/Default for pilots\n\n"
+                             "Q5? {=a ~b}\r\n";
+    std::vector<BankImportItem> items = bank_read_gift(gift);
+    std::vector<int> subjects, lines;
+    for (const BankImportItem &i : items) subjects.push_back(i.subject), lines.push_back(i.line);
+    EXPECT_EQ(subjects, (std::vector<int>{3, 10, 4, 16, 0}));
+    EXPECT_EQ(lines, (std::vector<int>{3, 6, 10, 14, 18}));
+
+    // A category that names no subject leaves the question to --subject, and without it, a fault.
+    BankImportPlan with = bank_import_plan(items, 7, "in.gift");
+    EXPECT_EQ(with.questions.back().subject, 7);
+    EXPECT_EQ(with.questions.front().subject, 3);
+    BankImportPlan without = bank_import_plan(items, 0, "in.gift");
+    EXPECT_EQ(without.questions.size(), 4u);
+    EXPECT_EQ(without.messages, std::vector<std::string>{
+                                    "in.gift:18: \"Q5?\": no subject: give --subject S, or in GIFT a $CATEGORY: line "
+                                    "naming a subject before the question"});
+}
+
+TEST(GiftRead, ByteOrderMarkAndCrLf) {
+    std::vector<BankImportItem> items =
+        bank_read_gift("\xEF\xBB\xBF// c\r\n::n::Q?\r\n{\r\n=a\r\n~b\r\n}\r\n\r\nR? {T}");
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].line, 2);
+    EXPECT_EQ(items[0].label, "n");
+    EXPECT_EQ(items[0].text[kBankChoice2], "b");
+    EXPECT_EQ(items[1].line, 8);
+    EXPECT_EQ(items[1].answer, 1);
+}
+
+// A label is quoted as the text showed it; a hostile one cannot reach the terminal raw.
+TEST(GiftRead, LabelsAreShownWithControlsEscaped) {
+    BankImportPlan plan = bank_import_plan(bank_read_gift("::\x1b[2Jname:: Q? {}"), 1, "in.gift");
+    EXPECT_EQ(plan.messages, std::vector<std::string>{"in.gift:1: \"\\x1b[2Jname\": skipped: an essay question ({}) "
+                                                      "has no choices to grade"});
+}
+
+BankQuestion stored(int record, int subject, int answer, std::array<std::string, kBankTexts> text) {
+    BankQuestion q;
+    q.record = record;
+    q.subject = subject;
+    q.answer = answer;
+    q.text = std::move(text);
+    return q;
+}
+
+TEST(GiftWrite, CategoriesChoicesAndFeedback) {
+    std::vector<BankQuestion> qs = {
+        stored(1, 4, 2, {"Q one?", "A. a", "B. b", "C. c", "", "why"}),
+        stored(2, 4, 1, {"Q two?", "A. a", "B. b", "", "", ""}),
+        stored(5, 10, 1, {"Q three?", "A. x", "B. y", "C. z", "D. w", ""}),
+        stored(6, 17, 1, {"Bad subject", "A. x", "B. y", "", "", ""}),
+    };
+    std::vector<std::string> notes;
+    EXPECT_EQ(bank_write_gift(qs, notes), "// KOV 55 Study Guide questions, written by kovbank\n"
+                                          "\n$CATEGORY: POWER PLANT//PROPELLER\n"
+                                          "\n::record 1::[plain]Q one? {\n\t~a\n\t=b\n\t~c\n\t####why\n}\n"
+                                          "\n::record 2::[plain]Q two? {\n\t=a\n\t~b\n}\n"
+                                          "\n$CATEGORY: ICE//RAIN\n"
+                                          "\n::record 5::[plain]Q three? {\n\t=x\n\t~y\n\t~z\n\t~w\n}\n");
+    EXPECT_EQ(notes, std::vector<std::string>{"record 6: left out: subject 17 is out of range 1 to 16"});
+}
+
+// Every special character, HTML and code page 437 letters come back as they were.
+TEST(GiftWrite, EscapesEverythingItsReaderTreatsSpecially) {
+    const std::string specials = "a\\b ~c =d #e {f} g:h :: // <b>&amp; \x82t\xE9 -> %50% [html] \\n";
+    BankQuestion q =
+        stored(1, 1, 3, {specials, "A. " + specials, "B. x", "C. " + specials, "D. " + specials, specials + " ####"});
+    std::vector<std::string> notes;
+    std::string gift = bank_write_gift({q}, notes);
+    EXPECT_EQ(notes, std::vector<std::string>{});
+    BankImportPlan plan = bank_import_plan(bank_read_gift(gift), 0, "again.gift");
+    ASSERT_EQ(plan.messages, std::vector<std::string>{});
+    ASSERT_EQ(plan.questions.size(), 1u);
+    EXPECT_EQ(plan.questions[0].subject, 1);
+    EXPECT_EQ(plan.questions[0].answer, 3);
+    EXPECT_EQ(plan.questions[0].text, q.text);
+}
+
+// A stored line feed, the editor's line break, is written as GIFT's \n and read back as one.
+TEST(GiftWrite, LineFeedsAsEscapes) {
+    BankQuestion q = stored(1, 1, 1, {"two\nlines", "A. a\nb", "B. c", "", "", "x\ny"});
+    std::vector<std::string> notes;
+    std::string gift = bank_write_gift({q}, notes);
+    EXPECT_NE(gift.find("[plain]two\\nlines {\n\t=a\\nb\n\t~c\n\t####x\\ny\n}"), std::string::npos) << gift;
+    BankImportPlan plan = bank_import_plan(bank_read_gift(gift), 0, "again.gift");
+    ASSERT_EQ(plan.messages, std::vector<std::string>{});
+    EXPECT_EQ(plan.questions[0].text, q.text);
+    // HTML's line break is one as well.
+    plan = bank_import_plan(bank_read_gift("[html]one<br/>two {=a<BR>b ~c}"), 1, "in.gift");
+    ASSERT_EQ(plan.messages, std::vector<std::string>{});
+    EXPECT_EQ(plan.questions[0].text[kBankQuestion], "one\ntwo");
+    EXPECT_EQ(plan.questions[0].text[kBankChoice1], "A. a\nb");
+}
+
+} // namespace
