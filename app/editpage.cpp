@@ -9,7 +9,7 @@ TWOBJ *objSUBJNUM = nullptr, *objCORRECTANSWER = nullptr, *objQUESTIONTEXT = nul
 
 namespace {
 
-constexpr TWFLAG NUMFLD_FLAGS = 0x10080002; // TWEF_INT | TWEF_AUTOCLEAR | TWOBJ_GROUP
+constexpr TWFLAG NUMFLD_FLAGS = TWEF_INT | TWEF_AUTOCLEAR | TWOBJ_GROUP;
 constexpr TWFLAG PBTN_FLAGS = TWOBJ_GROUP | TWOBJ_MOUSERELEASE;
 constexpr int ATTR_SUBJECT = 0x13; // tw.bg * tw.blue + tw.cyan
 constexpr const char *EDIT_STAT = "Question text goes here..up to 498 characters";
@@ -76,10 +76,7 @@ int16_t MainForm(int16_t, void *to, TWPARAM, TWPARAM, TWPARAM) {
 }
 
 int16_t SaveData_A(int16_t, void *to, TWPARAM, TWPARAM, TWPARAM) {
-    twSendMsg(TWM_ENDFORM, kovButtonWin(to), 0, 0, 0);
-    SaveData_B();
-    twSendMsg(TWM_STARTFORM, kovButtonWin(to), 0, 0, 0);
-    return 0;
+    return kovButtonAction(to, [] { SaveData_B(); });
 }
 
 int16_t ClearWorkSheet(int16_t, void *, TWPARAM, TWPARAM, TWPARAM) {

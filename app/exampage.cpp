@@ -65,12 +65,10 @@ int16_t CreateTests(int16_t, void *to, TWPARAM, TWPARAM, TWPARAM) {
 }
 
 int16_t ResetChoice_CreateExamPage(int16_t, void *to, TWPARAM, TWPARAM, TWPARAM) {
-    TWWIN *page = kovButtonWin(to);
-    twSendMsg(TWM_ENDFORM, page, 0, 0, 0);
-    int16_t *marks[] = {&button5,  &button6,  &button7,  &button8,  &button9,  &button10, &button11, &button12,
-                        &button13, &button14, &button15, &button16, &button17, &button18, &button19, &button20};
-    for (int16_t *m : marks) *m = 0;
-    RedrawButtons_CreateExamPage();
-    twSendMsg(TWM_STARTFORM, page, 0, 0, 0);
-    return 0;
+    return kovButtonAction(to, [] {
+        int16_t *marks[] = {&button5,  &button6,  &button7,  &button8,  &button9,  &button10, &button11, &button12,
+                            &button13, &button14, &button15, &button16, &button17, &button18, &button19, &button20};
+        for (int16_t *m : marks) *m = 0;
+        RedrawButtons_CreateExamPage();
+    });
 }

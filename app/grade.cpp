@@ -12,8 +12,11 @@ constexpr int ATTR_RIGHT = 0x02;   // tw.bg * tw.black | tw.green
 constexpr int ATTR_WRONG = 0x04;   // tw.bg * tw.black | tw.red
 constexpr int ATTR_PROMPT = 0x09;  // (tw.bg * tw.black + tw.bold) | tw.blue
 constexpr int ATTR_EXPLAIN = 0x0B; // (tw.bg * tw.black + tw.bold) | tw.cyan
-constexpr TWFLAG NUM_INT = 0x10008000;
-constexpr TWFLAG NUM_FLOAT = 0x40008000;
+// The score's numbers carry a generic control bit that has no name and that positioned output
+// passes over.
+constexpr TWFLAG NUM_CONTROL_BIT = 0x8000;
+constexpr TWFLAG NUM_INT = TWEF_INT | NUM_CONTROL_BIT;
+constexpr TWFLAG NUM_FLOAT = TWEF_FLOAT | NUM_CONTROL_BIT;
 
 struct Choice {
     int16_t *mark;
@@ -60,10 +63,9 @@ void RedrawButtons1(void) {
     if (win) twWinRefresh(win);
 }
 
-int16_t Grade_Question(int16_t, void *to, TWPARAM, TWPARAM, TWPARAM) {
-    TWWIN *page = kovButtonWin(to);
-    twAtSay(6, 3, "                         ");
-    twSendMsg(TWM_ENDFORM, page, 0, 0, 0);
+namespace {
+
+void grade(void) {
     win = twWinFromID(ID_OUTPUT);
     if (file_error != 0 || no_question()) {
         twWinErase(win, -1);
@@ -112,27 +114,30 @@ int16_t Grade_Question(int16_t, void *to, TWPARAM, TWPARAM, TWPARAM) {
         PrintQuestion();
     }
     win = twWinFromID(ID_MAINPAGE);
-    twSendMsg(TWM_STARTFORM, page, 0, 0, 0);
-    return 0;
+}
+
+} // namespace
+
+int16_t Grade_Question(int16_t, void *to, TWPARAM, TWPARAM, TWPARAM) {
+    twAtSay(6, 3, "                         ");
+    return kovButtonAction(to, grade);
 }
 
 int16_t ResetChoice_Main(int16_t, void *to, TWPARAM, TWPARAM, TWPARAM) {
-    twSendMsg(TWM_ENDFORM, kovButtonWin(to), 0, 0, 0);
-    clear_marks();
-    RedrawButtons1();
-    twSendMsg(TWM_STARTFORM, kovButtonWin(to), 0, 0, 0);
-    return 0;
+    return kovButtonAction(to, [] {
+        clear_marks();
+        RedrawButtons1();
+    });
 }
 
 int16_t ResetScore(int16_t, void *to, TWPARAM, TWPARAM, TWPARAM) {
-    twSendMsg(TWM_ENDFORM, kovButtonWin(to), 0, 0, 0);
-    Total_questions_answered = 0;
-    Total_questions_correct = 0;
-    Total_score = 0.0f;
-    DrawScorePanel();
-    clear_marks();
-    RedrawButtons1();
-    record = SavedQuestionValue;
-    twSendMsg(TWM_STARTFORM, kovButtonWin(to), 0, 0, 0);
-    return 0;
+    return kovButtonAction(to, [] {
+        Total_questions_answered = 0;
+        Total_questions_correct = 0;
+        Total_score = 0.0f;
+        DrawScorePanel();
+        clear_marks();
+        RedrawButtons1();
+        record = SavedQuestionValue;
+    });
 }

@@ -105,5 +105,8 @@ int16_t CreateTests(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
 int16_t ResetChoice_CreateExamPage(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
 void RedrawButtons_CreateExamPage(void);
 
-// The window a push button lives on (its `win`), for the form end/start bracket.
+// The window a push button lives on (its `win`).
 inline TWWIN *kovButtonWin(void *to) { return static_cast<TWOBJ *>(to)->win; }
+// A button's work with its page's form ended around it: the end stores every control's value
+// (the list box its subject into num1), the start gives the focus back to the first control.
+int16_t kovButtonAction(void *to, void (*work)(void));

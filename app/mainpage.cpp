@@ -52,30 +52,26 @@ struct Radio {
 
 // Keys that scroll the question output window whatever control has the focus, the scroll
 // bar following: by a row or by a view, with Ctrl or, for terminals that send no Ctrl with
-// the arrows, with Alt. Key codes are 0x100 + the scan code the BIOS gives the combination.
+// the arrows, with Alt.
 struct ScrollKey {
     int16_t key;
     int16_t msg;
 };
 
 const ScrollKey kScrollKeys[] = {
-    {.key = 0x18D, .msg = TWM_PORT_LINEUP},   // Ctrl+Up
-    {.key = 0x191, .msg = TWM_PORT_LINEDOWN}, // Ctrl+Down
-    {.key = 0x184, .msg = TWM_PORT_PAGEUP},   // Ctrl+PgUp
-    {.key = 0x176, .msg = TWM_PORT_PAGEDOWN}, // Ctrl+PgDn
-    {.key = 0x198, .msg = TWM_PORT_LINEUP},   // Alt+Up
-    {.key = 0x1A0, .msg = TWM_PORT_LINEDOWN}, // Alt+Down
-    {.key = 0x199, .msg = TWM_PORT_PAGEUP},   // Alt+PgUp
-    {.key = 0x1A1, .msg = TWM_PORT_PAGEDOWN}, // Alt+PgDn
+    {.key = TWKEY_CTRLUP, .msg = TWM_PORT_LINEUP},     {.key = TWKEY_CTRLDOWN, .msg = TWM_PORT_LINEDOWN},
+    {.key = TWKEY_CTRLPGUP, .msg = TWM_PORT_PAGEUP},   {.key = TWKEY_CTRLPGDN, .msg = TWM_PORT_PAGEDOWN},
+    {.key = TWKEY_ALTUP, .msg = TWM_PORT_LINEUP},      {.key = TWKEY_ALTDOWN, .msg = TWM_PORT_LINEDOWN},
+    {.key = TWKEY_ALTPGUP, .msg = TWM_PORT_PAGEUP},    {.key = TWKEY_ALTPGDN, .msg = TWM_PORT_PAGEDOWN},
 };
 
 // The scroll message of a key on the main page, 0 for any other key or page. The keypad's
-// twins of the enhanced keyboard (bit 0x200) scroll too.
+// twins of the enhanced keyboard (TWKEY_ENHANCED) scroll too.
 int16_t scroll_message(void *to, int key) {
     TWWIN *page = twWinFromVoid(to);
     if (!page || page->id != ID_MAINPAGE) return 0;
     for (const ScrollKey &k : kScrollKeys)
-        if (key == k.key || (key & 0xFDFF) == k.key) return k.msg;
+        if (key == k.key || (key & ~TWKEY_ENHANCED) == k.key) return k.msg;
     return 0;
 }
 
@@ -116,15 +112,23 @@ int get_a_key(void) {
     return k;
 }
 
+int16_t kovButtonAction(void *to, void (*work)(void)) {
+    TWWIN *page = kovButtonWin(to);
+    twSendMsg(TWM_ENDFORM, page, 0, 0, 0);
+    work();
+    twSendMsg(TWM_STARTFORM, page, 0, 0, 0);
+    return 0;
+}
+
 int16_t Get_a_Question(TWOBJ *obj) {
-    twSendMsg(TWM_ENDFORM, obj->win, 0, 0, 0);
-    file_error = 0;
-    if (record > 0 && record <= maximum_question_number) {
-        SavedQuestionValue = record;
-        Not_Completed = static_cast<int16_t>(TRUE);
-        WriteToWindow();
-    }
-    twSendMsg(TWM_STARTFORM, obj->win, 0, 0, 0);
+    kovButtonAction(obj, [] {
+        file_error = 0;
+        if (record > 0 && record <= maximum_question_number) {
+            SavedQuestionValue = record;
+            Not_Completed = static_cast<int16_t>(TRUE);
+            WriteToWindow();
+        }
+    });
     DrawScorePanel();
     return 0;
 }

@@ -11,7 +11,7 @@ namespace {
 
 constexpr int ATTR_FOUND = 0x1E;     // (tw.bg * tw.blue + tw.bold) | tw.brown
 constexpr int ATTR_SEARCHING = 0x1F; // tw.white | tw.bold | (tw.blue * tw.bg)
-constexpr int ATTR_NUMBER = 0x07;    // tw.bg * tw.black + tw.white
+constexpr int ATTR_NUMBER = TWATTR_NORMAL;
 
 const char kBlank24[] = "                        ";
 const char kNoMore[] = "No more questions found!";
@@ -39,7 +39,9 @@ bool search(int dir, int16_t stop) {
     return found;
 }
 
-void first_navigation(int16_t start) {
+// Every navigation starts with no file error and, the first time, remembers where it started.
+void navigation_start(int16_t start) {
+    file_error = 0;
     if (Not_Completed == TRUE) {
         SavedQuestionValue = start;
         Not_Completed = static_cast<int16_t>(FALSE);
@@ -129,19 +131,8 @@ void PrevQuestionError(void) {
 
 namespace {
 
-// Every navigation button ends the form (the list box stores the subject into num1), does
-// its work, and starts the form again (the focus goes back to the list box).
-int16_t navigate(void *to, void (*work)(void)) {
-    TWWIN *page = kovButtonWin(to);
-    twSendMsg(TWM_ENDFORM, page, 0, 0, 0);
-    file_error = 0;
-    work();
-    twSendMsg(TWM_STARTFORM, page, 0, 0, 0);
-    return 0;
-}
-
 void next(void) {
-    first_navigation(record);
+    navigation_start(record);
     if (record > maximum_question_number) {
         NextQuestionError();
         RedrawButtons1();
@@ -153,7 +144,7 @@ void next(void) {
 }
 
 void prev(void) {
-    first_navigation(record);
+    navigation_start(record);
     if (record <= 0) {
         PrevQuestionError();
         RedrawButtons1();
@@ -166,7 +157,7 @@ void prev(void) {
 
 // From record 0 the backward search stops at once at record 1, whatever its subject.
 void first(void) {
-    first_navigation(0);
+    navigation_start(0);
     record = 0;
     SearchBackward();
     WriteToWindow();
@@ -174,7 +165,7 @@ void first(void) {
 
 // From the last record the forward search stops at once there.
 void last(void) {
-    first_navigation(maximum_question_number);
+    navigation_start(maximum_question_number);
     record = maximum_question_number;
     SearchForward();
     WriteToWindow();
@@ -182,7 +173,7 @@ void last(void) {
 
 } // namespace
 
-int16_t GetNextQuestion(int16_t, void *to, TWPARAM, TWPARAM, TWPARAM) { return navigate(to, next); }
-int16_t GetPrevQuestion(int16_t, void *to, TWPARAM, TWPARAM, TWPARAM) { return navigate(to, prev); }
-int16_t GetFirstQuestion(int16_t, void *to, TWPARAM, TWPARAM, TWPARAM) { return navigate(to, first); }
-int16_t GetLastQuestion(int16_t, void *to, TWPARAM, TWPARAM, TWPARAM) { return navigate(to, last); }
+int16_t GetNextQuestion(int16_t, void *to, TWPARAM, TWPARAM, TWPARAM) { return kovButtonAction(to, next); }
+int16_t GetPrevQuestion(int16_t, void *to, TWPARAM, TWPARAM, TWPARAM) { return kovButtonAction(to, prev); }
+int16_t GetFirstQuestion(int16_t, void *to, TWPARAM, TWPARAM, TWPARAM) { return kovButtonAction(to, first); }
+int16_t GetLastQuestion(int16_t, void *to, TWPARAM, TWPARAM, TWPARAM) { return kovButtonAction(to, last); }

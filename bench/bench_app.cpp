@@ -43,11 +43,11 @@ void press_next(void *arg) {
     if (p.done) return;
     if (!p.state->KeepRunning()) {
         p.done = true;
-        hlPushKey(0x011B);
+        hlPushKey(PC_KEY_ESC);
         return;
     }
-    for (int i = 0; i < 10; i++) hlPushKey(0x0F09);
-    hlPushKey(0x1C0D);
+    for (int i = 0; i < 10; i++) hlPushKey(PC_KEY_TAB);
+    hlPushKey(PC_KEY_ENTER);
 }
 
 // Goal: a NEXT press, file reads included, well under 10 ms (the user sees it at once).

@@ -1,5 +1,40 @@
 // The toolkit's one public header: records, constants and operations of the text-mode
 // windowing toolkit (screen, lists, windows, messages, keyboard, mouse, forms and controls).
+//
+// Its sections, in order, with the source files that implement them:
+//   Basic types                  magic words, message parameters and positions, TWBOX (here)
+//   Lists and memory             the intrusive lists, counted blocks, files, assertions:
+//                                llmgr.cpp, twmem.cpp
+//   Start-up and video           twStart, twEnd, display detection, twvideo, twFuncTable:
+//                                twscreen.cpp
+//   Screen image, cursor, bell   output options, the changed box and its flush: twscreen.cpp
+//   Messages                     message numbers, queue, dispatch, event loop, system filter,
+//                                message box: twmsg.cpp
+//   Keyboard                     key codes, the bindings twkey, hot keys: twkeyb.cpp
+//   Mouse                        the event queue, mouse messages, capture: twmouse.cpp
+//   Borders and colour schemes   frames, shadows, scroll bars, the built-in tables: twborder.cpp
+//   Windows                      records and tree: twwin.cpp; painting, visibility, erasing:
+//                                twwinout.cpp; moving, sizing, scrolling, hit test: twmove.cpp,
+//                                and the mouse on borders and scroll bars: twmnumou.cpp
+//   Forms and controls           control and form records, InpFuncTbl, creation: twobjget.cpp
+//   Form manager and focus       start, end, abort, groups, focus, lookup: twobjget.cpp
+//   Text output at a position    twWinPutSASX, escapes, control codes: twsay.cpp
+//   Status line                  twstatus.cpp
+//   Buttons and list box         twpshbtn.cpp, twrdobtn.cpp, twlstbox.cpp, twlstmou.cpp
+//   Fields and numbers           entry fields and masks: twstrfld.cpp; numeric fields, number
+//                                formatting, positioned numbers: twnumfld.cpp
+//   Text editor                  twtexted.cpp, twtedit.cpp, twtedisp.cpp, twtedmou.cpp
+//   Help windows                 twhelp.cpp
+//
+// Families of names. A public operation twX often has a worker tw_X that does the work without
+// the checks or messages around it; tw_XBranch walks a window and all its descendants
+// (twWinOn, tw_WinOnBranch). The function installed in a twFuncTable slot is the tw_ form
+// (twPostMsg calls the slot, tw_PostMsg fills it). A creation call ending in X takes every
+// argument and the form without X drops the trailing ones (twWinOpenX, twWinOpen); under a
+// control's creation call, twCreateX makes the record and tw_FormX places it on the form.
+// LL names are the list manager's; control handlers have plain names (ExecPbtn, DrawLBox,
+// NextGroup). Constants: TWM_ messages, TWW_ window flags, TWOBJ_ control flags, TWT_ control
+// types, TWEF_ field flags, TWOF_ output options, TWKEY_ key codes, TWCUR_ cursor operations.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +67,7 @@ inline TWPARAM twKeyParam(int key) {
 }
 inline int16_t twParamKey(TWPARAM p) { return static_cast<int16_t>(p & 0xFFFF); }
 
+// An inclusive rectangle of cells with its width and depth; empty as TWBOX_EMPTYLO/HI say.
 struct TWBOX {
     int16_t magic;
     int16_t up;
@@ -51,6 +87,7 @@ constexpr int16_t TWBOX_EMPTYHI = -32000;
 
 struct LLIST;
 
+// A list node, the first member of every record kept in a list; it knows its list.
 struct LLINK {
     LLINK *next;
     LLINK *prev;
@@ -60,6 +97,8 @@ struct LLINK {
 typedef int16_t (*LLORDERFN)(LLINK *a, LLINK *b);
 typedef int16_t (*LLVISITFN)(LLINK *node, TWPARAM arg);
 
+// A list header: its own node (lists nest), the count, head, current node, tail and the
+// order of LLPutOrder.
 struct LLIST {
     LLINK link;
     uint32_t nlinks;
@@ -141,6 +180,7 @@ struct TWBORDER;
 // Start-up, shutdown and video configuration
 // ---------------------------------------------------------------------------------------
 
+// The display description: from TW_VID_SYS or the BIOS, and the DOS screen saved at start-up.
 struct TWVIDEO {
     uint8_t *savebuf;
     int16_t saverow, savecol;
@@ -154,9 +194,26 @@ struct TWVIDEO {
     uint8_t snow;
 };
 
+// twvideo.adapter: the display adapter the start-up found (none when no test answered).
+enum : int16_t {
+    TWADAPTER_NONE = 0,
+    TWADAPTER_MCGA = 1,
+    TWADAPTER_VGA = 2,
+    TWADAPTER_EGA = 3,
+    TWADAPTER_CGA = 4,
+    TWADAPTER_MDA = 5,
+};
+// twvideo.dispclass: the kind of display on the adapter.
+enum : int16_t {
+    TWDISPLAY_MONO = 1,
+    TWDISPLAY_COLOR = 2,
+};
+
 // The screen image holds rows x cols cells whose byte size must fit the 16-bit `imagesize`.
 constexpr int TWMAXCELLS = 32767;
 
+// The hook table of the optional modules, filled as each loads; a null slot means the module is
+// absent, so every caller tests the slot first.
 struct TWFUNCTABLE {
     int16_t (*keybpoll)(TWMSG *rec);
     int16_t (*moupoll)(TWMSG *rec);
@@ -212,6 +269,8 @@ void tw_error_line(const char *text);
 typedef void (*TWCURFUNC)(TWCRT *crt, int row, int col);
 typedef void (*TWCURDRV)(TWCRT *crt, int row, int col, uint8_t op);
 
+// The screen record: the root window, the list of windows in selection order, the screen
+// image with its changed box, and the cursor state and drivers.
 struct TWCRT {
     TWWIN *root;
     TWFLAG flags;
@@ -230,6 +289,10 @@ struct TWCRT {
     TWCURDRV curdrv;
     uint8_t fillattr;
 };
+
+// Light grey on black: the attribute of text that no colour scheme colours, and of the
+// blank screen.
+constexpr uint8_t TWATTR_NORMAL = 0x07;
 
 constexpr int TWOF_WINDOW = 0x01;
 constexpr int TWOF_SCREEN = 0x02;
@@ -278,6 +341,7 @@ int twSetBell(int mode);
 // Messages
 // ---------------------------------------------------------------------------------------
 
+// A message in the queue: its number, addressee (a window or a control) and parameters.
 struct TWMSG {
     LLINK link;
     int16_t msg;
@@ -397,6 +461,49 @@ void twWaitInput(int timeout_ms);
 // Keyboard and key bindings
 // ---------------------------------------------------------------------------------------
 
+// Key codes: 1 .. 255 the character of a keystroke, TWKEY_EXT + scan code a keystroke
+// without one (function keys, the keypad's cursor keys, Alt combinations), and with
+// TWKEY_ENHANCED added the enhanced keyboard's separate copy of such a key. The names
+// below are the keys of the default bindings in twkey and a few Ctrl and Alt combinations.
+constexpr int16_t TWKEY_EXT = 0x100;
+constexpr int16_t TWKEY_ENHANCED = 0x200;
+enum : int16_t {
+    TWKEY_BKSP = 8,
+    TWKEY_TAB = 9,
+    TWKEY_CTRLENTER = 10,
+    TWKEY_ENTER = 13,
+    TWKEY_ESC = 27,
+    TWKEY_SPACE = 32,
+    TWKEY_SHTAB = TWKEY_EXT + 0x0F,
+    TWKEY_ALTR = TWKEY_EXT + 0x13,
+    TWKEY_ALTD = TWKEY_EXT + 0x20,
+    TWKEY_ALTC = TWKEY_EXT + 0x2E,
+    TWKEY_F1 = TWKEY_EXT + 0x3B,
+    TWKEY_F2 = TWKEY_EXT + 0x3C,
+    TWKEY_F3 = TWKEY_EXT + 0x3D,
+    TWKEY_F8 = TWKEY_EXT + 0x42,
+    TWKEY_F10 = TWKEY_EXT + 0x44,
+    TWKEY_HOME = TWKEY_EXT + 0x47,
+    TWKEY_UP = TWKEY_EXT + 0x48,
+    TWKEY_PGUP = TWKEY_EXT + 0x49,
+    TWKEY_LEFT = TWKEY_EXT + 0x4B,
+    TWKEY_RIGHT = TWKEY_EXT + 0x4D,
+    TWKEY_END = TWKEY_EXT + 0x4F,
+    TWKEY_DOWN = TWKEY_EXT + 0x50,
+    TWKEY_PGDN = TWKEY_EXT + 0x51,
+    TWKEY_INS = TWKEY_EXT + 0x52,
+    TWKEY_DEL = TWKEY_EXT + 0x53,
+    TWKEY_CTRLPGDN = TWKEY_EXT + 0x76,
+    TWKEY_CTRLPGUP = TWKEY_EXT + 0x84,
+    TWKEY_CTRLUP = TWKEY_EXT + 0x8D,
+    TWKEY_CTRLDOWN = TWKEY_EXT + 0x91,
+    TWKEY_ALTUP = TWKEY_EXT + 0x98,
+    TWKEY_ALTPGUP = TWKEY_EXT + 0x99,
+    TWKEY_ALTDOWN = TWKEY_EXT + 0xA0,
+    TWKEY_ALTPGDN = TWKEY_EXT + 0xA1,
+};
+
+// The key binding table `twkey`: the key code that performs each toolkit action (0: none).
 struct TWKEYS {
     int16_t fldup, flddown, fldleft, fldright;
     int16_t menuup, menudown, menuleft, menuright;
@@ -410,6 +517,7 @@ struct TWKEYS {
     int16_t delline, tedraw;
 };
 
+// The keyboard record: the BIOS function numbers, the idle hook and the key capture.
 struct TWKEYB {
     int16_t readfn;
     int16_t readyfn;
@@ -420,6 +528,7 @@ struct TWKEYB {
 
 typedef int16_t (*TWPROKEYFN)(TWMSG *rec, TWPARAM arg);
 
+// A hot key: a key code whose function runs before the key message is dispatched.
 struct TWPROKEY {
     LLINK link;
     int16_t key;
@@ -448,6 +557,7 @@ int16_t tw_searchprokey(LLINK *node, TWPARAM key);
 // Mouse
 // ---------------------------------------------------------------------------------------
 
+// One mouse event as queued by the driver's routine: cell, event bits and the tick count.
 struct TWMOUEVENT {
     int16_t row;
     int16_t col;
@@ -473,6 +583,7 @@ inline int twMouWheelNotches(int16_t event) { return static_cast<int8_t>(static_
 
 constexpr int TWMQSLOTS = 15;
 
+// The mouse event queue: the driver's routine writes at the tail, the program reads the head.
 struct TWMOUQ {
     int16_t head;
     int16_t tail;
@@ -481,6 +592,7 @@ struct TWMOUQ {
     TWMOUEVENT events[TWMQSLOTS];
 };
 
+// The mouse record: the double-click time, the capture and the event mask.
 struct TWMOU {
     uint32_t dblclick;
     void *capture;
@@ -514,17 +626,21 @@ int16_t twDefaultMou(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
 // Borders and colour schemes
 // ---------------------------------------------------------------------------------------
 
+// The colour numbers of attribute bytes (the global `tw`): bg multiplies a colour into the
+// background, bold and blink are bits, and dflt (-1) asks for a window's own attribute.
 struct TWCOLORATTR {
     int16_t black, blue, green, cyan, red, magenta, brown, white;
     int16_t bold, blink, bg, dflt;
 };
 
+// A colour scheme in the scheme list: its id and eight attribute slots a1 .. a8.
 struct TWCOLOR {
     LLINK link;
     uint16_t id;
     int16_t a1, a2, a3, a4, a5, a6, a7, a8;
 };
 
+// A border in the border list: its id and the 22 characters of frames and scroll bars.
 struct TWBORDER {
     LLINK link;
     uint16_t id;
@@ -597,6 +713,9 @@ constexpr TWFLAG TWW_TITLELEFT = 0x01000000;
 constexpr TWFLAG TWW_TITLERIGHT = 0x02000000;
 constexpr TWFLAG TWW_ROOT = 0x40000000;
 
+// A window: its place in the tree and the selection list, its boxes (outer, inner, view port),
+// buffer, title, border and scheme, filter, forms and focused control, and the off, hide and
+// no-shift counts.
 struct TWWIN {
     LLINK link;
     TWMAGIC magic;
@@ -631,6 +750,11 @@ struct TWWIN {
 };
 
 extern TWWIN *wcurrent;
+
+// The window's text attribute: a5 of its colour scheme, TWATTR_NORMAL without one.
+inline uint8_t twWinTextAttr(const TWWIN *win) {
+    return static_cast<uint8_t>(win && win->colr ? win->colr->a5 : TWATTR_NORMAL);
+}
 extern TWFLAG twStdWinFlags;
 extern TWFLAG twStdRootWinFlags;
 
@@ -642,6 +766,11 @@ TWWIN *twWinOpenX(int up, int lf, int lo, int rt, const char *title, TWFLAG flag
 int16_t twWinDeliver(TWWIN *win, TWWIN *parent);
 int16_t twWinCreate(TWWIN *win);
 int16_t twWinLink(TWCRT *crt, TWWIN *parent, TWWIN *win);
+// Selection, from the top down: twWinSelect asks by message (TWM_WINDESELECT to the current
+// window, TWM_WINSELECT to the new one); NewWinSelect, the system filter's answer, moves the
+// focus with it and may be refused; tw_Win_Select raises the window to the head of the
+// selection list and makes it current; tw_WinSelect raises it and its ancestors among their
+// siblings and repaints them; tw_WinCurrent makes the head of the list the current window.
 void twWinSelect(TWWIN *win);
 int16_t NewWinSelect(TWWIN *win);
 void tw_Win_Select(TWWIN *win);
@@ -666,6 +795,10 @@ void twAreaCopy(TWCRT *crt, const TWBOX *dst, const uint8_t *src, int srcstride,
 void twBoxEmpty(TWBOX *box);
 // The inclusive box (up, lf) .. (lo, rt) with its width and depth.
 void twBoxSet(TWBOX *box, int up, int lf, int lo, int rt);
+// Whether (row, col) lies inside the inclusive box.
+inline bool twBoxHas(const TWBOX &box, int row, int col) {
+    return row >= box.up && row <= box.lo && col >= box.lf && col <= box.rt;
+}
 void tw_WinPut(TWWIN *win);
 void tw_WinPutBranch(TWWIN *win);
 TWWIN *tw_PutWinBranch(TWWIN *win);
@@ -707,6 +840,9 @@ int16_t twWinAdjustProc(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p
 TWWIN *twWinHitTest(int row, int col);
 int16_t twMouCalc(TWWIN *win, int *row, int *col);
 int16_t twMouBdrHit(const TWBOX *box, int row, int col);
+// The outline of an interactive move or size goes straight to video memory, inside the limit
+// box: twTempBorder draws or takes away the outline of a box, __TC puts one of its cells and
+// __PC puts the screen image's cell back; twPutTCA and twPutPCA do so at a window position.
 void twTempBorder(const TWBOX *lim, const TWBOX *box, uint8_t ch, uint8_t attr, int draw);
 void twAdjustTB(TWWIN *win, TWBOX *box, int drow, int dcol, int kbd, int move);
 void twUpdateTB(const TWBOX *lim, const TWBOX *old, const TWBOX *nw, int move);
@@ -744,6 +880,8 @@ enum : int16_t {
     TWT_LISTBOX = 18,
 };
 
+// A control on a form: type, area in the window, flags, handlers and functions, texts, the
+// application's variable, and its private state in the same allocation.
 struct TWOBJ {
     LLINK link;
     TWMAGIC magic;
@@ -769,6 +907,7 @@ struct TWOBJ {
     int16_t nextra;
 };
 
+// A form: the list of a window's controls in focus order, its flags and its four hooks.
 struct TWFORM {
     LLINK link;
     TWMAGIC magic;
@@ -782,6 +921,7 @@ struct TWFORM {
     void *user;
 };
 
+// An entry of InpFuncTbl: the message and mouse handlers of one control type.
 struct TWINPFUNC {
     TWPFI handler;
     TWPFI mouse;
@@ -1182,6 +1322,8 @@ struct TWTEDLINE {
     char text[1];
 };
 
+// Private state of a text editor (type 17), in the control's extra area (`sys`): the view,
+// the line list and its free list, the cursor, the redisplay region and the capacity.
 struct TWTED {
     uint16_t top;
     uint16_t newtop;

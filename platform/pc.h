@@ -40,12 +40,68 @@ constexpr int pcMouWheelNotches(uint16_t buttons) { return static_cast<int8_t>(b
 
 // BIOS data area offsets (segment 0x40) that the toolkit reads.
 enum : uint16_t {
-    PC_BDA_MODE = 0x49,    // byte: video mode (3 colour text, 7 monochrome text)
+    PC_BDA_MODE = 0x49,    // byte: video mode (PC_MODE_COLOR80, PC_MODE_MONO)
     PC_BDA_COLS = 0x4A,    // byte: text columns
     PC_BDA_CURSOR = 0x50,  // word: cursor of page 0, row in the high byte
-    PC_BDA_CRTPORT = 0x63, // word: CRT controller port, 0x3B4 on a monochrome adapter
+    PC_BDA_CRTPORT = 0x63, // word: CRT controller port, PC_CRTPORT_MONO on a monochrome adapter
     PC_BDA_TICKS = 0x6C,   // dword: clock ticks, 18.2 per second
     PC_BDA_ROWS = 0x84,    // byte: text rows minus one
+};
+
+// Video values the BIOS reports and the toolkit tests: the text modes, the CRT controller
+// and status ports and the video segments of the monochrome and colour adapter families.
+enum : uint16_t {
+    PC_MODE_COLOR80 = 3, // 80 x 25 colour text
+    PC_MODE_MONO = 7,    // monochrome text
+    PC_CRTPORT_MONO = 0x3B4,
+    PC_CRTPORT_COLOR = 0x3D4,
+    PC_STATPORT_MONO = 0x3BA,
+    PC_STATPORT_COLOR = 0x3DA,
+    PC_SEG_MONO = 0xB000,
+    PC_SEG_COLOR = 0xB800,
+};
+
+// The AL answer of interrupt 0x10, AX = 0x1A00 when the display combination service exists.
+constexpr uint8_t PC_DCC_SUPPORTED = 0x1A;
+
+// BIOS keystroke words (scan code << 8 | ASCII) of the keys the toolkit binds by default and
+// the study guide's scroll keys, for backends and tests that produce them. The separate cursor block of an enhanced
+// keyboard reports the same scan codes with ASCII byte PC_KEY_E0 instead of 0.
+enum : uint16_t {
+    PC_KEY_ESC = 0x011B,
+    PC_KEY_BKSP = 0x0E08,
+    PC_KEY_TAB = 0x0F09,
+    PC_KEY_SHTAB = 0x0F00,
+    PC_KEY_ALTR = 0x1300,
+    PC_KEY_CTRLENTER = 0x1C0A,
+    PC_KEY_ENTER = 0x1C0D,
+    PC_KEY_ALTD = 0x2000,
+    PC_KEY_ALTC = 0x2E00,
+    PC_KEY_SPACE = 0x3920,
+    PC_KEY_F1 = 0x3B00,
+    PC_KEY_F2 = 0x3C00,
+    PC_KEY_F3 = 0x3D00,
+    PC_KEY_F8 = 0x4200,
+    PC_KEY_F10 = 0x4400,
+    PC_KEY_HOME = 0x4700,
+    PC_KEY_UP = 0x4800,
+    PC_KEY_PGUP = 0x4900,
+    PC_KEY_LEFT = 0x4B00,
+    PC_KEY_RIGHT = 0x4D00,
+    PC_KEY_END = 0x4F00,
+    PC_KEY_DOWN = 0x5000,
+    PC_KEY_PGDN = 0x5100,
+    PC_KEY_INS = 0x5200,
+    PC_KEY_DEL = 0x5300,
+    PC_KEY_CTRLPGDN = 0x7600,
+    PC_KEY_CTRLPGUP = 0x8400,
+    PC_KEY_CTRLUP = 0x8D00,
+    PC_KEY_CTRLDOWN = 0x9100,
+    PC_KEY_ALTUP = 0x9800,
+    PC_KEY_ALTPGUP = 0x9900,
+    PC_KEY_ALTDOWN = 0xA000,
+    PC_KEY_ALTPGDN = 0xA100,
+    PC_KEY_E0 = 0x00E0,
 };
 
 // Returned by wait(): what woke the program.
@@ -62,11 +118,11 @@ struct PCSERVICES {
     uint16_t (*biosWord)(uint16_t off);
     uint32_t (*biosDword)(uint16_t off);
 
-    // Interrupt 0x10, AX = 0x1A00: returns AL (0x1A when supported), BL in *bl.
+    // Interrupt 0x10, AX = 0x1A00: returns AL (PC_DCC_SUPPORTED when supported), BL in *bl.
     uint8_t (*displayCode)(uint8_t *bl);
 
     // Text page of video memory. seg is the segment the caller believes it writes to
-    // (0xB800 colour, 0xB000 monochrome); cells are (character, attribute) byte pairs.
+    // (PC_SEG_COLOR, PC_SEG_MONO); cells are (character, attribute) byte pairs.
     // Cells outside the backend's screen are ignored: the toolkit may have been told of
     // a larger display than the one that exists.
     void (*vidPut)(uint16_t seg, int row, int col, const uint8_t *cells, int count);

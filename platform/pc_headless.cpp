@@ -233,10 +233,29 @@ void hl_restore(void) { S.restores++; }
 uint32_t hl_clock_ms(void) { return static_cast<uint32_t>(static_cast<uint64_t>(S.ticks) * 10000 / 182); }
 
 const PCSERVICES kHeadless = {
-    "headless",         hl_bios_byte,    hl_bios_word,   hl_bios_dword, hl_display_code, hl_vid_put,
-    hl_vid_read,        hl_vid_set_attr, hl_vid_present, hl_port_in,    hl_cursor_at,    hl_key_ready,
-    hl_key_read,        hl_mou_reset,    hl_mou_show,    hl_mou_hide,   hl_mou_set_pos,  hl_mou_text_pointer,
-    hl_mou_set_routine, hl_bell,         hl_wait,        hl_restore,    hl_clock_ms,
+    .name = "headless",
+    .biosByte = hl_bios_byte,
+    .biosWord = hl_bios_word,
+    .biosDword = hl_bios_dword,
+    .displayCode = hl_display_code,
+    .vidPut = hl_vid_put,
+    .vidRead = hl_vid_read,
+    .vidSetAttr = hl_vid_set_attr,
+    .vidPresent = hl_vid_present,
+    .portIn = hl_port_in,
+    .cursorAt = hl_cursor_at,
+    .keyReady = hl_key_ready,
+    .keyRead = hl_key_read,
+    .mouReset = hl_mou_reset,
+    .mouShow = hl_mou_show,
+    .mouHide = hl_mou_hide,
+    .mouSetPos = hl_mou_set_pos,
+    .mouTextPointer = hl_mou_text_pointer,
+    .mouSetRoutine = hl_mou_set_routine,
+    .bell = hl_bell,
+    .wait = hl_wait,
+    .restore = hl_restore,
+    .clockMs = hl_clock_ms,
 };
 
 } // namespace
@@ -260,8 +279,9 @@ void hlPushKey(uint16_t word, uint32_t tick) { S.script.push_back(Item{false, wo
 
 void hlPushText(const char *text) {
     for (; *text; text++) {
-        uint8_t c = static_cast<uint8_t>(*text);
-        hlPushKey(c == '\r' ? 0x1C0D : c);
+        uint16_t word = static_cast<uint8_t>(*text);
+        if (word == '\r') word = PC_KEY_ENTER;
+        hlPushKey(word);
     }
 }
 
@@ -291,6 +311,12 @@ uint8_t hlAttr(int row, int col) {
 std::string hlRowText(int row) {
     std::string out;
     for (int c = 0; c < S.cfg.cols; c++) cp437_append_utf8(out, hlChar(row, c));
+    return out;
+}
+
+std::string hlCells(int row, int col, int n) {
+    std::string out;
+    for (int c = col; c < col + n && c < S.cfg.cols; c++) out += static_cast<char>(hlChar(row, c));
     return out;
 }
 

@@ -11,12 +11,12 @@
 struct HLCONFIG {
     int rows = 25;
     int cols = 80;
-    uint8_t mode = 3;         // BIOS video mode byte
-    uint16_t crtport = 0x3D4; // 0x3B4 makes the toolkit pick monochrome
-    uint8_t dccAL = 0x1A;     // display combination answer: AL
-    uint8_t dccBL = 8;        // and BL (8 = VGA with colour display)
-    uint16_t cursor = 0;      // BIOS cursor word at start (row << 8 | col)
-    bool mouse = true;        // a mouse driver answers the reset
+    uint8_t mode = PC_MODE_COLOR80;      // BIOS video mode byte
+    uint16_t crtport = PC_CRTPORT_COLOR; // PC_CRTPORT_MONO makes the toolkit pick monochrome
+    uint8_t dccAL = PC_DCC_SUPPORTED;    // display combination answer: AL
+    uint8_t dccBL = 8;                   // and BL (8 = VGA with colour display)
+    uint16_t cursor = 0;                 // BIOS cursor word at start (row << 8 | col)
+    bool mouse = true;                   // a mouse driver answers the reset
 };
 
 // Called when the program waits for input and the script is empty. It may push more
@@ -47,7 +47,10 @@ void hlAdvance(uint32_t ticks);
 uint8_t hlChar(int row, int col);
 uint8_t hlAttr(int row, int col);
 std::string hlRowText(int row); // one row as UTF-8 (code page 437 shown as Unicode)
-uint16_t hlLastSegment(void);   // segment named by the last video memory write
+// n cells of a row from col on as their code page bytes, one byte a cell; the row ends at the
+// screen's right edge.
+std::string hlCells(int row, int col, int n);
+uint16_t hlLastSegment(void); // segment named by the last video memory write
 
 // Bookkeeping of video memory writes since the last hlClearTouched(): how many cells
 // were written, and the bounding rectangle of them (up > lo when none).

@@ -546,7 +546,7 @@ uint32_t ticks(void) { return static_cast<uint32_t>(static_cast<unsigned long lo
 uint16_t term_bios_word(uint16_t off) {
     switch (off) {
         case PC_BDA_CURSOR: return static_cast<uint16_t>((T.currow & 0xFF) << 8 | (T.curcol & 0xFF));
-        case PC_BDA_CRTPORT: return T.mode == TA_MONO ? 0x3B4 : 0x3D4;
+        case PC_BDA_CRTPORT: return T.mode == TA_MONO ? PC_CRTPORT_MONO : PC_CRTPORT_COLOR;
         case PC_BDA_TICKS: return static_cast<uint16_t>(ticks());
         default: return 0;
     }
@@ -556,7 +556,7 @@ uint32_t term_bios_dword(uint16_t off) { return off == PC_BDA_TICKS ? ticks() : 
 
 uint8_t term_display_code(uint8_t *bl) {
     *bl = T.mode == TA_MONO ? 7 : 8;
-    return 0x1A;
+    return PC_DCC_SUPPORTED;
 }
 
 void term_vid_put(uint16_t, int row, int col, const uint8_t *cells, int count) {
@@ -659,11 +659,29 @@ int term_wait(int timeout_ms) {
 uint32_t term_clock_ms(void) { return static_cast<uint32_t>(now_ms()); }
 
 const PCSERVICES kTerminal = {
-    "terminal",     term_bios_byte,   term_bios_word,        term_bios_dword,      term_display_code,
-    term_vid_put,   term_vid_read,    term_vid_set_attr,     term_vid_present,     term_port_in,
-    term_cursor_at, term_key_ready,   term_key_read,         term_mou_reset,       term_mou_show,
-    term_mou_hide,  term_mou_set_pos, term_mou_text_pointer, term_mou_set_routine, term_bell,
-    term_wait,      term_restore,     term_clock_ms,
+    .name = "terminal",
+    .biosByte = term_bios_byte,
+    .biosWord = term_bios_word,
+    .biosDword = term_bios_dword,
+    .displayCode = term_display_code,
+    .vidPut = term_vid_put,
+    .vidRead = term_vid_read,
+    .vidSetAttr = term_vid_set_attr,
+    .vidPresent = term_vid_present,
+    .portIn = term_port_in,
+    .cursorAt = term_cursor_at,
+    .keyReady = term_key_ready,
+    .keyRead = term_key_read,
+    .mouReset = term_mou_reset,
+    .mouShow = term_mou_show,
+    .mouHide = term_mou_hide,
+    .mouSetPos = term_mou_set_pos,
+    .mouTextPointer = term_mou_text_pointer,
+    .mouSetRoutine = term_mou_set_routine,
+    .bell = term_bell,
+    .wait = term_wait,
+    .restore = term_restore,
+    .clockMs = term_clock_ms,
 };
 
 void install(int sig, void (*handler)(int), int flags) {

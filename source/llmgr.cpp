@@ -4,6 +4,15 @@
 
 namespace {
 
+constexpr const char *kModule = "llmgr";
+
+// Lines the list checks report: fixed numbers, so that a report reads the same whatever is
+// edited around the check.
+enum CheckLine : int {
+    LINE_COMPARE = 245,
+    LINE_INSERT = 454,
+};
+
 bool in_list(const LLIST *list, const LLINK *node) { return node && node->list == list; }
 
 // The shared walk of the visitors: reads `next` before the visit so that a visitor may
@@ -33,7 +42,7 @@ int LLPutInList(LLIST *list, LLINK *pred, LLINK *node) {
     int count = 0;
     LLINK *last = node;
     for (LLINK *tmp = node; tmp; tmp = tmp->next) {
-        TWASSERT(tmp->list == nullptr, "tmp->list==NULL", "llmgr", 454);
+        TWASSERT(tmp->list == nullptr, "tmp->list==NULL", kModule, LINE_INSERT);
         tmp->list = list;
         count++;
         last = tmp;
@@ -178,7 +187,7 @@ int LLinkComp(LLINK *a, LLINK *b) {
     if (!a || !b || !a->list || a->list != b->list) return -2;
     LLINK *node = a->list->head;
     while (node && node != a && node != b) node = node->next;
-    TWASSERT(node != nullptr, "node!=NULL", "llmgr", 245);
+    TWASSERT(node != nullptr, "node!=NULL", kModule, LINE_COMPARE);
     return node == a ? -1 : 1;
 }
 

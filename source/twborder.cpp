@@ -5,7 +5,18 @@
 #include <cstddef>
 #include <cstring>
 
-const TWCOLORATTR tw = {0, 1, 2, 3, 4, 5, 6, 7, 8, 128, 16, -1};
+const TWCOLORATTR tw = {.black = 0,
+                        .blue = 1,
+                        .green = 2,
+                        .cyan = 3,
+                        .red = 4,
+                        .magenta = 5,
+                        .brown = 6,
+                        .white = 7,
+                        .bold = 8,
+                        .blink = 128,
+                        .bg = 16,
+                        .dflt = -1};
 
 LLIST *twBorderList = nullptr;
 LLIST *twColorSchemeList = nullptr;

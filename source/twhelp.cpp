@@ -161,7 +161,7 @@ void drop_messages_for(TWWIN *win) {
 const char twHelpIndexText[] = "TWHELPTEXTINDEX";
 TWHELPNDX twHelpNdx[TWHELPNDXSIZE];
 TWHELPWIN twHelpWin = {.up = 0, .lf = 0, .lo = 15, .rt = 49, .colr = nullptr, .file = nullptr, .unused = {}, .var = 1};
-int16_t xhkey = 0x01B;
+int16_t xhkey = TWKEY_ESC;
 
 // ---------------------------------------------------------------------------------------
 // Help files and the index
@@ -309,7 +309,8 @@ int16_t twHelpWord(const char *key) {
         twHelpTextUnload(list);
         return 0;
     }
-    twBox(win, h - kButtonRows, 0, h - 1, w - 1, twStdBorder(), win->colr ? win->colr->a4 : 0x07, 0, 0, TWOF_FLUSH);
+    twBox(win, h - kButtonRows, 0, h - 1, w - 1, twStdBorder(), win->colr ? win->colr->a4 : TWATTR_NORMAL, 0, 0,
+          TWOF_FLUSH);
     twHelpWin.var = 1;
     TWOBJ *lb = twListBoxX(win, 0, 0, w - 2, h - kButtonRows, list, kListFlags, &twHelpWin.var,
                            is_index_key(key) ? NewHelpFunc : nullptr, nullptr, nullptr, listcolr, twBorderFromID(6));

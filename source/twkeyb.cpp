@@ -30,39 +30,39 @@ bool is_input_message(int16_t msg) {
 // The whole key layout of the toolkit: controls compare against these members, never
 // against literal keys, so a program relays out every control by changing this table.
 TWKEYS twkey = {
-    .fldup = 0x10F,
-    .flddown = 0x009,
-    .fldleft = 0x10F,
-    .fldright = 0x009,
-    .menuup = 0x148,
-    .menudown = 0x150,
-    .menuleft = 0x14B,
-    .menuright = 0x14D,
-    .done = 0x00A,
-    .abort = 0x01B,
-    .retkey = 0x00D,
-    .home = 0x147,
-    .end = 0x14F,
-    .clear = 0x12E,
-    .restore = 0x113,
-    .insert = 0x152,
-    .twdelete = 0x153,
-    .bksp = 0x008,
-    .curright = 0x14D,
-    .curleft = 0x14B,
-    .curup = 0x148,
-    .curdown = 0x150,
-    .pageup = 0x149,
-    .pagedown = 0x151,
+    .fldup = TWKEY_SHTAB,
+    .flddown = TWKEY_TAB,
+    .fldleft = TWKEY_SHTAB,
+    .fldright = TWKEY_TAB,
+    .menuup = TWKEY_UP,
+    .menudown = TWKEY_DOWN,
+    .menuleft = TWKEY_LEFT,
+    .menuright = TWKEY_RIGHT,
+    .done = TWKEY_CTRLENTER,
+    .abort = TWKEY_ESC,
+    .retkey = TWKEY_ENTER,
+    .home = TWKEY_HOME,
+    .end = TWKEY_END,
+    .clear = TWKEY_ALTC,
+    .restore = TWKEY_ALTR,
+    .insert = TWKEY_INS,
+    .twdelete = TWKEY_DEL,
+    .bksp = TWKEY_BKSP,
+    .curright = TWKEY_RIGHT,
+    .curleft = TWKEY_LEFT,
+    .curup = TWKEY_UP,
+    .curdown = TWKEY_DOWN,
+    .pageup = TWKEY_PGUP,
+    .pagedown = TWKEY_PGDN,
     .pageleft = 0,
     .pageright = 0,
-    .mainmenu = 0x144,
-    .winmove = 0x13C,
-    .winsize = 0x13D,
-    .help = 0x13B,
-    .helpexit = 0x01B,
-    .delline = 0x120,
-    .tedraw = 0x142,
+    .mainmenu = TWKEY_F10,
+    .winmove = TWKEY_F2,
+    .winsize = TWKEY_F3,
+    .help = TWKEY_F1,
+    .helpexit = TWKEY_ESC,
+    .delline = TWKEY_ALTD,
+    .tedraw = TWKEY_F8,
 };
 
 TWKEYB *twkeyb = nullptr;
@@ -84,14 +84,14 @@ int twkeyrdy(void) { return pc && pc->keyReady ? pc->keyReady() : 0; }
 uint16_t twkeyread(void) { return pc && pc->keyRead ? pc->keyRead() : 0; }
 
 // The keystroke word carries the ASCII byte low and the scan code high; an ASCII byte of
-// 0 marks an extended key, 0xE0 the separate cursor block of an enhanced keyboard.
+// 0 marks an extended key, PC_KEY_E0 the separate cursor block of an enhanced keyboard.
 int twKeybGet(void) {
     if (!twkeyrdy()) return 0;
     uint16_t w = twkeyread();
     int a = w & 0xFF;
     int s = w >> 8;
-    if (a == 0) return 0x100 + s;
-    if (a == 0xE0) return 0x300 + s;
+    if (a == 0) return TWKEY_EXT + s;
+    if (a == PC_KEY_E0) return TWKEY_EXT + TWKEY_ENHANCED + s;
     return a;
 }
 

@@ -9,6 +9,14 @@ namespace {
 
 constexpr const char *kModule = "twlstbox";
 
+// The lines its control checks report, one for each operation (see twObjCheck).
+enum CheckLine : int {
+    LINE_INIT = 59,
+    LINE_EXEC = 223,
+    LINE_ADJPORT = 338,
+    LINE_DRAW = 349,
+};
+
 TWLBOX *state_of(const TWOBJ *obj) { return static_cast<TWLBOX *>(obj->sys); }
 
 int row_of(const TWLBOX *lb, int ndx) { return ndx % lb->nrows; }
@@ -34,8 +42,6 @@ void draw_item(TWOBJ *obj, int ndx, int normal, int current) {
     twWinPutSASX(obj->win, obj->area.up + b + row, obj->area.lf + b + lb->width * col, 0, lb->width - 1, text,
                  ndx == lb->cur ? current : normal, TWOF_ESCAPES | TWOF_FLUSH);
 }
-
-bool is_key(int k, int16_t binding) { return binding != 0 && (k == binding || (k & ~0x200) == binding); }
 
 // A typed character that looks for an item: printable and not a blank.
 bool is_seek_key(int k) { return k > ' ' && k < 0x7F; }
@@ -72,7 +78,7 @@ void twlb_synch(TWLBOX *lb) {
 }
 
 int16_t twlb_init(TWOBJ *obj) {
-    twObjCheck(obj, kModule, __LINE__);
+    twObjCheck(obj, kModule, LINE_INIT);
     TWLBOX *lb = state_of(obj);
     lb->prev = lb->cur;
     lb->last = static_cast<int16_t>(twlb_itemcnt(lb->items) - 1);
@@ -233,12 +239,7 @@ TWOBJ *twListBoxX(TWWIN *win, int row, int col, int width, int rows, TWLBOXITEM 
                   TWPFI func, const char *stat, const char *help, TWCOLOR *colr, TWBORDER *border) {
     TWOBJ *obj =
         twCreateLBox(win, row, col, width, 1, rows, items, var, flags, func, stat, help, colr, border, 0, nullptr);
-    if (!obj) return nullptr;
-    if (tw_FormLBox(obj->win, -1, -1, obj) == -1) {
-        twFree(obj);
-        return nullptr;
-    }
-    return obj;
+    return twObjPlaceOrFree(obj, -1, -1, tw_FormLBox);
 }
 
 TWOBJ *twListBox(int row, int col, int width, int rows, TWLBOXITEM *items, TWFLAG flags, int16_t *var) {
@@ -252,7 +253,7 @@ TWOBJ *twListBox(int row, int col, int width, int rows, TWLBOXITEM *items, TWFLA
 
 int16_t ExecLBox(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
     TWOBJ *obj = static_cast<TWOBJ *>(to);
-    twObjCheck(obj, kModule, __LINE__);
+    twObjCheck(obj, kModule, LINE_EXEC);
     TWLBOX *lb = state_of(obj);
     switch (msg) {
         case TWM_KEY: {
@@ -267,7 +268,7 @@ int16_t ExecLBox(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
                 {.key = twkey.pagedown, .msg = TWM_LB_NEXTPAGE},   {.key = twkey.pageup, .msg = TWM_LB_PREVPAGE},
             };
             for (const Binding &b : keys)
-                if (is_key(k, b.key)) return twSendMsg(b.msg, obj, 0, 0, 0);
+                if (twKeyIs(k, b.key, true)) return twSendMsg(b.msg, obj, 0, 0, 0);
             if (twkey.retkey != 0 && k == static_cast<uint16_t>(twkey.retkey))
                 return twSendMsg(TWM_EXECUTE, obj, 0, 0, 0);
             if (twFormKeys(msg, to, p1, p2, p3) == 1) return 0;
@@ -326,10 +327,7 @@ int16_t ExecLBox(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
         case TWM_MOUSEDOWN:
         case TWM_MOUSEUP:
         case TWM_MOUSEDRAG:
-        case TWM_DBLCLICK: {
-            TWPFI mouse = InpFuncTbl[TWT_LISTBOX].mouse;
-            return mouse ? mouse(msg, to, p1, p2, p3) : 0;
-        }
+        case TWM_DBLCLICK: return twObjMouse(TWT_LISTBOX, msg, to, p1, p2, p3);
         default: return twDefaultSysFilter(msg, to, p1, p2, p3);
     }
 }
@@ -374,7 +372,7 @@ void tw_sbar_draw(TWWIN *win, int row, int col, int len, int pos, int horizontal
 }
 
 int16_t twAdjPortForObj(TWOBJ *obj) {
-    twObjCheck(obj, kModule, __LINE__);
+    twObjCheck(obj, kModule, LINE_ADJPORT);
     TWWIN *win = obj->win;
     if (!win) return -1;
     if (obj->area.up < win->vp.up)
@@ -385,7 +383,7 @@ int16_t twAdjPortForObj(TWOBJ *obj) {
 }
 
 int16_t DrawLBox(TWOBJ *obj) {
-    twObjCheck(obj, kModule, __LINE__);
+    twObjCheck(obj, kModule, LINE_DRAW);
     TWLBOX *lb = state_of(obj);
     TWWIN *win = obj->win;
     if (!win) return -1;

@@ -7,6 +7,12 @@ namespace {
 
 constexpr const char *kModule = "twlstmou";
 
+// The lines its control checks report, one for each operation (see twObjCheck).
+enum CheckLine : int {
+    LINE_ONITEM = 39,
+    LINE_MOUSE = 55,
+};
+
 // The scroll message for a press at (row, col) of the scroll bar, or 0 off its zones (the
 // slider itself, the corners, anywhere else).
 int16_t scroll_zone(const TWOBJ *obj, int row, int col) {
@@ -36,7 +42,7 @@ int16_t press(TWOBJ *obj, int row, int col, bool lockedout, TWFLAG exec) {
 } // namespace
 
 int twlb_onitem(TWOBJ *obj, int row, int col) {
-    twObjCheck(obj, kModule, __LINE__);
+    twObjCheck(obj, kModule, LINE_ONITEM);
     TWLBOX *lb = static_cast<TWLBOX *>(obj->sys);
     int b = lb->border ? 1 : 0;
     const TWBOX &a = obj->area;
@@ -52,7 +58,7 @@ int twlb_onitem(TWOBJ *obj, int row, int col) {
 
 int16_t twListMou(int16_t msg, void *to, TWPARAM p1, TWPARAM, TWPARAM) {
     TWOBJ *obj = static_cast<TWOBJ *>(to);
-    twObjCheck(obj, kModule, __LINE__);
+    twObjCheck(obj, kModule, LINE_MOUSE);
     int row = twPosRow(p1), col = twPosCol(p1);
     bool lockedout = (obj->flags & (TWOBJ_DISABLED | TWOBJ_LOCKED)) != 0;
     switch (msg) {

@@ -50,8 +50,6 @@ TWBOX box_to_screen(const TWBOX &box, const TWWIN *space) {
     return b;
 }
 
-bool in_box(const TWBOX &b, int row, int col) { return row >= b.up && row <= b.lo && col >= b.lf && col <= b.rt; }
-
 // Moving or sizing uncovers cells of any window below, so the whole tree is repainted into
 // the screen image; only the changed box then reaches video memory.
 void repaint_all(void) {
@@ -111,14 +109,14 @@ void adjust_step(int drow, int dcol) {
 
 int16_t adjust_key(int key) {
     switch (key) {
-        case 0x0D: adj.win->filter = adj.filter; return twPostMsg(TWM_WINADJUSTEND, adj.win, 0, 0, 0);
-        case 0x1B: return twPostMsg(TWM_WINADJUSTEND, adj.win, 0, 0, 1);
+        case TWKEY_ENTER: adj.win->filter = adj.filter; return twPostMsg(TWM_WINADJUSTEND, adj.win, 0, 0, 0);
+        case TWKEY_ESC: return twPostMsg(TWM_WINADJUSTEND, adj.win, 0, 0, 1);
     }
-    switch (key & 0xFDFF) {
-        case 0x148: adjust_step(-1, 0); break;
-        case 0x150: adjust_step(1, 0); break;
-        case 0x14B: adjust_step(0, -1); break;
-        case 0x14D: adjust_step(0, 1); break;
+    switch (key & ~TWKEY_ENHANCED) {
+        case TWKEY_UP: adjust_step(-1, 0); break;
+        case TWKEY_DOWN: adjust_step(1, 0); break;
+        case TWKEY_LEFT: adjust_step(0, -1); break;
+        case TWKEY_RIGHT: adjust_step(0, 1); break;
     }
     return 0;
 }
@@ -196,7 +194,7 @@ void twWinMovePort(TWWIN *win, int drow, int dcol) {
 
 uint16_t twWinAutoShiftOff(TWWIN *win) {
     if (!win) return 0;
-    if (win->noshiftcnt != 0xFFFF) win->noshiftcnt++;
+    if (win->noshiftcnt != UINT16_MAX) win->noshiftcnt++;
     return win->noshiftcnt;
 }
 
@@ -231,7 +229,7 @@ int16_t twScrollBlock(TWWIN *win, int up, int lf, int lo, int rt, int dir, int n
     rt = clamp(rt, win->nc - 1);
     if (lo < up || rt < lf) return -1;
     if (dir != 0 && dir != 1) return -2;
-    if (attr < 0) attr = win->colr ? win->colr->a5 : 0x07;
+    if (attr < 0) attr = twWinTextAttr(win);
     int k = lo - up;
     if (n > k) n = k;
     if (n < 0) n = 0;
@@ -248,7 +246,7 @@ int16_t twScrollBlock(TWWIN *win, int up, int lf, int lo, int rt, int dir, int n
             for (int j = 0; j < ncells * 2; j++) dst[j] = src[j];
         } else {
             for (int j = 0; j < ncells; j++) {
-                dst[2 * j] = 0x20;
+                dst[2 * j] = ' ';
                 dst[2 * j + 1] = static_cast<uint8_t>(attr);
             }
         }
@@ -300,7 +298,7 @@ void twAdjustTB(TWWIN *win, TWBOX *box, int drow, int dcol, int kbd, int move) {
 }
 
 void __TC(const TWBOX *lim, int row, int col, uint8_t ch, uint8_t attr) {
-    if (!pc || !pc->vidPut || !in_box(*lim, row, col)) return;
+    if (!pc || !pc->vidPut || !twBoxHas(*lim, row, col)) return;
     uint8_t cells[2] = {ch, attr};
     pc->vidPut(static_cast<uint16_t>(twvideo.vidseg), row, col, cells, 1);
 }
@@ -308,7 +306,7 @@ void __TC(const TWBOX *lim, int row, int col, uint8_t ch, uint8_t attr) {
 // The limit box may reach past the screen (a parent moved partly off it); the screen image
 // is read only inside the screen.
 void __PC(const TWBOX *lim, int row, int col) {
-    if (!pc || !pc->vidPut || !twcrt || !twcrt->image || !in_box(*lim, row, col)) return;
+    if (!pc || !pc->vidPut || !twcrt || !twcrt->image || !twBoxHas(*lim, row, col)) return;
     if (row < 0 || col < 0 || row >= twcrt->rows || col >= twcrt->cols) return;
     const uint8_t *cell = twcrt->image + (static_cast<long>(row) * twcrt->cols + col) * 2;
     pc->vidPut(static_cast<uint16_t>(twvideo.vidseg), row, col, cell, 1);
@@ -369,12 +367,12 @@ TWWIN *twWinHitTest(int row, int col) {
         TWWIN *w = reinterpret_cast<TWWIN *>(n);
         if (w->hidecnt) {
             n = n->next;
-        } else if (in_box(w->ib, row, col)) {
+        } else if (twBoxHas(w->ib, row, col)) {
             found = w;
             row += w->vp.up - w->ib.up;
             col += w->vp.lf - w->ib.lf;
             n = LLGetHead(&w->children);
-        } else if (w->bstyl && in_box(w->ob, row, col)) {
+        } else if (w->bstyl && twBoxHas(w->ob, row, col)) {
             return w;
         } else {
             n = n->next;

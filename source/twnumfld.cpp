@@ -9,6 +9,13 @@
 
 namespace {
 
+constexpr const char *kModule = "twnumfld";
+
+// The lines its control checks report, one for each operation (see twObjCheck).
+enum CheckLine : int {
+    LINE_EXEC = 196,
+};
+
 // Room for the integer digits of any int or long, and of a float up to 10^40, whatever
 // the picture's width: a value wider than its field loads whole (and shows its first cells)
 // instead of silently losing digits before it is saved back.
@@ -105,6 +112,15 @@ T saturate(long long v) {
     return static_cast<T>(v);
 }
 
+// A float holds a smaller range than the double the text is read as: a value past it becomes
+// the largest float of its sign, not an infinity that would load back as no number at all.
+float saturate_float(double v) {
+    constexpr float kMax = std::numeric_limits<float>::max();
+    if (v > static_cast<double>(kMax)) return kMax;
+    if (v < -static_cast<double>(kMax)) return -kMax;
+    return static_cast<float>(v);
+}
+
 long long to_integer(const char *text) {
     long long v = 0;
     const char *end = text + len(text);
@@ -161,7 +177,7 @@ int16_t type_char(TWOBJ *obj, int ch) {
 
 int16_t key_dispatch(TWOBJ *obj, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
     TWNUM *n = num_of(obj);
-    int k = static_cast<uint16_t>(p1 & 0xFFFF);
+    int k = static_cast<uint16_t>(twParamKey(p1));
     if (twKeyIs(k, twkey.bksp, false) || twKeyIs(k, twkey.twdelete, true)) {
         if (twObjInert(obj)) return -1;
         return twSendMsg(TWM_ED_DELETE, obj, 0, 0, 0);
@@ -181,12 +197,11 @@ int16_t key_dispatch(TWOBJ *obj, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
         n->infrac = !n->infrac;
         return redraw(obj);
     }
-    if (k < 0x100 && (is_digit(k) || k == '-' || k == '+')) {
+    if (k < TWKEY_EXT && (is_digit(k) || k == '-' || k == '+')) {
         if (twObjInert(obj)) return -1;
         return twSendMsg(TWM_ED_INSERT, obj, static_cast<TWPARAM>(k), 0, 0);
     }
-    if (twFormKeys(TWM_KEY, obj, p1, p2, p3) > 0) return 0;
-    return twDefaultSysFilter(TWM_KEY, obj, p1, p2, p3);
+    return twObjFormKey(obj, p1, p2, p3);
 }
 
 // Cursor cell of a drawn number: after the integer part, or after the last fraction digit
@@ -205,7 +220,7 @@ int cursor_cell(const char *text, int width, const TWNUM *n, TWFLAG flags) {
 
 uint8_t window_attr(TWWIN *win, int attr) {
     if (attr != -1) return static_cast<uint8_t>(attr);
-    return static_cast<uint8_t>(win && win->colr ? win->colr->a5 : 7);
+    return twWinTextAttr(win);
 }
 
 } // namespace
@@ -222,7 +237,7 @@ void twNumTextToVar(const char *text, TWFLAG flags, void *var) {
     switch (type_of(flags)) {
         case kInt: *static_cast<int16_t *>(var) = saturate<int16_t>(to_integer(text)); break;
         case kLong: *static_cast<int32_t *>(var) = saturate<int32_t>(to_integer(text)); break;
-        case kFloat: *static_cast<float *>(var) = static_cast<float>(to_double(text)); break;
+        case kFloat: *static_cast<float *>(var) = saturate_float(to_double(text)); break;
         case kDouble: *static_cast<double *>(var) = to_double(text); break;
         case kNone: break;
     }
@@ -462,7 +477,7 @@ int twDrawNum(TWOBJ *obj, TWNUM *num) {
     twStrJustR(just, text, width);
     TWCOLOR *c = obj->colr;
     bool focus = (flags & TWOBJ_FOCUS) != 0;
-    uint8_t attr = static_cast<uint8_t>(c ? (focus ? c->a1 : c->a2) : 7);
+    uint8_t attr = static_cast<uint8_t>(c ? (focus ? c->a1 : c->a2) : TWATTR_NORMAL);
     if (c && (flags & TWOBJ_DISABLED)) attr = static_cast<uint8_t>(c->a3);
     int row = obj->area.up, lf = obj->area.lf, rt = obj->area.rt;
     if (flags & TWEF_NEGPARENS) {
@@ -472,7 +487,7 @@ int twDrawNum(TWOBJ *obj, TWNUM *num) {
     twWinPutSASX(win, row, lf, -1, -1, just, attr, TWOF_FLUSH);
     if (flags & TWEF_BRACKETS) {
         int b = (flags & TWEF_NEGPARENS) ? 2 : 1;
-        uint8_t edge = static_cast<uint8_t>(c ? c->a2 : 7);
+        uint8_t edge = static_cast<uint8_t>(c ? c->a2 : TWATTR_NORMAL);
         twWinPutCAX(win, row, lf - b, '[', edge, TWOF_DEFAULT);
         twWinPutCAX(win, row, rt + b, ']', edge, TWOF_DEFAULT);
     }
@@ -488,7 +503,7 @@ int twDrawNum(TWOBJ *obj, TWNUM *num) {
 
 int16_t ExecNum(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
     TWOBJ *obj = static_cast<TWOBJ *>(to);
-    TWASSERT(obj && obj->magic == TWMAGICOBJ, "obj->magic == TWMAGICOBJ", "twnumfld", 196);
+    twObjCheck(obj, kModule, LINE_EXEC);
     TWNUM *n = num_of(obj);
     switch (msg) {
         case TWM_KEY: return key_dispatch(obj, p1, p2, p3);
@@ -523,9 +538,7 @@ int16_t ExecNum(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
             load_zero(n, obj->flags);
             return redraw(obj);
         case TWM_MOUSEDOWN:
-        case TWM_MOUSEUP:
-            if (InpFuncTbl[TWT_NUMFLD].mouse) return InpFuncTbl[TWT_NUMFLD].mouse(msg, to, p1, p2, p3);
-            return 0;
+        case TWM_MOUSEUP: return twObjMouse(TWT_NUMFLD, msg, to, p1, p2, p3);
         default: return twDefaultSysFilter(msg, to, p1, p2, p3);
     }
 }

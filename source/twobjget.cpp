@@ -11,10 +11,9 @@ TWOBJ *twmctl = nullptr;
 
 namespace {
 
-constexpr const char *MODULE = "twobjget";
-constexpr const char *OBJ_CHECK = "obj->magic == TWMAGICOBJ";
+constexpr const char *kModule = "twobjget";
 
-// Lines reported by the control checks, one for each operation.
+// The lines its control checks report, one for each operation (see twObjCheck).
 enum CheckLine : int {
     LINE_GETFOCUS = 412,
     LINE_LOOSEFOCUS = 447,
@@ -24,8 +23,6 @@ enum CheckLine : int {
     LINE_PREVITEM = 596,
     LINE_GROUPDEFAULT = 633,
 };
-
-void check_obj(const TWOBJ *obj, int line) { TWASSERT(obj && obj->magic == TWMAGICOBJ, OBJ_CHECK, MODULE, line); }
 
 TWOBJ *as_obj(LLINK *l) { return reinterpret_cast<TWOBJ *>(l); }
 TWOBJ *next_of(const TWOBJ *obj) { return as_obj(obj->link.next); }
@@ -197,14 +194,26 @@ int16_t twObjPlace(TWWIN *win, int row, int col, TWOBJ *obj, int16_t type, TWPFI
     return 0;
 }
 
+TWOBJ *twObjPlaceOrFree(TWOBJ *obj, int row, int col, TWOBJFORMFN form) {
+    if (!obj) return nullptr;
+    if (form(obj->win, row, col, obj) != 0) {
+        twObjFree(obj);
+        return nullptr;
+    }
+    return obj;
+}
+
+void twObjFree(TWOBJ *obj) {
+    // A text editor's lines are blocks of their own; they go with the control.
+    if (obj->typenbr == TWT_TEXTED) twTedFree(obj);
+    twFree(obj);
+}
+
 int twFormFree(TWFORM *form) {
     if (!form) return -1;
     while (LLINK *l = LLDelHead(&form->objs)) {
         TWOBJ *obj = reinterpret_cast<TWOBJ *>(l);
-        if (obj->flags & TWOBJ_STATIC) continue;
-        // A text editor's lines are blocks of their own; they go with the control.
-        if (obj->typenbr == TWT_TEXTED) twTedFree(obj);
-        twFree(obj);
+        if (!(obj->flags & TWOBJ_STATIC)) twObjFree(obj);
     }
     twFree(form);
     return 0;
@@ -220,7 +229,7 @@ int twWinDelForm(TWWIN *win) {
 
 int16_t twFormKeys(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
     if (msg != TWM_KEY) return 0;
-    int k = static_cast<uint16_t>(p1 & 0xFFFF);
+    int k = static_cast<uint16_t>(twParamKey(p1));
     struct Post {
         int16_t binding;
         bool either;
@@ -347,7 +356,7 @@ int16_t tw_form_clear_visited_flag(TWOBJ *obj, TWPARAM) {
 // ---------------------------------------------------------------------------------------
 
 TWOBJ *twStdObjGetFocus(TWOBJ *obj, int forced) {
-    check_obj(obj, LINE_GETFOCUS);
+    twObjCheck(obj, kModule, LINE_GETFOCUS);
     TWWIN *w = obj->win;
     if (!form_running(w)) return nullptr;
     if (w != wcurrent) {
@@ -368,7 +377,7 @@ TWOBJ *twStdObjGetFocus(TWOBJ *obj, int forced) {
 // it is this control's: a control asked to let go of a focus it does not hold must neither
 // come out of it marked as focused nor take the focus away from the control that has it.
 int16_t twStdObjLooseFocus(TWOBJ *obj, int forced) {
-    check_obj(obj, LINE_LOOSEFOCUS);
+    twObjCheck(obj, kModule, LINE_LOOSEFOCUS);
     TWWIN *w = obj->win;
     if (w && w->objfocus && !forced && twSendMsg(TWM_VALIDATE, w->objfocus, 0, 0, 0)) return -1;
     if (!leader(obj)) obj->flags |= TWOBJ_GROUPMARK;
@@ -378,27 +387,27 @@ int16_t twStdObjLooseFocus(TWOBJ *obj, int forced) {
 }
 
 int16_t NextGroup(TWOBJ *obj) {
-    check_obj(obj, LINE_NEXTGROUP);
+    twObjCheck(obj, kModule, LINE_NEXTGROUP);
     return group_move(obj, true);
 }
 
 int16_t PrevGroup(TWOBJ *obj) {
-    check_obj(obj, LINE_PREVGROUP);
+    twObjCheck(obj, kModule, LINE_PREVGROUP);
     return group_move(obj, false);
 }
 
 int16_t NextGroupItem(TWOBJ *obj) {
-    check_obj(obj, LINE_NEXTITEM);
+    twObjCheck(obj, kModule, LINE_NEXTITEM);
     return item_move(obj, true);
 }
 
 int16_t PrevGroupItem(TWOBJ *obj) {
-    check_obj(obj, LINE_PREVITEM);
+    twObjCheck(obj, kModule, LINE_PREVITEM);
     return item_move(obj, false);
 }
 
 TWOBJ *FindGroupDefault(TWOBJ *obj) {
-    check_obj(obj, LINE_GROUPDEFAULT);
+    twObjCheck(obj, kModule, LINE_GROUPDEFAULT);
     TWOBJ *p = group_leader(obj);
     if (!p->link.next || leader(next_of(p)) || (p->flags & TWOBJ_GROUPMARK)) return p;
     TWOBJ *q = next_of(p);

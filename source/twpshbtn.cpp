@@ -9,9 +9,16 @@ namespace {
 
 constexpr const char *kModule = "twpshbtn";
 
+// The lines its control checks report, one for each operation (see twObjCheck).
+enum CheckLine : int {
+    LINE_EXEC = 53,
+    LINE_DRAW = 78,
+    LINE_BOX = 98,
+};
+
 // The shadow that blends into the window: both halves of the cell in its background colour.
 uint8_t window_background(const TWWIN *win) {
-    int a5 = win && win->colr ? win->colr->a5 : 0x07;
+    int a5 = twWinTextAttr(win);
     int bg = (a5 >> 4) & 0x0F;
     return static_cast<uint8_t>(bg << 4 | bg);
 }
@@ -36,12 +43,7 @@ int16_t tw_FormPBtn(TWWIN *win, int row, int col, TWOBJ *obj) {
 TWOBJ *twPushBtnX(TWWIN *win, int row, int col, const char *label, TWPFI func, TWFLAG flags, void *user,
                   const char *stat, const char *help, TWCOLOR *colr) {
     TWOBJ *obj = twCreatePBtn(win, row, col, label, func, flags, user, stat, help, colr, TWPB_DEFAULTID, nullptr);
-    if (!obj) return nullptr;
-    if (tw_FormPBtn(obj->win, row, col, obj) == -1) {
-        twFree(obj);
-        return nullptr;
-    }
-    return obj;
+    return twObjPlaceOrFree(obj, row, col, tw_FormPBtn);
 }
 
 TWOBJ *twPushBtn(int row, int col, const char *label, TWPFI func, TWFLAG flags, void *user) {
@@ -50,15 +52,14 @@ TWOBJ *twPushBtn(int row, int col, const char *label, TWPFI func, TWFLAG flags, 
 
 int16_t ExecPbtn(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
     TWOBJ *obj = static_cast<TWOBJ *>(to);
-    twObjCheck(obj, kModule, __LINE__);
+    twObjCheck(obj, kModule, LINE_EXEC);
     switch (msg) {
         case TWM_KEY:
             if (twParamKey(p1) == twkey.retkey && !twObjInert(obj)) {
                 twPostMsg(TWM_EXECUTE, obj, 0, 0, 0);
                 return 0;
             }
-            if (twFormKeys(msg, to, p1, p2, p3) == 1) return 0;
-            return twDefaultSysFilter(msg, to, p1, p2, p3);
+            return twObjFormKey(to, p1, p2, p3);
         case TWM_EXECUTE:
             if (!twObjFormRunning(obj)) return -1;
             if (!obj->func || twObjInert(obj)) return 0;
@@ -66,16 +67,13 @@ int16_t ExecPbtn(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
         case TWM_REDRAW: return DrawPbtn(obj);
         case TWM_MOUSEDOWN:
         case TWM_MOUSEUP:
-        case TWM_DBLCLICK: {
-            TWPFI mouse = InpFuncTbl[TWT_PUSHBTN].mouse;
-            return mouse ? mouse(msg, to, p1, p2, p3) : 0;
-        }
+        case TWM_DBLCLICK: return twObjMouse(TWT_PUSHBTN, msg, to, p1, p2, p3);
         default: return twDefaultSysFilter(msg, to, p1, p2, p3);
     }
 }
 
 int16_t DrawPbtn(TWOBJ *obj) {
-    twObjCheck(obj, kModule, __LINE__);
+    twObjCheck(obj, kModule, LINE_DRAW);
     TWWIN *win = obj->win;
     bool focused = (obj->flags & TWOBJ_FOCUS) != 0;
     int attr = (obj->flags & TWOBJ_DISABLED) ? twObjSlot(obj, 3) : focused ? twObjSlot(obj, 1) : twObjSlot(obj, 2);
@@ -95,7 +93,7 @@ int16_t DrawPbtn(TWOBJ *obj) {
 }
 
 int16_t twPushBox(TWOBJ *obj) {
-    twObjCheck(obj, kModule, __LINE__);
+    twObjCheck(obj, kModule, LINE_BOX);
     TWWIN *win = obj->win;
     bool focused = (obj->flags & TWOBJ_FOCUS) != 0;
     const TWBOX &a = obj->area;

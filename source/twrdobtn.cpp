@@ -9,6 +9,14 @@ namespace {
 
 constexpr const char *kModule = "twrdobtn";
 
+// The lines its control checks report, one for each operation (see twObjCheck).
+enum CheckLine : int {
+    LINE_EXEC = 55,
+    LINE_MARKED = 98,
+    LINE_MARK = 109,
+    LINE_DRAW = 121,
+};
+
 // The disabled bit kept in the variable next to the mark.
 constexpr int16_t kVarDisabled = 2;
 
@@ -38,12 +46,7 @@ int16_t tw_FormRBtn(TWWIN *win, int row, int col, TWOBJ *obj) {
 TWOBJ *twRadioBtnX(TWWIN *win, int row, int col, const char *label, TWPFI func, TWFLAG flags, int16_t *var,
                    const char *stat, const char *help, TWCOLOR *colr) {
     TWOBJ *obj = twCreateRBtn(win, row, col, label, func, flags, var, stat, help, colr, TWRB_DEFAULTID, nullptr);
-    if (!obj) return nullptr;
-    if (tw_FormRBtn(obj->win, row, col, obj) == -1) {
-        twFree(obj);
-        return nullptr;
-    }
-    return obj;
+    return twObjPlaceOrFree(obj, row, col, tw_FormRBtn);
 }
 
 TWOBJ *twRadioBtn(int row, int col, const char *label, TWPFI func, TWFLAG flags, int16_t *var) {
@@ -52,16 +55,15 @@ TWOBJ *twRadioBtn(int row, int col, const char *label, TWPFI func, TWFLAG flags,
 
 int16_t ExecRbtn(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
     TWOBJ *obj = static_cast<TWOBJ *>(to);
-    twObjCheck(obj, kModule, __LINE__);
+    twObjCheck(obj, kModule, LINE_EXEC);
     int16_t *var = var_of(obj);
     switch (msg) {
         case TWM_KEY:
-            if (twParamKey(p1) == 0x20) {
+            if (twParamKey(p1) == TWKEY_SPACE) {
                 if (!twObjInert(obj)) twPostMsg(TWM_EXECUTE, obj, 0, 0, 0);
                 return 0;
             }
-            if (twFormKeys(msg, to, p1, p2, p3) == 1) return 0;
-            return twDefaultSysFilter(msg, to, p1, p2, p3);
+            return twObjFormKey(to, p1, p2, p3);
         case TWM_EXECUTE:
             if (!twObjFormRunning(obj)) return -1;
             if (twObjInert(obj)) return 0;
@@ -86,16 +88,13 @@ int16_t ExecRbtn(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
         case TWM_UNLOCK: obj->flags &= ~TWOBJ_LOCKED; return 0;
         case TWM_MOUSEDOWN:
         case TWM_MOUSEUP:
-        case TWM_DBLCLICK: {
-            TWPFI mouse = InpFuncTbl[TWT_RADIOBTN].mouse;
-            return mouse ? mouse(msg, to, p1, p2, p3) : 0;
-        }
+        case TWM_DBLCLICK: return twObjMouse(TWT_RADIOBTN, msg, to, p1, p2, p3);
         default: return twDefaultSysFilter(msg, to, p1, p2, p3);
     }
 }
 
 TWOBJ *GetMarkedRbtn(TWOBJ *obj) {
-    twObjCheck(obj, kModule, __LINE__);
+    twObjCheck(obj, kModule, LINE_MARKED);
     for (TWOBJ *p = next_of(obj); p && !is_leader(p); p = next_of(p))
         if (marked_radio(p)) return p;
     TWOBJ *p = obj;
@@ -106,7 +105,7 @@ TWOBJ *GetMarkedRbtn(TWOBJ *obj) {
 }
 
 int16_t StdRbtnFunc(TWOBJ *obj) {
-    twObjCheck(obj, kModule, __LINE__);
+    twObjCheck(obj, kModule, LINE_MARK);
     if (twObjInert(obj)) return 0;
     if (TWOBJ *m = GetMarkedRbtn(obj)) {
         *var_of(m) = 0;
@@ -118,7 +117,7 @@ int16_t StdRbtnFunc(TWOBJ *obj) {
 }
 
 int16_t DrawRbtn(TWOBJ *obj) {
-    twObjCheck(obj, kModule, __LINE__);
+    twObjCheck(obj, kModule, LINE_DRAW);
     const int16_t *var = var_of(obj);
     if (!var) return 0;
     TWWIN *win = obj->win;

@@ -14,8 +14,6 @@ bool displayed(const TWWIN *win) { return !(win->flags & TWW_NODISPLAY) && !win-
 
 bool in_buffer(const TWWIN *win) { return win->r >= 0 && win->r < win->nr && win->c >= 0 && win->c < win->nc; }
 
-uint8_t text_attr(const TWWIN *win) { return static_cast<uint8_t>(win->colr ? win->colr->a5 : 0x07); }
-
 // The last row has gone by: a scrolling window moves its text up and keeps the cursor on
 // the last row, any other window starts again at the top. True when the buffer scrolled.
 bool next_row(TWWIN *win) {
@@ -138,7 +136,7 @@ const char *twStrIntEscSeq(const char *text, uint8_t *ch, uint8_t *attr, uint8_t
 
 int twVstrlen(const char *text) {
     if (!text) return 0;
-    return rest_length(text, 0x07, TWOF_ESCAPES);
+    return rest_length(text, TWATTR_NORMAL, TWOF_ESCAPES);
 }
 
 int twWinCurAdvance(TWWIN *win) {
@@ -188,14 +186,14 @@ int twIntCtrlCodes(TWWIN *win, int ch, int *state) {
 // A start outside the buffer writes nothing: there is no cell to begin with, and the cursor
 // is not moved there.
 int16_t twWinPutSASX(TWWIN *win, int row, int col, int first, int last, const char *text, int attr, int options) {
-    if (options & TWOF_DEFAULT) options |= twof_sysdflt & 0x7FFF;
+    if (options & TWOF_DEFAULT) options |= twof_sysdflt & (TWOF_DEFAULT - 1); // its bits below the default bit
     if (!win) win = wcurrent;
     if (!win || !win->tbuf) return -1;
     if (row == -1) row = win->r;
     if (col == -1) col = win->c;
     if (twWinAt(win, row, col) != 0) return -1;
     bool visible = displayed(win);
-    uint8_t start = attr < 0 ? text_attr(win) : static_cast<uint8_t>(attr);
+    uint8_t start = attr < 0 ? twWinTextAttr(win) : static_cast<uint8_t>(attr);
     uint8_t cur = start;
     bool ctrl = options & TWOF_CTRLCODES;
     int state = 0, moved = 0;
@@ -236,7 +234,7 @@ int16_t twWinPutSASX(TWWIN *win, int row, int col, int first, int last, const ch
 
 int16_t twAtSay(int row, int col, const char *text) {
     if (!wcurrent) return -1;
-    return twWinPutSASX(wcurrent, row, col, -1, -1, text, text_attr(wcurrent), TWOF_DEFAULT);
+    return twWinPutSASX(wcurrent, row, col, -1, -1, text, twWinTextAttr(wcurrent), TWOF_DEFAULT);
 }
 
 int16_t twAtSayX(int row, int col, const char *text, int attr, int options) {

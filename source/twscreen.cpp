@@ -14,7 +14,9 @@ TWVIDEO twvideo;
 TWFUNCTABLE twFuncTable;
 TWCRT *twcrt = nullptr;
 TWFLAG twStdCrtFlags = 0;
-int twof_sysdflt = 0x24;
+// Flushed output by default; 0x20 is a bit of no meaning to the toolkit that the default
+// has always carried.
+int twof_sysdflt = TWOF_FLUSH | 0x20;
 int16_t bellstat = 1;
 const char *twProgName = nullptr;
 
@@ -90,8 +92,8 @@ void twVideoEnv(const char *text) {
     twvideo.cols = static_cast<int16_t>(cols);
     twvideo.dispclass = static_cast<int16_t>(dispclass);
     twvideo.statport = static_cast<int16_t>(port);
-    twvideo.snow = adapter == 4 ? 1 : 0;
-    twvideo.color = adapter == 5 ? 0 : 1;
+    twvideo.snow = adapter == TWADAPTER_CGA ? 1 : 0;
+    twvideo.color = adapter == TWADAPTER_MDA ? 0 : 1;
     twvideo.vidseg = static_cast<int16_t>(seg);
     twvideo.vidoff = 0;
     twvideo.saverow = static_cast<int16_t>(rows - 1);
@@ -100,8 +102,8 @@ void twVideoEnv(const char *text) {
 
 int twIsMCGA(void) {
     uint8_t bl;
-    if (pc->displayCode(&bl) == 0x1A && bl >= 9) {
-        twvideo.adapter = 1;
+    if (pc->displayCode(&bl) == PC_DCC_SUPPORTED && bl >= 9) {
+        twvideo.adapter = TWADAPTER_MCGA;
         return 1;
     }
     return 0;
@@ -109,8 +111,8 @@ int twIsMCGA(void) {
 
 int twIsVGA(void) {
     uint8_t bl;
-    if (pc->displayCode(&bl) == 0x1A && bl >= 7 && bl <= 9) {
-        twvideo.adapter = 2;
+    if (pc->displayCode(&bl) == PC_DCC_SUPPORTED && bl >= 7 && bl <= 9) {
+        twvideo.adapter = TWADAPTER_VGA;
         return 1;
     }
     return 0;
@@ -120,15 +122,15 @@ int twIsEGA(void) {
     uint8_t bl;
     pc->displayCode(&bl);
     if (bl == 4 || bl == 5) {
-        twvideo.adapter = 3;
+        twvideo.adapter = TWADAPTER_EGA;
         return 1;
     }
     return 0;
 }
 
 int twIsCGA(void) {
-    if (pc->biosByte(PC_BDA_MODE) == 3) {
-        twvideo.adapter = 4;
+    if (pc->biosByte(PC_BDA_MODE) == PC_MODE_COLOR80) {
+        twvideo.adapter = TWADAPTER_CGA;
         twvideo.rows = 25;
         return 1;
     }
@@ -136,8 +138,8 @@ int twIsCGA(void) {
 }
 
 int twIsMDA(void) {
-    if (pc->biosByte(PC_BDA_MODE) == 7) {
-        twvideo.adapter = 5;
+    if (pc->biosByte(PC_BDA_MODE) == PC_MODE_MONO) {
+        twvideo.adapter = TWADAPTER_MDA;
         twvideo.rows = 25;
         return 1;
     }
@@ -151,16 +153,16 @@ int twInitVIO(int save) {
     twvideo.saverow = static_cast<int16_t>(cur >> 8);
     twvideo.savecol = static_cast<int16_t>(cur & 0xFF);
     twvideo.rows = static_cast<int16_t>(pc->biosByte(PC_BDA_ROWS) + 1);
-    if (pc->biosWord(PC_BDA_CRTPORT) == 0x3B4) {
+    if (pc->biosWord(PC_BDA_CRTPORT) == PC_CRTPORT_MONO) {
         twvideo.color = 0;
-        twvideo.vidseg = static_cast<int16_t>(0xB000);
-        twvideo.statport = 0x3BA;
-        twvideo.dispclass = 1;
+        twvideo.vidseg = static_cast<int16_t>(PC_SEG_MONO);
+        twvideo.statport = PC_STATPORT_MONO;
+        twvideo.dispclass = TWDISPLAY_MONO;
     } else {
         twvideo.color = 1;
-        twvideo.vidseg = static_cast<int16_t>(0xB800);
-        twvideo.statport = 0x3DA;
-        twvideo.dispclass = 2;
+        twvideo.vidseg = static_cast<int16_t>(PC_SEG_COLOR);
+        twvideo.statport = PC_STATPORT_COLOR;
+        twvideo.dispclass = TWDISPLAY_COLOR;
     }
     twvideo.vidoff = 0;
     if (!twIsMCGA() && !twIsVGA() && !twIsEGA() && !twIsCGA() && !twIsMDA()) return -1;
@@ -203,10 +205,10 @@ int twStart(int save) {
     if (nocolor && *nocolor) twvideo.color = 0;
 
     tw_FrameStart();
-    TWCRT *crt = twOpenCRT(twvideo.cols, twvideo.rows, 7);
+    TWCRT *crt = twOpenCRT(twvideo.cols, twvideo.rows, TWATTR_NORMAL);
     if (crt) {
         for (size_t i = 0; i < static_cast<size_t>(crt->rows) * crt->cols; i++) {
-            crt->image[2 * i] = 0x20;
+            crt->image[2 * i] = ' ';
             crt->image[2 * i + 1] = crt->fillattr;
         }
         crt->chgbox = crt->scrbox;
@@ -273,8 +275,8 @@ void twBlankScreen(void) {
     if (!pc || !pc->vidPut) return;
     // Called after twEnd too, when twvideo is forgotten: the display is read from the BIOS.
     int rows = pc->biosByte(PC_BDA_ROWS) + 1, cols = pc->biosByte(PC_BDA_COLS);
-    uint16_t seg = pc->biosWord(PC_BDA_CRTPORT) == 0x3B4 ? 0xB000 : 0xB800;
-    const uint8_t blank[2] = {' ', 0x07};
+    uint16_t seg = pc->biosWord(PC_BDA_CRTPORT) == PC_CRTPORT_MONO ? PC_SEG_MONO : PC_SEG_COLOR;
+    const uint8_t blank[2] = {' ', TWATTR_NORMAL};
     for (int r = 0; r < rows; r++)
         for (int c = 0; c < cols; c++) pc->vidPut(seg, r, c, blank, 1);
     pc->cursorAt(0, 0);
@@ -314,17 +316,17 @@ TWCRT *twOpenCRT(int cols, int rows, uint8_t attr) {
 }
 
 void twWinPutCAX(TWWIN *win, int row, int col, uint8_t ch, uint8_t attr, int opts) {
-    if (opts & 0x8000) opts = twof_sysdflt;
+    if (opts & TWOF_DEFAULT) opts = twof_sysdflt;
     // Writing outside the buffer would overrun it; such a cell does not exist. Nor does any
     // cell of a window whose filter answered its delivery without making the buffer.
     if (!win || !win->tbuf || row < 0 || col < 0 || row >= win->nr || col >= win->nc) return;
-    if (opts & 0x07) {
+    if (opts & (TWOF_WINDOW | TWOF_SCREEN | TWOF_FLUSH)) {
         uint8_t *cell = win->tbuf + (static_cast<size_t>(row) * win->nc + col) * 2;
         cell[0] = ch;
         cell[1] = attr;
     }
     bool visible = false;
-    if (opts & 0x06) {
+    if (opts & (TWOF_SCREEN | TWOF_FLUSH)) {
         visible = !(win->flags & TWW_NODISPLAY) && win->hidecnt == 0 && win->offcnt == 0;
         if (visible) {
             int r = row, c = col;
@@ -337,12 +339,12 @@ void twWinPutCAX(TWWIN *win, int row, int col, uint8_t ch, uint8_t attr, int opt
             }
         }
     }
-    if ((opts & 0x04) && visible) twUpdateVIO();
+    if ((opts & TWOF_FLUSH) && visible) twUpdateVIO();
 }
 
 void twPutC(int row, int col, uint8_t ch) {
     if (!wcurrent) return;
-    twWinPutCAX(wcurrent, row, col, ch, static_cast<uint8_t>(wcurrent->colr ? wcurrent->colr->a5 : 7), TWOF_FLUSH);
+    twWinPutCAX(wcurrent, row, col, ch, twWinTextAttr(wcurrent), TWOF_FLUSH);
 }
 
 void twPutNA(TWWIN *win, int row, int col, int count, uint8_t attr) {
@@ -424,7 +426,7 @@ void twCurUpdate(TWCRT *crt, TWWIN *win) {
 
 void twCurHide(TWCRT *crt) {
     if (!crt) return;
-    if (crt->curhide != 0xFFFF) crt->curhide++;
+    if (crt->curhide != UINT16_MAX) crt->curhide++;
     twCurUpdate(crt, wcurrent ? wcurrent : crt->root);
 }
 

@@ -42,7 +42,7 @@ int twStatOpen(int up, int lf, int lo, int rt, const char *title, int row, int c
     if (!colr) colr = twDefaultAttr(STATUS_SCHEME);
     TWWIN *win = twCreateWin(nullptr, up, lf, lo, rt, title, 0, 0, 0, nullptr, colr, 0, nullptr);
     if (!win) return -1;
-    if (twStatInfo(win, row, col, win->colr ? win->colr->a5 : 0x07) != 0) {
+    if (twStatInfo(win, row, col, twWinTextAttr(win)) != 0) {
         twWinClose(win);
         return -1;
     }

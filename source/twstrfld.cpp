@@ -7,9 +7,21 @@
 
 namespace {
 
+constexpr const char *kModule = "twstrfld";
+// The entry field's mouse handler reports itself as part of the mouse module.
+constexpr const char *kMouseModule = "twmouse";
+
+// The lines its control checks report, one for each operation (see twObjCheck).
+enum CheckLine : int {
+    LINE_EXEC = 313,
+    LINE_MOUSE = 39,
+};
+
 // What twEntryFldX uses when the caller passes all ones: a string field that the restore
 // key may reload, starting its own group.
-constexpr TWFLAG kStdFieldFlags = 0x08020002;
+// The higher of the two TWEF_STRING bits, as the standard flags carry it.
+constexpr TWFLAG kStringBit = 0x08000000;
+constexpr TWFLAG kStdFieldFlags = kStringBit | TWEF_RESTORE | TWOBJ_GROUP;
 constexpr TWFLAG kAllOnes = 0xFFFFFFFF;
 
 // Reshaping and display texts: a field is never longer than TWMAXMASK positions.
@@ -98,7 +110,7 @@ int16_t reshape_home(TWOBJ *obj) {
 
 int16_t key_dispatch(TWOBJ *obj, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
     TWEFLD *f = fld_of(obj);
-    int k = static_cast<uint16_t>(p1 & 0xFFFF);
+    int k = static_cast<uint16_t>(twParamKey(p1));
     if (twKeyIs(k, twkey.curright, true)) return send(TWM_ED_CURRIGHT, obj);
     if (twKeyIs(k, twkey.curleft, true)) return send(TWM_ED_CURLEFT, obj);
     if (twKeyIs(k, twkey.bksp, false) && !twObjInert(obj)) return backspace(obj);
@@ -131,7 +143,7 @@ int16_t key_dispatch(TWOBJ *obj, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
         return 0;
     }
     if (twFormKeys(TWM_KEY, obj, p1, p2, p3) > 0) return 0;
-    if (k >= 0x100 || twObjInert(obj)) return twDefaultSysFilter(TWM_KEY, obj, p1, p2, p3);
+    if (k >= TWKEY_EXT || twObjInert(obj)) return twDefaultSysFilter(TWM_KEY, obj, p1, p2, p3);
     send(twinsertmode > 0 ? TWM_ED_INSERT : TWM_ED_OVERWRITE, obj, static_cast<TWPARAM>(k));
     return 0;
 }
@@ -432,14 +444,7 @@ TWOBJ *twEntryFldX(TWWIN *win, int row, int col, void *var, const char *mask, TW
     TWOBJ *obj = string ? twCreateEFld(win, row, col, 0, 0, static_cast<char *>(var), mask, flags, func, stat, help,
                                        colr, 0, nullptr)
                         : twCreateENum(win, row, col, 0, 0, var, mask, flags, func, stat, help, colr, 0, nullptr);
-    if (!obj) return nullptr;
-    TWWIN *place = win ? win : wcurrent;
-    int16_t r = string ? tw_FormEFld(place, row, col, obj) : tw_FormENum(place, row, col, obj);
-    if (r != 0) {
-        twFree(obj);
-        return nullptr;
-    }
-    return obj;
+    return twObjPlaceOrFree(obj, row, col, string ? tw_FormEFld : tw_FormENum);
 }
 
 TWOBJ *twEntryFld(int row, int col, void *var, const char *mask, TWFLAG flags) {
@@ -468,7 +473,7 @@ int16_t DrawStr2(TWOBJ *obj) {
     twMaskMix(f->buf, f->mask, text);
     int row = obj->area.up, col = obj->area.lf;
     if (obj->flags & TWEF_BRACKETS) {
-        uint8_t edge = static_cast<uint8_t>(c ? c->a4 : 7);
+        uint8_t edge = static_cast<uint8_t>(c ? c->a4 : TWATTR_NORMAL);
         char left = focus && f->vbeg > 0 ? '<' : '[';
         char right = focus && f->vend < f->maxpos ? '>' : ']';
         twWinPutCAX(obj->win, row, obj->area.lf, static_cast<uint8_t>(left), edge, TWOF_DEFAULT);
@@ -486,7 +491,7 @@ int16_t DrawStr2(TWOBJ *obj) {
 
 int16_t ExecStr2(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
     TWOBJ *obj = static_cast<TWOBJ *>(to);
-    TWASSERT(obj && obj->magic == TWMAGICOBJ, "obj->magic == TWMAGICOBJ", "twstrfld", 313);
+    twObjCheck(obj, kModule, LINE_EXEC);
     TWEFLD *f = fld_of(obj);
     switch (msg) {
         case TWM_KEY: return key_dispatch(obj, p1, p2, p3);
@@ -535,16 +540,14 @@ int16_t ExecStr2(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
             twEditViewMove(f, -999);
             return 0;
         case TWM_MOUSEDOWN:
-        case TWM_MOUSEUP:
-            if (InpFuncTbl[TWT_ENTRYFLD].mouse) return InpFuncTbl[TWT_ENTRYFLD].mouse(msg, to, p1, p2, p3);
-            return 0;
+        case TWM_MOUSEUP: return twObjMouse(TWT_ENTRYFLD, msg, to, p1, p2, p3);
         default: return twDefaultSysFilter(msg, to, p1, p2, p3);
     }
 }
 
 int16_t twStringMou(int16_t msg, void *to, TWPARAM p1, TWPARAM, TWPARAM) {
     TWOBJ *obj = static_cast<TWOBJ *>(to);
-    TWASSERT(obj && obj->magic == TWMAGICOBJ, "obj->magic == TWMAGICOBJ", "twmouse", 39);
+    twObjCheck(obj, kMouseModule, LINE_MOUSE);
     if (msg == TWM_MOUSEUP) return 0;
     if (msg != TWM_MOUSEDOWN) return -1;
     TWEFLD *f = fld_of(obj);

@@ -32,6 +32,23 @@ void draw_line(TWOBJ *obj, const TWTED *ted, const TWTEDLINE *line, unsigned idx
         twWinPutCAX(obj->win, row, left + line->len, line->end ? line->end : ' ', attr, TWOF_SCREEN);
 }
 
+// The first region since the last display: from (line1, col1) to (line2, col2).
+void start_region(TWTED *ted, unsigned line1, unsigned col1, unsigned line2, unsigned col2) {
+    ted->dispflags |= TWTED_DISPREGION;
+    ted->dbegrow = static_cast<uint16_t>(line1);
+    ted->dbegcol = static_cast<uint16_t>(col1);
+    ted->dendrow = static_cast<uint16_t>(line2);
+    ted->dendcol = static_cast<uint16_t>(col2);
+}
+
+// A marked region ends at (line, col) instead when that line is not above its last one.
+void widen_end(TWTED *ted, unsigned line, unsigned col) {
+    if (ted->dendrow <= line) {
+        ted->dendrow = static_cast<uint16_t>(line);
+        ted->dendcol = static_cast<uint16_t>(col);
+    }
+}
+
 // The cursor's line is always on one of the rows shown.
 void keep_cursor_visible(TWTED *ted) {
     if (ted->row < ted->newtop)
@@ -44,12 +61,7 @@ void keep_cursor_visible(TWTED *ted) {
 
 void twTedMarkDispBeg(TWTED *ted, unsigned line, unsigned col) {
     if (!ted) return;
-    if (!region_marked(ted)) {
-        ted->dispflags |= TWTED_DISPREGION;
-        ted->dbegrow = ted->dendrow = static_cast<uint16_t>(line);
-        ted->dbegcol = ted->dendcol = static_cast<uint16_t>(col);
-        return;
-    }
+    if (!region_marked(ted)) return start_region(ted, line, col, line, col);
     if (ted->dbegrow >= line) {
         ted->dbegrow = static_cast<uint16_t>(line);
         if (col < ted->dbegcol) ted->dbegcol = static_cast<uint16_t>(col);
@@ -58,33 +70,15 @@ void twTedMarkDispBeg(TWTED *ted, unsigned line, unsigned col) {
 
 void twTedMarkDispEnd(TWTED *ted, unsigned line, unsigned col) {
     if (!ted) return;
-    if (!region_marked(ted)) {
-        ted->dispflags |= TWTED_DISPREGION;
-        ted->dbegrow = ted->dendrow = static_cast<uint16_t>(line);
-        ted->dbegcol = ted->dendcol = static_cast<uint16_t>(col);
-        return;
-    }
-    if (ted->dendrow <= line) {
-        ted->dendrow = static_cast<uint16_t>(line);
-        ted->dendcol = static_cast<uint16_t>(col);
-    }
+    if (!region_marked(ted)) return start_region(ted, line, col, line, col);
+    widen_end(ted, line, col);
 }
 
 void twTedMarkForDisp(TWTED *ted, unsigned line1, unsigned col1, unsigned line2, unsigned col2) {
     if (!ted) return;
-    if (!region_marked(ted)) {
-        ted->dispflags |= TWTED_DISPREGION;
-        ted->dbegrow = static_cast<uint16_t>(line1);
-        ted->dbegcol = static_cast<uint16_t>(col1);
-        ted->dendrow = static_cast<uint16_t>(line2);
-        ted->dendcol = static_cast<uint16_t>(col2);
-        return;
-    }
+    if (!region_marked(ted)) return start_region(ted, line1, col1, line2, col2);
     twTedMarkDispBeg(ted, line1, col1);
-    if (ted->dendrow <= line2) {
-        ted->dendrow = static_cast<uint16_t>(line2);
-        ted->dendcol = static_cast<uint16_t>(col2);
-    }
+    widen_end(ted, line2, col2);
 }
 
 TWTEDLINE *twTedVisRows(TWTED *ted, unsigned *first, unsigned *last) {

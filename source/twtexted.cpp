@@ -9,6 +9,13 @@
 
 namespace {
 
+constexpr const char *kModule = "twtexted";
+
+// The lines its control checks report, one for each operation (see twObjCheck).
+enum CheckLine : int {
+    LINE_EXEC = 263,
+};
+
 constexpr int TED_TABWIDTH = 4;
 constexpr int16_t TED_MAXKEYCOUNT = 1000;
 constexpr int TED_MAXROWS = 1000;
@@ -90,7 +97,7 @@ int16_t type_char(TWOBJ *obj, TWTED *ted, int key) {
 }
 
 int16_t key_msg(TWOBJ *obj, TWTED *ted, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
-    int key = static_cast<int>(p1 & 0xFFFF);
+    int key = static_cast<uint16_t>(twParamKey(p1));
     if (key == static_cast<uint16_t>(ted->lastkey)) {
         if (ted->keycount < TED_MAXKEYCOUNT) ted->keycount++;
     } else {
@@ -179,14 +186,13 @@ TWOBJ *twTextEdX(TWWIN *win, int row, int col, int width, int depth, char *buf, 
                  const char *stat, const char *help, TWCOLOR *colr, TWBORDER *border) {
     TWOBJ *obj = twCreateTed(win, row, col, width, depth, buf, size, flags, func, stat, help, colr, border, 0, nullptr);
     if (!obj) return nullptr;
-    TWTED *ted = twTedFromObj(obj);
     // A partial load (-2) keeps its lines; without even a first line there is no editor.
-    if (twTedLoadFromBuf(ted, buf, size) == -1 || tw_FormTed(obj->win, -1, -1, obj) != 0) {
-        twTedFree(obj);
-        twFree(obj);
+    if (twTedLoadFromBuf(twTedFromObj(obj), buf, size) == -1) {
+        twObjFree(obj);
         return nullptr;
     }
-    return obj;
+    return twObjPlaceOrFree(
+        obj, -1, -1, [](TWWIN *w, int r, int c, TWOBJ *o) { return static_cast<int16_t>(tw_FormTed(w, r, c, o)); });
 }
 
 TWOBJ *twTextEd(int row, int col, int width, int depth, char *buf, int size, TWFLAG flags) {
@@ -343,7 +349,7 @@ int twTedWriteToBuf(TWTED *ted, char *dst, int max) {
 
 int16_t ExecTed(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
     TWOBJ *obj = static_cast<TWOBJ *>(to);
-    TWASSERT(obj && obj->magic == TWMAGICOBJ, "obj->magic == TWMAGICOBJ", "twtexted", 263);
+    twObjCheck(obj, kModule, LINE_EXEC);
     TWTED *ted = twTedFromObj(obj);
     static int (*const home_steps[3])(TWOBJ *) = {twTedCurBOL, twTedCurBOP, twTedCurBOF};
     static int (*const end_steps[3])(TWOBJ *) = {twTedCurEOL, twTedCurEOP, twTedCurEOF};
@@ -412,10 +418,7 @@ int16_t ExecTed(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
         case TWM_MOUSEDOWN:
         case TWM_MOUSEUP:
         case TWM_MOUSEDRAG:
-        case TWM_DBLCLICK: {
-            TWPFI mouse = InpFuncTbl[TWT_TEXTED].mouse;
-            return mouse ? mouse(msg, to, p1, p2, p3) : 0;
-        }
+        case TWM_DBLCLICK: return twObjMouse(TWT_TEXTED, msg, to, p1, p2, p3);
         default: return twDefaultSysFilter(msg, to, p1, p2, p3);
     }
 }

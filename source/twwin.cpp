@@ -69,7 +69,7 @@ TWWIN *twCreateWin(TWWIN *parent, int up, int lf, int lo, int rt, const char *ti
     // A buffer needs at least one cell and must fit the 16-bit size; anything else is a
     // window that cannot exist.
     long cells = static_cast<long>(win->nr) * win->nc;
-    if (win->nr < 1 || win->nc < 1 || cells * 2 > 0xFFFF) {
+    if (win->nr < 1 || win->nc < 1 || cells * 2 > UINT16_MAX) {
         twFree(win);
         return nullptr;
     }
@@ -144,9 +144,9 @@ int16_t twWinCreate(TWWIN *win) {
     if (!win) return 0;
     win->tbuf = static_cast<uint8_t *>(twAlloc(win->tlen, 1));
     if (!win->tbuf) return -1;
-    uint8_t attr = static_cast<uint8_t>(win->colr ? win->colr->a5 : 7);
+    uint8_t attr = twWinTextAttr(win);
     for (size_t i = 0; i < win->tlen; i += 2) {
-        win->tbuf[i] = 0x20;
+        win->tbuf[i] = ' ';
         win->tbuf[i + 1] = attr;
     }
     return 0;

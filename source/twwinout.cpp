@@ -4,8 +4,6 @@
 
 namespace {
 
-bool in_box(const TWBOX &b, int row, int col) { return row >= b.up && row <= b.lo && col >= b.lf && col <= b.rt; }
-
 // Carries a position from a window's buffer space into its parent's space.
 void carry(const TWWIN *w, int *row, int *col) {
     *row += w->ib.up - w->vp.up;
@@ -22,14 +20,14 @@ void box_shift(TWBOX *b, int drow, int dcol) {
 void blank(TWWIN *win, int row, int col0, int col1, uint8_t attr) {
     uint8_t *cell = win->tbuf + (static_cast<size_t>(row) * win->nc + col0) * 2;
     for (int c = col0; c <= col1; c++, cell += 2) {
-        cell[0] = 0x20;
+        cell[0] = ' ';
         cell[1] = attr;
     }
 }
 
 uint8_t text_attr(const TWWIN *win, int attr, bool any_negative) {
     bool dflt = any_negative ? attr < 0 : attr == -1;
-    if (dflt) return static_cast<uint8_t>(win->colr ? win->colr->a5 : 7);
+    if (dflt) return twWinTextAttr(win);
     return static_cast<uint8_t>(attr);
 }
 
@@ -44,7 +42,7 @@ int16_t cover_test(LLINK *from, int row, int col) {
     int16_t shadow = 0;
     for (LLINK *l = from; l; l = l->prev) {
         TWWIN *w = reinterpret_cast<TWWIN *>(l);
-        if (w->hidecnt == 0 && in_box(w->ob, row, col)) return -1;
+        if (w->hidecnt == 0 && twBoxHas(w->ob, row, col)) return -1;
         if (twShadowHit(w, row, col)) shadow = 1;
     }
     return shadow;
@@ -223,7 +221,7 @@ int16_t twObsByChild(TWWIN *win, int row, int col) {
     int16_t shadow = 0;
     for (LLINK *l = win->children.head; l; l = l->next) {
         TWWIN *w = reinterpret_cast<TWWIN *>(l);
-        if (w->hidecnt == 0 && in_box(w->ob, row, col)) return -1;
+        if (w->hidecnt == 0 && twBoxHas(w->ob, row, col)) return -1;
         if (twShadowHit(w, row, col)) shadow = 1;
     }
     return shadow;
@@ -237,7 +235,7 @@ int16_t twObsBySibling(TWWIN *win, int *row, int *col) {
 }
 
 int16_t twObsPoint(TWWIN *win, int *row, int *col) {
-    if (!win || !in_box(win->vp, *row, *col)) return -1;
+    if (!win || !twBoxHas(win->vp, *row, *col)) return -1;
     int16_t k = twObsByChild(win, *row, *col);
     if (k == -1) return -1;
     int16_t shadow = k;
@@ -248,19 +246,19 @@ int16_t twObsPoint(TWWIN *win, int *row, int *col) {
         carry(w, row, col);
         w = w->parent;
         if (!w || !w->parent) break;
-        if (!in_box(w->vp, *row, *col)) return -1;
+        if (!twBoxHas(w->vp, *row, *col)) return -1;
     }
-    if (!twcrt || !twcrt->root || !in_box(twcrt->root->vp, *row, *col)) return -1;
+    if (!twcrt || !twcrt->root || !twBoxHas(twcrt->root->vp, *row, *col)) return -1;
     return shadow;
 }
 
 TWWIN *twLcToPc(TWWIN *win, int *row, int *col) {
-    if (!win || !in_box(win->vp, *row, *col)) return nullptr;
+    if (!win || !twBoxHas(win->vp, *row, *col)) return nullptr;
     for (TWWIN *w = win;;) {
         carry(w, row, col);
         TWWIN *p = w->parent;
         if (!p) return w;
-        if (!in_box(p->vp, *row, *col)) return nullptr;
+        if (!twBoxHas(p->vp, *row, *col)) return nullptr;
         w = p;
     }
 }
@@ -318,7 +316,7 @@ void twWinErase(TWWIN *win, int attr) {
 
 void tw_WinOffBranch(TWWIN *win) {
     for (LLINK *l = win->children.tail; l; l = l->prev) tw_WinOffBranch(reinterpret_cast<TWWIN *>(l));
-    if (win->offcnt != 0xFFFF) win->offcnt++;
+    if (win->offcnt != UINT16_MAX) win->offcnt++;
 }
 
 void tw_WinOnBranch(TWWIN *win) {

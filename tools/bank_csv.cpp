@@ -3,13 +3,13 @@
 // each question, and writing questions back as CSV the reader takes unchanged.
 #include "bank.h"
 
-#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <map>
 
 #include <csv.h>
 
+#include "text.h"
 #include "visible.h"
 
 namespace {
@@ -110,20 +110,12 @@ std::string_view trim_blanks(std::string_view s) {
     return first == std::string_view::npos ? std::string_view() : s.substr(first, last - first + 1);
 }
 
-bool same_letters(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); i++)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 // The column names in their order; spreadsheets capitalise them and pad them with blanks.
 bool is_header(const std::vector<std::string> &fields) {
     if (fields.size() != kColumns) return false;
     for (size_t c = 0; c < kColumns; c++) {
         const char *want = c < 3 ? kNumberColumns[c] : kBankTextColumns[c - 3].name;
-        if (!same_letters(trim_blanks(fields[c]), want)) return false;
+        if (!text_same_letters(trim_blanks(fields[c]), want)) return false;
     }
     return true;
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "cp437.h"
+#include "text.h"
 
 namespace {
 
@@ -57,47 +58,12 @@ constexpr char16_t kCp1252High[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
 };
 
-void append_utf8(std::string &out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 // Decodes the code point at s[i] and advances i; false for anything but shortest-form
-// UTF-8 of a scalar value (no overlong forms, no surrogates, nothing above U+10FFFF).
+// UTF-8 of a scalar value.
 bool utf8_next(std::string_view s, size_t &i, char32_t &cp) {
-    const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-    unsigned char lead = byte(i);
-    int extra;
-    char32_t min;
-    if (lead < 0x80) {
-        cp = lead;
-        i++;
-        return true;
-    } else if ((lead & 0xE0) == 0xC0) {
-        extra = 1, min = 0x80, cp = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        extra = 2, min = 0x800, cp = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        extra = 3, min = 0x10000, cp = lead & 0x07;
-    } else {
-        return false;
-    }
-    if (i + extra >= s.size()) return false;
-    for (int k = 1; k <= extra; k++) {
-        if ((byte(i + k) & 0xC0) != 0x80) return false;
-        cp = (cp << 6) | (byte(i + k) & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    i += extra + 1;
-    return true;
+    size_t n = text_utf8_decode(s, i, cp);
+    i += n;
+    return n != 0;
 }
 
 } // namespace
@@ -207,7 +173,7 @@ bool bank_cp1252_to_utf8(std::string_view cp1252, std::string &utf8, size_t &bad
             bad = i;
             return false;
         }
-        append_utf8(utf8, cp);
+        text_utf8_append(utf8, cp);
     }
     return true;
 }

@@ -26,13 +26,8 @@ Exit code 0 when the file has no problems (and, with --strict, no warnings), 1 o
 
 int run_check(const std::string &path, bool strict) {
     std::string image;
-    if (!kovbank_load(path, image)) return kBadData;
+    if (!kovbank_load_bank(path, image)) return kBadData;
     const std::string name = kovbank_display_name(path);
-    std::string not_a_bank = bank_check_image(image);
-    if (!not_a_bank.empty()) {
-        fprintf(stderr, "kovbank: %s is not a question file: %s\n", name.c_str(), not_a_bank.c_str());
-        return kBadData;
-    }
     BankDecoded decoded = bank_decode(image);
     std::vector<std::string> warnings;
     size_t warning_count = 0;

@@ -17,13 +17,8 @@ file (text, or a size that is not a whole number of records) is refused with exi
 
 int run_stats(const std::string &path) {
     std::string image;
-    if (!kovbank_load(path, image)) return kBadData;
+    if (!kovbank_load_bank(path, image)) return kBadData;
     const std::string name = kovbank_display_name(path);
-    std::string not_a_bank = bank_check_image(image);
-    if (!not_a_bank.empty()) {
-        fprintf(stderr, "kovbank: %s is not a question file: %s\n", name.c_str(), not_a_bank.c_str());
-        return kBadData;
-    }
     BankDecoded decoded = bank_decode(image);
     printf("%s", bank_format_stats(bank_stats(decoded), name).c_str());
     if (decoded.problem_count) fprintf(stderr, "kovbank: %s has problems; kovbank check lists them\n", name.c_str());

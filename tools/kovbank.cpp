@@ -43,6 +43,14 @@ bool kovbank_load(const std::string &path, std::string &bytes) {
     return false;
 }
 
+bool kovbank_load_bank(const std::string &path, std::string &image) {
+    if (!kovbank_load(path, image)) return false;
+    std::string not_a_bank = bank_check_image(image);
+    if (not_a_bank.empty()) return true;
+    fprintf(stderr, "kovbank: %s is not a question file: %s\n", kovbank_display_name(path).c_str(), not_a_bank.c_str());
+    return false;
+}
+
 int kovbank_subject(const std::string &text) {
     int subject = question_subject_parse(text);
     if (subject) return subject;

@@ -40,6 +40,8 @@ void kovbank_print_report(FILE *f, const std::vector<std::string> &kept, size_t 
 int kovbank_write_bank(const std::string &path, const std::string &image, size_t questions);
 // Reads a whole file (or standard input); says why on standard error when it cannot.
 bool kovbank_load(const std::string &path, std::string &bytes);
+// Reads a question file and checks that it is one; says why on standard error when not.
+bool kovbank_load_bank(const std::string &path, std::string &image);
 // The subject a user named (a number 1 to 16 or a name the main page lists); 0, said on
 // standard error, when it names none.
 int kovbank_subject(const std::string &text);

@@ -2,6 +2,8 @@
 // list shows, so that every tool accepts the same spellings.
 #include "question.h"
 
+#include "text.h"
+
 #include <cctype>
 
 namespace {
@@ -10,14 +12,6 @@ std::string_view trim_blanks(std::string_view s) {
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
     return s;
-}
-
-bool same_letters(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); i++)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
 }
 
 } // namespace
@@ -33,6 +27,6 @@ int question_subject_parse(std::string_view text) {
         return n >= 1 && n <= QSUBJECTS ? n : 0;
     }
     for (int i = 0; i < QSUBJECTS; i++)
-        if (same_letters(t, question_subject_name(i + 1))) return i + 1;
+        if (text_same_letters(t, question_subject_name(i + 1))) return i + 1;
     return 0;
 }

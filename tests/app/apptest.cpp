@@ -26,7 +26,11 @@ void on_idle(void *) {
     for (;;) {
         if (s.checking) {
             const AppStep &done = s.steps[s.next - 1];
-            if (!done.golden.empty()) twtExpectGolden("app_" + done.golden, done.golden);
+            const AppGolden &g = done.golden;
+            if (!g.name.empty()) {
+                EXPECT_FALSE(g.title.empty()) << "golden screen " << g.name << " without a title";
+                twtExpectGolden("app_" + g.name, g.title);
+            }
             if (done.check) done.check();
             s.checking = false;
         }
@@ -41,7 +45,7 @@ void on_idle(void *) {
         std::abort();
     }
     s.quit = true;
-    hlPushKey(K_ESC);
+    hlPushKey(PC_KEY_ESC);
 }
 
 void copy_text(char *dst, const std::string &src) { std::strncpy(dst, src.c_str(), QTEXTSIZE - 1); }
@@ -142,7 +146,7 @@ int edit_focus = 0;
 
 // Tabs from the control that has the focus to control `to`; the form wraps round.
 void focus_main(int to) {
-    for (int n = (to - main_focus + MAIN_CONTROLS) % MAIN_CONTROLS; n > 0; n--) hlPushKey(K_TAB);
+    for (int n = (to - main_focus + MAIN_CONTROLS) % MAIN_CONTROLS; n > 0; n--) hlPushKey(PC_KEY_TAB);
     main_focus = to;
 }
 
@@ -154,13 +158,13 @@ void resetMainFocus(void) {
 }
 
 void editFocus(int to) {
-    for (int n = (to - edit_focus + EDIT_CONTROLS) % EDIT_CONTROLS; n > 0; n--) hlPushKey(K_TAB);
+    for (int n = (to - edit_focus + EDIT_CONTROLS) % EDIT_CONTROLS; n > 0; n--) hlPushKey(PC_KEY_TAB);
     edit_focus = to;
 }
 
 void pressEdit(int button) {
     editFocus(button);
-    hlPushKey(K_ENTER);
+    hlPushKey(PC_KEY_ENTER);
     if (button == EDIT_SAVE) edit_focus = 0;     // the page's form restarts
     if (button == EDIT_FINISHED) edit_focus = 0; // the next page starts afresh
 }
@@ -169,7 +173,7 @@ void pressMain(const char *label) {
     for (int i = 0; i < 10; i++)
         if (std::strcmp(kMainButtons[i], label) == 0) {
             focus_main(5 + i);
-            hlPushKey(K_ENTER);
+            hlPushKey(PC_KEY_ENTER);
             main_focus = 0; // every button ends by restarting the form: the list has the focus
             return;
         }
@@ -178,24 +182,16 @@ void pressMain(const char *label) {
 
 void markChoice(int n) {
     focus_main(n);
-    hlPushKey(K_SPACE);
+    hlPushKey(PC_KEY_SPACE);
 }
 
 void chooseSubject(int n) {
     focus_main(0);
-    for (int i = 1; i < n; i++) hlPushKey(K_DOWN);
-}
-
-std::string cells(int row, int col, int n) {
-    std::string s;
-    for (int c = col; c < col + n && c < 80; c++) s += static_cast<char>(hlChar(row, c));
-    return s;
+    for (int i = 1; i < n; i++) hlPushKey(PC_KEY_DOWN);
 }
 
 std::string out_buffer_row(int r) {
     TWWIN *w = twWinFromID(ID_OUTPUT);
-    std::string s;
-    if (!w || r < 0 || r >= w->nr) return s;
-    for (int c = 0; c < w->nc; c++) s += static_cast<char>(w->tbuf[(r * w->nc + c) * 2]);
-    return s;
+    if (!w || r < 0 || r >= w->nr) return "";
+    return twtBufferText(w, r);
 }

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct AppQuestion {
@@ -14,17 +15,21 @@ struct AppQuestion {
     std::string question, c1, c2, c3, c4, explanation;
 };
 
-// One step: input pushed when the program next waits, then a check of what it shows when it
-// waits again (a golden screen name, a function, or both).
-struct AppStep {
-    std::function<void()> input;
-    std::string golden;
-    std::function<void()> check;
+// A golden screen: tests/golden/app_NAME.txt, whose first line says in a line what the screen
+// shows. An empty name compares no screen.
+struct AppGolden {
+    AppGolden(const char *none = "") : name(none) {}
+    AppGolden(std::string n, std::string t) : name(std::move(n)), title(std::move(t)) {}
+    std::string name, title;
 };
 
-// Keystroke words for the script.
-constexpr uint16_t K_TAB = 0x0F09, K_SHTAB = 0x0F00, K_ENTER = 0x1C0D, K_ESC = 0x011B, K_SPACE = 0x3920;
-constexpr uint16_t K_UP = 0x4800, K_DOWN = 0x5000, K_LEFT = 0x4B00, K_RIGHT = 0x4D00;
+// One step: input pushed when the program next waits, then a check of what it shows when it
+// waits again (a golden screen, a function, or both).
+struct AppStep {
+    std::function<void()> input;
+    AppGolden golden;
+    std::function<void()> check;
+};
 
 void keys(std::initializer_list<uint16_t> words);
 // Clicks (press and release) on a screen cell.
@@ -53,8 +58,6 @@ void markChoice(int n);            // Tabs to answer mark n (1..4), then space
 void chooseSubject(int n);         // moves the list box from subject 1 to subject n
 void resetMainFocus(void);         // the focus is on the subject list (the program's start)
 
-// Screen text as code page bytes, n cells from (row, col): columns count cells, not bytes.
-std::string cells(int row, int col, int n);
 // A row of the question output window's buffer, shown or not.
 std::string out_buffer_row(int r);
 // The editor page's controls in focus order: three numeric fields, six editors, then the

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr uint16_t K_F1 = 0x3B00;
-
 std::string fixture(const char *name) { return std::string(KOV_SOURCE_DIR) + "/tests/fixtures/help/" + name; }
 
 void place_help(bool text, bool index) {
@@ -19,7 +17,7 @@ void place_help(bool text, bool index) {
 
 // Visible line r of the help window's list: screen row r + 2, columns 1 to 78.
 std::string help_line(int r) {
-    std::string s = cells(r + 2, 1, 78);
+    std::string s = hlCells(r + 2, 1, 78);
     while (!s.empty() && s.back() == ' ') s.pop_back();
     return s;
 }
@@ -30,7 +28,8 @@ TEST_F(AppTest, HelpFilesBesideTheQuestionFileAnswerF1) {
     writeBank({sampleQuestion(1, 1, 2)});
     place_help(true, true);
     TWHELPWIN before = twHelpWin;
-    run({{[] { hlPushKey(K_F1); }, "help_data_entry",
+    run({{[] { hlPushKey(PC_KEY_F1); },
+          {"help_data_entry", "F1 on the main page: the help window with the DATA_ENTRY topic"},
           [] {
               EXPECT_FALSE(on_main_page()) << "the help window is open";
               EXPECT_EQ(help_line(0), "Pick a subject in the list, then step through");
@@ -39,7 +38,7 @@ TEST_F(AppTest, HelpFilesBesideTheQuestionFileAnswerF1) {
                   << "the help window is as wide as the screen";
           }},
          {[] {
-              keys({K_TAB, K_TAB, K_TAB, K_ENTER});
+              keys({PC_KEY_TAB, PC_KEY_TAB, PC_KEY_TAB, PC_KEY_ENTER});
           },
           "",
           [] {
@@ -49,14 +48,14 @@ TEST_F(AppTest, HelpFilesBesideTheQuestionFileAnswerF1) {
                   << "INDEX lists the topics";
           }},
          {[] {
-              keys({'w', K_ENTER});
+              keys({'w', PC_KEY_ENTER});
           },
           "",
           [] {
               EXPECT_EQ(help_line(0), std::string(60, 'W') + std::string(18, '-')) << "a line of 78 shows whole";
               EXPECT_EQ(help_line(1), "The line after the wide one.");
           }},
-         {[] { keys({K_ESC}); }, "",
+         {[] { keys({PC_KEY_ESC}); }, "",
           [] {
               EXPECT_TRUE(on_main_page()) << "Esc closes the help window";
               EXPECT_EQ(TWT_LISTBOX, wcurrent->objfocus->typenbr);
@@ -73,13 +72,13 @@ TEST_F(AppTest, WithoutBothHelpFilesF1SaysNoHelpFound) {
         std::filesystem::remove(KOVHELPTEXT);
         writeBank({sampleQuestion(1, 1, 2)});
         place_help(text, false);
-        run({{[] { hlPushKey(K_F1); }, "",
+        run({{[] { hlPushKey(PC_KEY_F1); }, "",
               [] {
                   EXPECT_FALSE(on_main_page());
-                  EXPECT_EQ(cells(1, 1, 13), "NO HELP FOUND");
+                  EXPECT_EQ(hlCells(1, 1, 13), "NO HELP FOUND");
                   EXPECT_EQ(49, wcurrent->ob.rt) << "the toolkit's own help window";
               }},
-             {[] { keys({K_ESC}); }, "", [] { EXPECT_TRUE(on_main_page()); }}});
+             {[] { keys({PC_KEY_ESC}); }, "", [] { EXPECT_TRUE(on_main_page()); }}});
         EXPECT_EQ(nullptr, twHelpWin.file) << "nothing is left open";
         resetMainFocus();
     }

@@ -18,6 +18,9 @@ struct PageCase {
     const char *golden = "";          // the screen a person reviews, for some
 };
 
+// The golden screen of a case, titled by what it shows.
+AppGolden page_golden(const PageCase &c) { return {c.golden, std::string("the question page with ") + c.name}; }
+
 // A 498-character question puts choice 1 on row 17 (index 16); 300, 160 and 80 characters take
 // six, four and two rows, leaving choice 4 the last two rows.
 std::array<std::string, 5> long_record(size_t choice3, size_t choice4) {
@@ -65,13 +68,12 @@ TEST_F(AppTest, TheQuestionPageIsWhatTheLayoutModelSays) {
         n++;
     }
     writeBank(bank);
-    std::vector<AppStep> steps = {{nullptr, kPages[0].golden, [] { expect_page_as_modelled(1); }}};
+    std::vector<AppStep> steps = {{nullptr, page_golden(kPages[0]), [] { expect_page_as_modelled(1); }}};
     for (int k = 2; k <= static_cast<int>(std::size(kPages)); k++)
-        steps.push_back({[] { pressMain(" NEXT> "); }, kPages[k - 1].golden, [k] { expect_page_as_modelled(k); }});
+        steps.push_back(
+            {[] { pressMain(" NEXT> "); }, page_golden(kPages[k - 1]), [k] { expect_page_as_modelled(k); }});
     run(steps);
 }
-
-constexpr uint16_t K_END = 0x4F00;
 
 std::string slurp(const char *path) {
     std::ifstream in(path, std::ios::binary);
@@ -87,7 +89,7 @@ TEST_F(AppTest, AnEditorLineBreakGoesThroughKovbankUnchanged) {
     run({{[] {
               pressMain(" Edit Data ");
               editFocus(3); // the question text
-              keys({K_END, K_ENTER, 'S', 'e', 'c', 'o', 'n', 'd'});
+              keys({PC_KEY_END, PC_KEY_ENTER, 'S', 'e', 'c', 'o', 'n', 'd'});
               pressEdit(EDIT_SAVE);
           },
           "",

@@ -79,7 +79,7 @@ TEST_F(AppTest, TheNamedQuestionFileIsStudiedAndSavedInto) {
     run({{nullptr, "",
           [] {
               EXPECT_NE(std::string::npos, screen_text().find("Question 1 of subject 1?")) << screen_text();
-              EXPECT_NE(std::string::npos, cells(7, 0, 80).find("This section contains   2"));
+              EXPECT_NE(std::string::npos, hlCells(7, 0, 80).find("This section contains   2"));
           }},
          {[] { pressMain(" NEXT> "); }, "", [] { EXPECT_EQ(3, record); }},
          {[] {
@@ -109,7 +109,9 @@ TEST(KovArgsFile, SaveMessagesCallTheFileKovdata) {
 TEST_F(AppTest, NoColorDrawsTheMainPageInMonochrome) {
     writeBank({sampleQuestion(1, 1, 2)});
     setenv("NO_COLOR", "1", 1);
-    run({{nullptr, "start_no_color", [] { EXPECT_EQ(0, twColorMon()); }}});
+    run({{nullptr, {"start_no_color", "the main page at start under NO_COLOR, in the monochrome schemes"}, [] {
+              EXPECT_EQ(0, twColorMon());
+          }}});
     unsetenv("NO_COLOR");
 }
 

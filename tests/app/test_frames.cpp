@@ -21,14 +21,14 @@ TEST_F(AppTest, EachKeyTypedWhileTheProgramWaitsIsOneFrame) {
     writeBank(bank());
     std::vector<uint16_t> script;
     auto add = [&script](int n, uint16_t key) { script.insert(script.end(), static_cast<size_t>(n), key); };
-    add(10, K_TAB); // the subject list to NEXT
-    add(1, K_ENTER);
-    add(7, K_TAB); // to Edit Data
-    add(1, K_ENTER);
-    add(3, K_TAB); // the number, subject and answer fields to the question text
+    add(10, PC_KEY_TAB); // the subject list to NEXT
+    add(1, PC_KEY_ENTER);
+    add(7, PC_KEY_TAB); // to Edit Data
+    add(1, PC_KEY_ENTER);
+    add(3, PC_KEY_TAB); // the number, subject and answer fields to the question text
     add(1, 'x');
-    add(6, K_TAB); // to Finished
-    add(1, K_ENTER);
+    add(6, PC_KEY_TAB); // to Finished
+    add(1, PC_KEY_ENTER);
     std::vector<AppStep> steps;
     for (uint16_t k : script) steps.push_back({[k] { hlPushKey(k); }, "", nullptr});
     run(steps);
@@ -47,7 +47,7 @@ TEST_F(AppTest, KeysTypedAheadShareOneFrame) {
               ASSERT_EQ(11u, frames.size()) << "ten Tabs and Enter";
               EXPECT_EQ(std::vector<int>(10, 0), std::vector<int>(frames.begin(), frames.end() - 1));
               EXPECT_EQ(1, frames.back());
-              EXPECT_TRUE(shows(cells(7, 0, 80), "Question   3 found!")) << cells(7, 0, 80);
+              EXPECT_TRUE(shows(hlCells(7, 0, 80), "Question   3 found!")) << hlCells(7, 0, 80);
           }}});
 }
 
@@ -102,7 +102,7 @@ TEST(CountSubject, AStreamThatCannotBePositionedCountsNothing) {
 // in the count and in the next search, and a search through a file that has gone matches nothing.
 TEST_F(AppTest, EveryDisplayAndSearchReadsTheFileAfresh) {
     writeBank(bank());
-    run({{nullptr, "", [] { EXPECT_TRUE(shows(cells(7, 0, 80), "This section contains   3")) << cells(7, 0, 80); }},
+    run({{nullptr, "", [] { EXPECT_TRUE(shows(hlCells(7, 0, 80), "This section contains   3")) << hlCells(7, 0, 80); }},
          {[] {
               FILE *f = std::fopen(KOVDATA, "r+b");
               ASSERT_NE(nullptr, f);
@@ -115,7 +115,7 @@ TEST_F(AppTest, EveryDisplayAndSearchReadsTheFileAfresh) {
           "",
           [] {
               EXPECT_EQ(2, record) << "the search saw the changed record";
-              EXPECT_TRUE(shows(cells(7, 0, 80), "This section contains   4")) << cells(7, 0, 80);
+              EXPECT_TRUE(shows(hlCells(7, 0, 80), "This section contains   4")) << hlCells(7, 0, 80);
           }},
          {[] {
               std::remove(KOVDATA);
@@ -124,8 +124,8 @@ TEST_F(AppTest, EveryDisplayAndSearchReadsTheFileAfresh) {
           "",
           [] {
               EXPECT_EQ(376, record) << "nothing matched up to the last record";
-              EXPECT_TRUE(shows(cells(7, 0, 80), "No more questions found!")) << cells(7, 0, 80);
-              EXPECT_TRUE(shows(cells(7, 0, 80), "This section contains   0")) << cells(7, 0, 80);
+              EXPECT_TRUE(shows(hlCells(7, 0, 80), "No more questions found!")) << hlCells(7, 0, 80);
+              EXPECT_TRUE(shows(hlCells(7, 0, 80), "This section contains   0")) << hlCells(7, 0, 80);
           }}});
 }
 

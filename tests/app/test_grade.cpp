@@ -8,10 +8,10 @@ std::vector<AppQuestion> bank() {
     return {sampleQuestion(1, 1, 2), sampleQuestion(3, 1, 2), sampleQuestion(4, 1, 3), sampleQuestion(6, 1, 1)};
 }
 
-std::string out_row(int r) { return cells(13 + r, 2, 78); }
+std::string out_row(int r) { return hlCells(13 + r, 2, 78); }
 bool shows(const std::string &row, const std::string &text) { return row.find(text) != std::string::npos; }
 // The three numbers of the score panel, as shown.
-std::string score() { return cells(3, 73, 3) + "|" + cells(4, 73, 3) + "|" + cells(5, 73, 3); }
+std::string score() { return hlCells(3, 73, 3) + "|" + hlCells(4, 73, 3) + "|" + hlCells(5, 73, 3); }
 
 TEST_F(AppTest, RightAndWrongMarksAreGradedWithTheExplanation) {
     writeBank(bank());
@@ -20,7 +20,8 @@ TEST_F(AppTest, RightAndWrongMarksAreGradedWithTheExplanation) {
               markChoice(2);
               pressMain(" Get/Grade Question ");
           },
-          "grade_two_marks",
+          {"grade_two_marks", "choices 1 and 2 graded on a question whose answer is 2: the score half right, the "
+                              "prompt for the explanation"},
           [] {
               EXPECT_TRUE(shows(out_row(1), "Choice 2 selected")) << out_row(1);
               EXPECT_TRUE(shows(out_row(1), "Sorry! Number one is incorrect.")) << "the wrong message comes last";
@@ -30,8 +31,10 @@ TEST_F(AppTest, RightAndWrongMarksAreGradedWithTheExplanation) {
               EXPECT_EQ(1, Total_questions_correct);
               EXPECT_FLOAT_EQ(50.0f, Total_score);
           }},
-         {[] { keys({K_SPACE}); }, "explanation", [] { EXPECT_TRUE(shows(out_row(1), "Explanation of question 1.")); }},
-         {[] { keys({K_SPACE}); }, "",
+         {[] { keys({PC_KEY_SPACE}); },
+          {"explanation", "space after a wrong choice: the question's explanation in the output window"},
+          [] { EXPECT_TRUE(shows(out_row(1), "Explanation of question 1.")); }},
+         {[] { keys({PC_KEY_SPACE}); }, "",
           [] {
               EXPECT_EQ(0, button1 + button2 + button3 + button4) << "marks cleared after grading";
               EXPECT_TRUE(shows(out_buffer_row(10), "* Click on the corrosponding \"Choice\"")) << "instructions back";
@@ -45,7 +48,7 @@ TEST_F(AppTest, ScoreAfterAResetCountsFromZero) {
               pressMain(" Get/Grade Question ");
           },
           "", [] { EXPECT_TRUE(shows(out_row(1), "Thats it! Great going!")); }},
-         {[] { keys({K_SPACE}); }, "", [] { EXPECT_EQ("  1|  1|100", score()); }},
+         {[] { keys({PC_KEY_SPACE}); }, "", [] { EXPECT_EQ("  1|  1|100", score()); }},
          {[] { pressMain(" Reset Score "); }, "", [] { EXPECT_EQ("  0|  0|  0", score()); }},
          {[] {
               markChoice(4);
@@ -53,7 +56,7 @@ TEST_F(AppTest, ScoreAfterAResetCountsFromZero) {
           },
           "", [] { EXPECT_EQ("  1|  0|  0", score()) << "no points: the score is not recomputed"; }},
          {[] {
-              keys({K_SPACE, K_SPACE});
+              keys({PC_KEY_SPACE, PC_KEY_SPACE});
           },
           "", nullptr}});
 }
@@ -74,7 +77,7 @@ TEST_F(AppTest, ResetChoiceClearsTheMarks) {
               markChoice(2);
               markChoice(3);
           },
-          "two_marks",
+          {"two_marks", "choices 2 and 3 marked, not yet graded"},
           [] {
               EXPECT_NE(0, button2);
               EXPECT_NE(0, button3) << "each mark is a group of its own";
@@ -99,7 +102,7 @@ TEST_F(AppTest, MarkAndGradeWithTheMouse) {
          {[] { click(10, 55); }, "",
           [] { EXPECT_EQ(1, Total_questions_answered) << "a click on Get/Grade Question grades"; }},
          {[] {
-              keys({K_SPACE, K_SPACE});
+              keys({PC_KEY_SPACE, PC_KEY_SPACE});
           },
           "", nullptr}});
 }
@@ -114,28 +117,28 @@ TEST_F(AppTest, ThreeRightAnswersInARowAfterAResetScoreAHundred) {
     run({{[] {
               markChoice(1); // wrong: the answer of record 1 is 2
               pressMain(" Get/Grade Question ");
-              keys({K_SPACE, K_SPACE});
+              keys({PC_KEY_SPACE, PC_KEY_SPACE});
               pressMain(" Reset Score ");
           },
           "", [] { EXPECT_EQ("  0|  0|  0", score()); }},
          {[] {
               markChoice(2);
               pressMain(" Get/Grade Question ");
-              keys({K_SPACE});
+              keys({PC_KEY_SPACE});
           },
           "", [] { EXPECT_EQ("  1|  1|100", score()); }},
          {[] {
               pressMain(" NEXT> ");
               markChoice(2);
               pressMain(" Get/Grade Question ");
-              keys({K_SPACE});
+              keys({PC_KEY_SPACE});
           },
           "", [] { EXPECT_EQ("  2|  2|100", score()); }},
          {[] {
               pressMain(" NEXT> ");
               markChoice(3);
               pressMain(" Get/Grade Question ");
-              keys({K_SPACE});
+              keys({PC_KEY_SPACE});
           },
           "",
           [] {
@@ -182,7 +185,7 @@ TEST_F(AppTest, GradingARecordWithoutAQuestionGradesNothing) {
             SCOPED_TRACE(what);
             EXPECT_EQ("  1|  1|100", score()) << "the score is unchanged";
             EXPECT_EQ(0, button1 + button2 + button3 + button4) << "the marks are cleared";
-            for (int r = 13; r <= 22; r++) EXPECT_EQ(std::string(77, ' '), cells(r, 2, 77)) << "row " << r;
+            for (int r = 13; r <= 22; r++) EXPECT_EQ(std::string(77, ' '), hlCells(r, 2, 77)) << "row " << r;
         };
     };
     auto mark_and_grade = [] {
@@ -193,7 +196,7 @@ TEST_F(AppTest, GradingARecordWithoutAQuestionGradesNothing) {
     run({{[] {
               markChoice(2);
               pressMain(" Get/Grade Question ");
-              keys({K_SPACE});
+              keys({PC_KEY_SPACE});
           },
           "", [] { EXPECT_EQ("  1|  1|100", score()); }},
          {[] { pressMain(" NEXT> "); }, "", [] { EXPECT_EQ(3, record); }},
@@ -205,11 +208,12 @@ TEST_F(AppTest, GradingARecordWithoutAQuestionGradesNothing) {
               markChoice(4);
               pressMain(" Get/Grade Question ");
           },
-          "grade_empty_record", nothing_graded("the padding record at the end")},
+          {"grade_empty_record", "a mark graded on the empty padding record: an empty window, nothing graded"},
+          nothing_graded("the padding record at the end")},
          {[] { pressMain(" <PREV "); }, "",
           [] {
               EXPECT_EQ(4, record) << "the page goes on as before";
-              EXPECT_TRUE(shows(cells(7, 4, 24), "Question   4 found!"));
+              EXPECT_TRUE(shows(hlCells(7, 4, 24), "Question   4 found!"));
           }}});
 }
 

@@ -2,28 +2,16 @@
 // command line answer without a terminal, with these exact outputs and exit codes.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
+
+#include "cmdtest.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string slurp(const fs::path &p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-struct Result {
-    int rc;
-    std::string out, err;
-};
+using Result = CmdResult;
 
 class KovtestCli : public testing::Test {
 protected:
@@ -37,19 +25,16 @@ protected:
     // Runs kovtest with standard input and output that are no terminal: whatever answers
     // here answered without touching one. `out` may name another standard output.
     Result kovtest(const std::string &args, const std::string &out = "") {
-        std::string to = out.empty() ? (dir_ / "out").string() : out;
-        std::string cmd = "cd '" + dir_.string() + "' && '" KOVTEST_PATH "' " + args + " </dev/null >'" + to + "' 2>'" +
-                          (dir_ / "err").string() + "'";
-        int status = std::system(cmd.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out.empty() ? slurp(dir_ / "out") : "",
-                slurp(dir_ / "err")};
+        fs::path to = out.empty() ? dir_ / "out" : fs::path(out);
+        return cmdRun("cd '" + dir_.string() + "' && '" KOVTEST_PATH "' " + args + " </dev/null", to, dir_ / "err",
+                      out.empty());
     }
 
     fs::path dir_;
 };
 
 TEST_F(KovtestCli, HelpAndVersionPrintAndExitZero) {
-    const std::string help = slurp(fs::path(KOVTEST_FIXTURES) / "help.expected");
+    const std::string help = cmdSlurp(fs::path(KOVTEST_FIXTURES) / "help.expected");
     ASSERT_NE(help, "");
     for (const char *args : {"--help", "-h", "bank --help"}) {
         Result r = kovtest(args);

@@ -14,7 +14,7 @@ std::vector<AppQuestion> small_bank() {
 
 TEST_F(AppTest, FirstScreenShowsRecordOneAndTheCount) {
     writeBank(small_bank());
-    run({{nullptr, "start", [] {
+    run({{nullptr, {"start", "the main page at start: question 1 of CCAS, an empty score and the subject's count"}, [] {
               EXPECT_NE(std::string::npos, hlRowText(0).find(" KOV 55 Study Guide "));
               EXPECT_EQ(ID_MAINPAGE, wcurrent->id);
               EXPECT_NE(nullptr, wcurrent->objfocus);
@@ -25,7 +25,7 @@ TEST_F(AppTest, FirstScreenShowsRecordOneAndTheCount) {
 TEST_F(AppTest, AbortKeyQuitsFromAnyControl) {
     writeBank(small_bank());
     // The run presses Esc after its steps; here the focus is first moved off the list.
-    run({{[] { keys({K_TAB, K_TAB, K_TAB}); }, "", nullptr}});
+    run({{[] { keys({PC_KEY_TAB, PC_KEY_TAB, PC_KEY_TAB}); }, "", nullptr}});
 }
 
 TEST_F(AppTest, MissingQuestionFileIsReportedAndTheCountIsZero) {
@@ -33,13 +33,15 @@ TEST_F(AppTest, MissingQuestionFileIsReportedAndTheCountIsZero) {
               std::string all;
               for (int r = 0; r < 25; r++) all += hlRowText(r) + "\n";
               EXPECT_NE(std::string::npos, all.find("Data file corrupt or missing...or can't run from CD."));
-              EXPECT_NE(std::string::npos, cells(7, 0, 80).find("This section contains   0"));
+              EXPECT_NE(std::string::npos, hlCells(7, 0, 80).find("This section contains   0"));
           }}});
 }
 
 TEST_F(AppTest, ShortFileSaysNotAValidQuestionNumber) {
     writeBank({}, 1); // record 0 only
-    run({{nullptr, "short_file", nullptr}});
+    run({{nullptr,
+          {"short_file", "a question file of record 0 only: not a valid question number, a count of 0"},
+          nullptr}});
 }
 
 TEST_F(AppTest, FocusReturnsToTheSubjectListAfterAButton) {
@@ -75,7 +77,7 @@ TEST_F(AppTest, TextsWithoutTheirNulAreCutAtTheirLastByte) {
           [] {
               EXPECT_EQ(QTEXTSIZE - 1, static_cast<int>(std::strlen(Question.Question_text)));
               EXPECT_EQ(QTEXTSIZE - 1, static_cast<int>(std::strlen(Question.Choice4)));
-              EXPECT_NE(std::string::npos, cells(16, 0, 80).find("QQQQ")) << "the text is shown";
+              EXPECT_NE(std::string::npos, hlCells(16, 0, 80).find("QQQQ")) << "the text is shown";
           }},
          {[] { pressMain(" EOF > "); }, "", [] { EXPECT_EQ(376, record); }}});
 }
@@ -112,9 +114,9 @@ TEST_F(AppTest, ARecordBeyondTheEndEmptiesTheBufferAndGradingRefuses) {
           [] {
               EXPECT_EQ(376, record);
               EXPECT_EQ(-1, file_error);
-              EXPECT_NE(std::string::npos, cells(15, 2, 78).find("Not a valid question number!"));
-              EXPECT_NE(std::string::npos, cells(16, 2, 78).find("Press the appropriate PREV or NEXT pushbutton"));
-              EXPECT_EQ(std::string(25, ' '), cells(7, 4, 25)) << "the search message is wiped";
+              EXPECT_NE(std::string::npos, hlCells(15, 2, 78).find("Not a valid question number!"));
+              EXPECT_NE(std::string::npos, hlCells(16, 2, 78).find("Press the appropriate PREV or NEXT pushbutton"));
+              EXPECT_EQ(std::string(25, ' '), hlCells(7, 4, 25)) << "the search message is wiped";
               EXPECT_STREQ("", Question.Question_text);
               EXPECT_STREQ("", Question.Choice1);
               EXPECT_STREQ("", Question.Explanation);
@@ -129,7 +131,7 @@ TEST_F(AppTest, ARecordBeyondTheEndEmptiesTheBufferAndGradingRefuses) {
           [] {
               EXPECT_EQ(0, Total_questions_answered) << "nothing is graded";
               EXPECT_EQ(0, button1) << "the mark is removed";
-              for (int r = 13; r <= 22; r++) EXPECT_EQ(std::string(77, ' '), cells(r, 2, 77)) << "row " << r;
+              for (int r = 13; r <= 22; r++) EXPECT_EQ(std::string(77, ' '), hlCells(r, 2, 77)) << "row " << r;
           }}});
 }
 
@@ -140,7 +142,7 @@ namespace {
 TEST_F(AppTest, QuittingLeavesABlankScreenWithTheCursorHome) {
     writeBank({sampleQuestion(1, 1, 1)});
     run({});
-    for (int r = 0; r < 25; r++) EXPECT_EQ(std::string(80, ' '), cells(r, 0, 80)) << "row " << r;
+    for (int r = 0; r < 25; r++) EXPECT_EQ(std::string(80, ' '), hlCells(r, 0, 80)) << "row " << r;
     int row, col;
     bool visible;
     hlCursor(&row, &col, &visible);

@@ -10,19 +10,20 @@ std::vector<AppQuestion> bank() {
 }
 
 // The output window's buffer row as shown on the screen (view port at the top).
-std::string out_row(int r) { return cells(13 + r, 2, 78); }
+std::string out_row(int r) { return hlCells(13 + r, 2, 78); }
 // The main page's search message line.
-std::string search_line() { return cells(7, 4, 24); }
+std::string search_line() { return hlCells(7, 4, 24); }
 bool shows(const std::string &row, const std::string &text) { return row.find(text) != std::string::npos; }
 
 TEST_F(AppTest, NextFindsTheNextQuestionOfTheSubject) {
     writeBank(bank());
-    run({{[] { pressMain(" NEXT> "); }, "next_found",
+    run({{[] { pressMain(" NEXT> "); },
+          {"next_found", "NEXT from question 1: question 3 of CCAS found and shown"},
           [] {
               EXPECT_EQ(3, record);
               EXPECT_TRUE(shows(search_line(), "Question   3 found!")) << search_line();
               EXPECT_TRUE(shows(out_row(3), "Question 3 of subject 1?"));
-              EXPECT_TRUE(shows(cells(7, 0, 80), "This section contains   3"));
+              EXPECT_TRUE(shows(hlCells(7, 0, 80), "This section contains   3"));
           }},
          {[] { pressMain(" NEXT> "); }, "", [] { EXPECT_EQ(7, record); }},
          {[] { pressMain(" <PREV "); }, "", [] { EXPECT_EQ(3, record); }}});
@@ -61,7 +62,8 @@ TEST_F(AppTest, NextWithoutLaterQuestionsRunsToTheLastRecord) {
 
 TEST_F(AppTest, BofAndEofJumpToTheEnds) {
     writeBank(bank());
-    run({{[] { pressMain(" EOF > "); }, "eof",
+    run({{[] { pressMain(" EOF > "); },
+          {"eof", "EOF > on a bank whose last record is of another subject: question 376 shown, no more found"},
           [] {
               EXPECT_EQ(376, record);
               EXPECT_EQ("No more questions found!", search_line());
@@ -116,7 +118,7 @@ namespace {
 TEST_F(AppTest, AFileOf377RecordsIsFullyReachable) {
     writeBank({sampleQuestion(0, 1, 1), sampleQuestion(1, 2, 1), sampleQuestion(375, 1, 2), sampleQuestion(376, 1, 3)},
               377);
-    run({{nullptr, "", [] { EXPECT_TRUE(shows(cells(7, 0, 80), "This section contains   2")) << cells(7, 0, 80); }},
+    run({{nullptr, "", [] { EXPECT_TRUE(shows(hlCells(7, 0, 80), "This section contains   2")) << hlCells(7, 0, 80); }},
          {[] { pressMain(" NEXT> "); }, "",
           [] {
               EXPECT_EQ(375, record);
@@ -127,7 +129,7 @@ TEST_F(AppTest, AFileOf377RecordsIsFullyReachable) {
               EXPECT_EQ(376, record);
               EXPECT_TRUE(shows(search_line(), "Question 376 found!")) << "the last record is a found question";
               EXPECT_TRUE(shows(out_row(3), "Question 376 of subject 1?"));
-              EXPECT_TRUE(shows(cells(7, 0, 80), "This section contains   2")) << "and still not counted";
+              EXPECT_TRUE(shows(hlCells(7, 0, 80), "This section contains   2")) << "and still not counted";
           }},
          {[] { pressMain(" <PREV "); }, "", [] { EXPECT_EQ(375, record); }},
          {[] { pressMain(" <PREV "); }, "",

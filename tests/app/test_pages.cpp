@@ -26,7 +26,9 @@ long file_size() {
 
 TEST_F(AppTest, EditorSavesTheQuestionAtANewNumber) {
     writeBank(bank());
-    run({{[] { pressMain(" Edit Data "); }, "edit_page", [] { EXPECT_EQ(ID_PAGE, wcurrent->id); }},
+    run({{[] { pressMain(" Edit Data "); },
+          {"edit_page", "the editor page opened on question 1: its number, subject, answer and six texts"},
+          [] { EXPECT_EQ(ID_PAGE, wcurrent->id); }},
          {[] {
               keys({'4', '0', '0'}); // the question number field clears on the first digit
               pressEdit(EDIT_SAVE);
@@ -49,12 +51,12 @@ TEST_F(AppTest, ClearBlanksTheBufferAndSaysHowToSeeIt) {
               pressMain(" Edit Data ");
               pressEdit(EDIT_CLEAR);
           },
-          "worksheet_cleared",
+          {"worksheet_cleared", "Clear on the editor page: the cleared notice over the page, waiting for a key"},
           [] {
               EXPECT_EQ(0, Question.answer);
               EXPECT_EQ(std::string(497, ' '), Question.Question_text);
           }},
-         {[] { keys({K_SPACE}); }, "", nullptr},
+         {[] { keys({PC_KEY_SPACE}); }, "", nullptr},
          {[] { pressEdit(EDIT_FINISHED); }, "", nullptr}});
 }
 
@@ -67,14 +69,14 @@ TEST_F(AppTest, ASaveThatFailsSaysSo) {
               std::remove(KOVDATA);
               pressEdit(EDIT_SAVE);
           },
-          "save_failed",
+          {"save_failed", "Save on the editor page with kovdata gone: the message that nothing was saved"},
           [] {
               std::string all;
               for (int r = 0; r < 25; r++) all += hlRowText(r);
               EXPECT_NE(std::string::npos, all.find("NOT saved")) << "a failed save is reported";
               EXPECT_EQ(-1, file_size()) << "and nothing is created";
           }},
-         {[] { keys({K_ENTER}); }, "", nullptr},
+         {[] { keys({PC_KEY_ENTER}); }, "", nullptr},
          {[] { pressEdit(EDIT_FINISHED); }, "", nullptr}});
 }
 
@@ -82,11 +84,12 @@ TEST_F(AppTest, ExamMarksOutliveThePage) {
     writeBank(bank());
     run({{[] {
               pressMain(" Create Exams ");
-              keys({K_TAB, K_TAB, K_SPACE}); // Finished, Reset Choices, then the CCAS mark
+              keys({PC_KEY_TAB, PC_KEY_TAB, PC_KEY_SPACE}); // Finished, Reset Choices, then the CCAS mark
           },
-          "exam_page", [] { EXPECT_NE(0, button5); }},
+          {"exam_page", "the exam page with the CCAS mark set and the under-construction notice"},
+          [] { EXPECT_NE(0, button5); }},
          {[] {
-              keys({K_SHTAB, K_SHTAB, K_ENTER}); // back to Finished
+              keys({PC_KEY_SHTAB, PC_KEY_SHTAB, PC_KEY_ENTER}); // back to Finished
           },
           "", [] { EXPECT_EQ(ID_MAINPAGE, wcurrent->id); }},
          {[] { pressMain(" Create Exams "); }, "",
@@ -95,7 +98,7 @@ TEST_F(AppTest, ExamMarksOutliveThePage) {
               EXPECT_NE(std::string::npos, hlRowText(3).find("(*) CCAS")) << hlRowText(3);
           }},
          {[] {
-              keys({K_TAB, K_ENTER});
+              keys({PC_KEY_TAB, PC_KEY_ENTER});
           },
           "",
           [] {
@@ -103,7 +106,7 @@ TEST_F(AppTest, ExamMarksOutliveThePage) {
               ASSERT_NE(nullptr, wcurrent->objfocus);
               EXPECT_EQ(TWT_PUSHBTN, wcurrent->objfocus->typenbr);
           }},
-         {[] { keys({K_ENTER}); }, "", nullptr}});
+         {[] { keys({PC_KEY_ENTER}); }, "", nullptr}});
 }
 
 } // namespace
@@ -111,10 +114,10 @@ TEST_F(AppTest, ExamMarksOutliveThePage) {
 namespace {
 
 // The editor page's answer field, subject field and subject name as shown.
-std::string answer_field() { return cells(1, 72, 1); }
-std::string subject_field() { return cells(2, 51, 2); }
-std::string subject_name() { return cells(2, 55, 23); }
-std::string question_editor() { return cells(4, 7, 65); }
+std::string answer_field() { return hlCells(1, 72, 1); }
+std::string subject_field() { return hlCells(2, 51, 2); }
+std::string subject_name() { return hlCells(2, 55, 23); }
+std::string question_editor() { return hlCells(4, 7, 65); }
 
 TEST_F(AppTest, EditorAfterAFailedDisplayShowsZerosAndNoSubjectName) {
     writeBank({}, 1); // record 1 cannot be read: the buffer is blanked
@@ -134,13 +137,13 @@ TEST_F(AppTest, ClearedTextsShowWhenThePageIsOpenedAgain) {
     run({{[] {
               pressMain(" Edit Data ");
               pressEdit(EDIT_CLEAR);
-              keys({K_SPACE});
+              keys({PC_KEY_SPACE});
           },
           "",
           [] {
               EXPECT_EQ("0", answer_field());
               EXPECT_NE(std::string::npos, question_editor().find("Question 1 of subject 1?")) << question_editor();
-              EXPECT_NE(std::string::npos, cells(7, 7, 65).find("A. first choice of 1"));
+              EXPECT_NE(std::string::npos, hlCells(7, 7, 65).find("A. first choice of 1"));
           }},
          {[] {
               pressEdit(EDIT_FINISHED);
@@ -149,7 +152,7 @@ TEST_F(AppTest, ClearedTextsShowWhenThePageIsOpenedAgain) {
           "",
           [] {
               EXPECT_EQ("0", answer_field());
-              for (int r : {4, 7, 10, 13, 16, 19}) EXPECT_EQ(std::string(65, ' '), cells(r, 7, 65)) << "row " << r;
+              for (int r : {4, 7, 10, 13, 16, 19}) EXPECT_EQ(std::string(65, ' '), hlCells(r, 7, 65)) << "row " << r;
           }},
          {[] { pressEdit(EDIT_FINISHED); }, "", nullptr}});
 }
@@ -183,7 +186,7 @@ TEST_F(AppTest, FinishedWithoutSavingKeepsTheValuesOfTheLastSave) {
          {[] { pressMain(" Edit Data "); }, "",
           [] {
               EXPECT_EQ("3", answer_field());
-              EXPECT_EQ("  1", cells(1, 52, 3));
+              EXPECT_EQ("  1", hlCells(1, 52, 3));
           }},
          {[] { pressEdit(EDIT_FINISHED); }, "", nullptr}});
 }
@@ -205,7 +208,7 @@ TEST_F(AppTest, NavigationStartsFromTheNumberSavedTo) {
          {[] { pressMain(" <PREV "); }, "",
           [] {
               EXPECT_EQ(3, record);
-              EXPECT_NE(std::string::npos, cells(7, 4, 24).find("Question   3 found!")) << cells(7, 4, 24);
+              EXPECT_NE(std::string::npos, hlCells(7, 4, 24).find("Question   3 found!")) << hlCells(7, 4, 24);
           }}});
 }
 
@@ -226,7 +229,7 @@ TEST_F(AppTest, ASaveBelowRecordZeroIsRefused) {
               EXPECT_NE(std::string::npos, all.find("NOT saved: number below 0")) << all;
               EXPECT_EQ(377L * 3004, file_size());
           }},
-         {[] { keys({K_ENTER}); }, "", nullptr},
+         {[] { keys({PC_KEY_ENTER}); }, "", nullptr},
          {[] { pressEdit(EDIT_FINISHED); }, "", nullptr}});
 }
 
@@ -235,7 +238,7 @@ TEST_F(AppTest, AbortKeyOnTheEditorPageDoesNothing) {
     writeBank(bank());
     run({{[] {
               pressMain(" Edit Data ");
-              keys({K_ESC});
+              keys({PC_KEY_ESC});
           },
           "", [] { EXPECT_EQ(ID_PAGE, wcurrent->id) << "still on the editor page"; }},
          {[] { pressEdit(EDIT_FINISHED); }, "", [] { EXPECT_EQ(ID_MAINPAGE, wcurrent->id); }}});
@@ -245,7 +248,7 @@ TEST_F(AppTest, ResetChoicesClearsEveryMarkAndFocusesFinished) {
     writeBank(bank());
     run({{[] {
               pressMain(" Create Exams ");
-              keys({K_TAB, K_TAB, K_SPACE, K_TAB, K_SPACE}); // the CCAS and ELECTRICAL marks
+              keys({PC_KEY_TAB, PC_KEY_TAB, PC_KEY_SPACE, PC_KEY_TAB, PC_KEY_SPACE}); // the CCAS and ELECTRICAL marks
           },
           "",
           [] {
@@ -253,7 +256,7 @@ TEST_F(AppTest, ResetChoicesClearsEveryMarkAndFocusesFinished) {
               EXPECT_NE(0, button6);
           }},
          {[] {
-              keys({K_SHTAB, K_SHTAB, K_ENTER});
+              keys({PC_KEY_SHTAB, PC_KEY_SHTAB, PC_KEY_ENTER});
           },
           "",
           [] {
@@ -265,7 +268,7 @@ TEST_F(AppTest, ResetChoicesClearsEveryMarkAndFocusesFinished) {
               EXPECT_EQ(reinterpret_cast<void *>(MainForm), reinterpret_cast<void *>(wcurrent->objfocus->func))
                   << "the focus is on Finished";
           }},
-         {[] { keys({K_ENTER}); }, "", [] { EXPECT_EQ(ID_MAINPAGE, wcurrent->id); }}});
+         {[] { keys({PC_KEY_ENTER}); }, "", [] { EXPECT_EQ(ID_MAINPAGE, wcurrent->id); }}});
 }
 
 } // namespace

@@ -130,7 +130,7 @@ TEST_F(SaveTest, ASaveCutShortByTheFileSizeLimitLeavesTheOldBytes) {
                   EXPECT_TRUE(shows("NOT saved: kovdata unwritable")) << screen_text();
                   EXPECT_TRUE(file_bytes() == before) << "size " << file_bytes().size() << ", was " << before.size();
               }},
-             {[] { keys({K_ENTER}); }, "", nullptr},
+             {[] { keys({PC_KEY_ENTER}); }, "", nullptr},
              {[] { pressEdit(EDIT_FINISHED); }, "", nullptr}});
         resetMainFocus();
     }
@@ -149,8 +149,9 @@ TEST_F(SaveTest, ASaveOnAFullDiskLeavesTheOldBytesAndSaysSo) {
               keys({'5'}); // bytes 15020 to 18023: the fourth page fills, the fifth is refused
               pressEdit(EDIT_SAVE);
           },
-          "save_no_space", [] { EXPECT_TRUE(file_bytes() == before) << "size " << file_bytes().size(); }},
-         {[] { keys({K_ENTER}); }, "", nullptr},
+          {"save_no_space", "Save on a full file system: the message that nothing was saved for want of space"},
+          [] { EXPECT_TRUE(file_bytes() == before) << "size " << file_bytes().size(); }},
+         {[] { keys({PC_KEY_ENTER}); }, "", nullptr},
          {[] { pressEdit(EDIT_FINISHED); }, "", nullptr}});
 }
 
@@ -165,7 +166,7 @@ TEST_F(SaveTest, ASaveToWhatIsNotARegularFileIsRefused) {
                   EXPECT_TRUE(shows("NOT saved: kovdata is not a")) << screen_text();
                   EXPECT_TRUE(shows("regular file"));
               }},
-             {[] { keys({K_ENTER}); }, "", nullptr},
+             {[] { keys({PC_KEY_ENTER}); }, "", nullptr},
              {[] { pressEdit(EDIT_FINISHED); }, "", nullptr}});
         resetMainFocus();
         struct stat st;
@@ -205,12 +206,13 @@ TEST_F(SaveTest, AReadOnlyBankIsStudiedAndOnlyASaveIsRefused) {
               EXPECT_EQ(1, Total_questions_correct);
           }},
          {[] {
-              keys({K_SPACE});
+              keys({PC_KEY_SPACE});
               pressMain(" Edit Data ");
               pressEdit(EDIT_SAVE);
           },
-          "save_read_only", [] { EXPECT_TRUE(file_bytes() == before); }},
-         {[] { keys({K_ENTER}); }, "", nullptr},
+          {"save_read_only", "Save on a read-only bank studied in full: the message that kovdata is read-only"},
+          [] { EXPECT_TRUE(file_bytes() == before); }},
+         {[] { keys({PC_KEY_ENTER}); }, "", nullptr},
          {[] { pressEdit(EDIT_FINISHED); }, "", nullptr}});
     EXPECT_TRUE(file_bytes() == before);
 }

@@ -4,10 +4,6 @@
 
 namespace {
 
-// Keystroke words of the scroll keys, as the BIOS reports them (ASCII 0).
-constexpr uint16_t K_CTRL_UP = 0x8D00, K_CTRL_DOWN = 0x9100, K_CTRL_PGUP = 0x8400, K_CTRL_PGDN = 0x7600;
-constexpr uint16_t K_ALT_UP = 0x9800, K_ALT_DOWN = 0xA000, K_ALT_PGUP = 0x9900, K_ALT_PGDN = 0xA100;
-
 // The output window: screen rows 12 to 23, its scroll bar in column 79 with the arrows on
 // rows 13 and 22 and the track between; ten of its thirty buffer rows show.
 constexpr int OUT_TOP = 12, BAR_COL = 79;
@@ -52,23 +48,23 @@ TEST_F(AppTest, CtrlAndAltKeysScrollTheQuestionWindowFromAnyControl) {
     };
     // The first five with the focus on the subject list, the rest on the third answer mark.
     const std::vector<Case> cases = {
-        {{K_CTRL_DOWN}, 1, "Ctrl+Down: a row"},
-        {{K_CTRL_PGDN}, 11, "Ctrl+PgDn: a view of ten rows", "scrolled_output"},
-        {{K_CTRL_PGDN}, 20, "Ctrl+PgDn stops at the end of the buffer"},
-        {{K_CTRL_DOWN}, 20, "Ctrl+Down at the end"},
-        {{K_CTRL_UP}, 19, "Ctrl+Up: a row"},
-        {{K_TAB, K_TAB, K_TAB, K_ALT_PGUP}, 9, "Alt+PgUp on an answer mark"},
-        {{K_ALT_UP}, 8, "Alt+Up"},
-        {{K_CTRL_PGUP}, 0, "Ctrl+PgUp stops at the top"},
-        {{K_ALT_DOWN}, 1, "Alt+Down"},
-        {{K_ALT_PGDN}, 11, "Alt+PgDn"},
+        {{PC_KEY_CTRLDOWN}, 1, "Ctrl+Down: a row"},
+        {{PC_KEY_CTRLPGDN}, 11, "Ctrl+PgDn: a view of ten rows", "scrolled_output"},
+        {{PC_KEY_CTRLPGDN}, 20, "Ctrl+PgDn stops at the end of the buffer"},
+        {{PC_KEY_CTRLDOWN}, 20, "Ctrl+Down at the end"},
+        {{PC_KEY_CTRLUP}, 19, "Ctrl+Up: a row"},
+        {{PC_KEY_TAB, PC_KEY_TAB, PC_KEY_TAB, PC_KEY_ALTPGUP}, 9, "Alt+PgUp on an answer mark"},
+        {{PC_KEY_ALTUP}, 8, "Alt+Up"},
+        {{PC_KEY_CTRLPGUP}, 0, "Ctrl+PgUp stops at the top"},
+        {{PC_KEY_ALTDOWN}, 1, "Alt+Down"},
+        {{PC_KEY_ALTPGDN}, 11, "Alt+PgDn"},
     };
     std::vector<AppStep> steps = {{nullptr, "", [] { expect_view(0, "the question shows from its top"); }}};
     for (const Case &c : cases)
         steps.push_back({[c] {
                              for (uint16_t k : c.keys) hlPushKey(k);
                          },
-                         c.golden,
+                         AppGolden(c.golden, std::string("the question window scrolled by ") + c.what),
                          [c] {
                              expect_view(c.up, c.what);
                              EXPECT_EQ(0, subjects()->cur) << "the subject list keeps its choice";
@@ -76,7 +72,7 @@ TEST_F(AppTest, CtrlAndAltKeysScrollTheQuestionWindowFromAnyControl) {
                          }});
     steps.push_back({nullptr, "", [] {
                          EXPECT_EQ(rb3_obj, twWinFromID(ID_MAINPAGE)->objfocus) << "the focus stays where it was";
-                         EXPECT_NE(std::string::npos, cells(OUT_TOP + 1, 2, 60).find("to select your answer"))
+                         EXPECT_NE(std::string::npos, hlCells(OUT_TOP + 1, 2, 60).find("to select your answer"))
                              << "buffer row 11 at the top of the view: the instructions below the choices";
                      }});
     run(steps);
@@ -98,7 +94,7 @@ TEST_F(AppTest, TheWheelScrollsTheSubjectListAndTheQuestionWindow) {
           [] {
               EXPECT_EQ(1, subjects()->top) << "a notch over the subject list: a row";
               EXPECT_EQ(0, subjects()->cur) << "the choice stays";
-              EXPECT_NE(std::string::npos, cells(3, 3, 12).find("ELECTRICAL"));
+              EXPECT_NE(std::string::npos, hlCells(3, 3, 12).find("ELECTRICAL"));
               expect_view(6, "the question window stays");
           }},
          {wheel(-1, 5, 24), "", [] { EXPECT_EQ(0, subjects()->top) << "on the list's scroll bar"; }},

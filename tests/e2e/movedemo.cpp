@@ -20,7 +20,7 @@ void fill_background(TWWIN *root) {
 }
 
 void say(TWWIN *win, int row, const char *text) {
-    uint8_t attr = static_cast<uint8_t>(win->colr ? win->colr->a5 : 0x07);
+    uint8_t attr = twWinTextAttr(win);
     for (int c = 0; text[c]; c++) twWinPutCAX(win, row, c + 1, static_cast<uint8_t>(text[c]), attr, TWOF_WINDOW);
 }
 

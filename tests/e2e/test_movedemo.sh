@@ -3,9 +3,8 @@
 # screen after Enter and after Esc, the CPU time while idle, and the terminal afterwards.
 set -u
 
-BUILD=${1:?build directory}
+BUILD=$(cd "${1:?build directory}" && pwd)
 DEMO=$BUILD/demos/movedemo
-SOCK=kovmove$$
 . "$(dirname "$0")/demolib.sh"
 
 corner_at() { [ "$(cell "$1" "$2")" = "┌" ] && [ "$(cell "$3" "$4")" = "┘" ]; }

@@ -3,15 +3,17 @@
 # and a scroll bar look right in a real terminal, and the terminal is back afterwards.
 set -u
 
-BUILD=${1:?build directory}
+BUILD=$(cd "${1:?build directory}" && pwd)
 DEMO=$BUILD/demos/windemo
-SOCK=kovwin$$
 . "$(dirname "$0")/demolib.sh"
 
 is() { [ "$(cell "$1" "$2")" = "$3" ]; }
-# The whole picture is there once the last text written is (a terminal may show a screen
-# update in parts).
-drawn() { is 2 4 "╔" && is 6 20 "┌" && is 10 36 "╒" && is 20 76 "╛" && [ "$(text 11 37 24)" = "the third window, on top" ]; }
+# The whole picture is there once the last text written is and the bottom row has come too
+# (a terminal may show a screen update in parts, top to bottom).
+drawn() {
+    is 2 4 "╔" && is 6 20 "┌" && is 10 36 "╒" && is 20 76 "╛" && [ "$(text 11 37 24)" = "the third window, on top" ] &&
+        is 21 40 "·" && is 24 79 "·"
+}
 
 start_demo
 await "the three windows drawn" drawn

@@ -65,6 +65,46 @@ void twtExpectGolden(const std::string &name, const std::string &title) {
     EXPECT_EQ(expected.str(), actual) << "screen differs from " << path;
 }
 
+void twtPump(void) {
+    TWMSG m = {};
+    while (twGetMsg(&m)) twMsgDispatch(m.msg, m.to, m.p1, m.p2, m.p3);
+}
+
+void twtKeys(std::initializer_list<uint16_t> words) {
+    for (uint16_t w : words) hlPushKey(w);
+    twtPump();
+}
+
+void twtStartForm(TWWIN *win, TWOBJ *obj) {
+    twStartForm(win, obj);
+    twtPump();
+}
+
+uint8_t twtImageChar(int row, int col) { return twcrt->image[(static_cast<size_t>(row) * twcrt->cols + col) * 2]; }
+
+uint8_t twtImageAttr(int row, int col) { return twcrt->image[(static_cast<size_t>(row) * twcrt->cols + col) * 2 + 1]; }
+
+std::string twtImageText(int row, int col, int n) {
+    std::string s;
+    for (int i = 0; i < n; i++) s += static_cast<char>(twtImageChar(row, col + i));
+    return s;
+}
+
+std::string twtBufferText(const TWWIN *win, int row, int col, int n) {
+    if (n < 0) n = win->nc - col;
+    std::string s;
+    for (int i = 0; i < n; i++) s += static_cast<char>(win->tbuf[(static_cast<size_t>(row) * win->nc + col + i) * 2]);
+    return s;
+}
+
+uint8_t twtBufferAttr(const TWWIN *win, int row, int col) {
+    return win->tbuf[(static_cast<size_t>(row) * win->nc + col) * 2 + 1];
+}
+
+std::string twtWinCells(const TWWIN *win, int row, int col, int n) {
+    return hlCells(win->ib.up + row, win->ib.lf + col, n);
+}
+
 void TwTest::SetUp() {
     unsetenv("TW_VID_SYS");
     unsetenv("NO_COLOR"); // a developer's own NO_COLOR would make every screen monochrome
@@ -80,6 +120,35 @@ void TwTest::end() {
     if (!running) return;
     twEnd();
     running = false;
+}
+
+void TwFieldTest::SetUp() {
+    TwTest::SetUp();
+    win = twWinOpenX(2, 5, 14, 60, title, TWW_CURSOR, 0, 0, twBorderFromID(1), nullptr);
+    ASSERT_NE(win, nullptr);
+}
+
+TWOBJ *TwFieldTest::field(int row, int col, void *var, const char *mask, TWFLAG flags) {
+    TWOBJ *f = twEntryFldX(win, row, col, var, mask, flags, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_NE(f, nullptr);
+    return f;
+}
+
+void TwFieldTest::start(TWOBJ *obj) {
+    twtStartForm(win, obj);
+    EXPECT_EQ(win->objfocus, obj);
+}
+
+void TwFieldTest::type(const char *text) {
+    hlPushText(text);
+    twtPump();
+}
+
+std::pair<int, int> TwFieldTest::cursor() {
+    int r = 0, c = 0;
+    bool vis = false;
+    hlCursor(&r, &c, &vis);
+    return {r - win->ib.up, c - win->ib.lf};
 }
 
 void TwTest::TearDown() {

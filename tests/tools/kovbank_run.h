@@ -4,32 +4,22 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 
-#include <sys/wait.h>
+#include "cmdtest.h"
 
 namespace kovbank_run {
 
 namespace fs = std::filesystem;
 
-inline std::string slurp(const fs::path &p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+inline std::string slurp(const fs::path &p) { return cmdSlurp(p); }
 
 inline void spit(const fs::path &p, const std::string &s) { std::ofstream(p, std::ios::binary) << s; }
 
-struct Result {
-    int rc;
-    std::string out, err;
-};
+using Result = CmdResult;
 
 class KovbankRun : public testing::Test {
 protected:
@@ -46,10 +36,8 @@ protected:
 
     // Runs kovbank in the work directory; standard input from the named file there.
     Result kovbank(const std::string &args, const std::string &input = "/dev/null") {
-        std::string cmd = "cd '" + dir_.string() + "' && '" KOVBANK_PATH "' " + args + " <" + input + " >'" +
-                          (root_ / "out").string() + "' 2>'" + (root_ / "err").string() + "'";
-        int status = std::system(cmd.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(root_ / "out"), slurp(root_ / "err")};
+        return cmdRun("cd '" + dir_.string() + "' && '" KOVBANK_PATH "' " + args + " <" + input, root_ / "out",
+                      root_ / "err");
     }
 
     std::set<std::string> entries() {

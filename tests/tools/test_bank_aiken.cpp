@@ -175,25 +175,17 @@ TEST(AikenRead, TypographyMadePlain) {
     EXPECT_EQ(plain.questions[0].text[kBankChoice1], "A. yes - locked");
 }
 
-BankQuestion stored(int record, int subject, int answer, std::array<std::string, kBankTexts> text) {
-    BankQuestion q;
-    q.record = record;
-    q.subject = subject;
-    q.answer = answer;
-    q.text = std::move(text);
-    return q;
-}
-
 TEST(AikenWrite, LettersApartLineFeedsAsBlanksAndWhatItLeavesOut) {
     std::vector<BankQuestion> qs = {
-        stored(1, 1, 2, {"First\nline", "A. one", "B. two", "", "", "why"}),
+        BankQuestion{
+            .record = 1, .subject = 1, .answer = 2, .text = {"First\nline", "A. one", "B. two", "", "", "why"}},
         // A choice stored without its letter is written as it is.
-        stored(2, 1, 1, {"Second", "plain", "B. x", "C. y", "D. z", ""}),
-        stored(3, 1, 0, {"No answer", "A. a", "B. b", "", "", ""}),
-        stored(4, 1, 1, {"One choice", "A. a", "", "", "", ""}),
-        stored(5, 1, 1, {" ", "A. a", "B. b", "", "", ""}),
+        BankQuestion{.record = 2, .subject = 1, .answer = 1, .text = {"Second", "plain", "B. x", "C. y", "D. z", ""}},
+        BankQuestion{.record = 3, .subject = 1, .answer = 0, .text = {"No answer", "A. a", "B. b", "", "", ""}},
+        BankQuestion{.record = 4, .subject = 1, .answer = 1, .text = {"One choice", "A. a", "", "", "", ""}},
+        BankQuestion{.record = 5, .subject = 1, .answer = 1, .text = {" ", "A. a", "B. b", "", "", ""}},
         // The choices shown reach the answer even when it names an empty one.
-        stored(6, 1, 3, {"Third", "A. a", "B. b", "", "", ""}),
+        BankQuestion{.record = 6, .subject = 1, .answer = 3, .text = {"Third", "A. a", "B. b", "", "", ""}},
     };
     std::vector<std::string> notes;
     EXPECT_EQ(bank_write_aiken(qs, notes), "First line\nA. one\nB. two\nANSWER: B\n\n"

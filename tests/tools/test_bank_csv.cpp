@@ -349,10 +349,12 @@ TEST(CsvRead, TypographyMakesPunctuationPlain) {
     EXPECT_EQ(kept.questions[0].text[kBankExplanation], "5\xFFkg");
 }
 
-TEST(CsvRead, HugeFieldIsALengthErrorNotACrash) {
-    std::string big = text_of(1 << 20);
+// A quoted field longer than the record's whole text slot, NUL and all, is refused with its
+// length instead of being copied into the record.
+TEST(CsvRead, FieldPastTheRecordsTextIsALengthErrorNotACrash) {
+    std::string big = text_of(QTEXTSIZE + 1);
     BankCsvResult r = bank_read_csv(kHeader + "5,1,1,Q,a,b,c,d,\"" + big + "\"\n", "q.csv");
-    EXPECT_EQ(r.errors, std::vector<std::string>{"q.csv:2: explanation is 1048576 characters; at most 498 fit"});
+    EXPECT_EQ(r.errors, std::vector<std::string>{"q.csv:2: explanation is 501 characters; at most 498 fit"});
 }
 
 // A million bad rows must not cost a million strings: the first hundred are kept, every one

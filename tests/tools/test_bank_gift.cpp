@@ -233,21 +233,12 @@ TEST(GiftRead, LabelsAreShownWithControlsEscaped) {
                                                       "has no choices to grade"});
 }
 
-BankQuestion stored(int record, int subject, int answer, std::array<std::string, kBankTexts> text) {
-    BankQuestion q;
-    q.record = record;
-    q.subject = subject;
-    q.answer = answer;
-    q.text = std::move(text);
-    return q;
-}
-
 TEST(GiftWrite, CategoriesChoicesAndFeedback) {
     std::vector<BankQuestion> qs = {
-        stored(1, 4, 2, {"Q one?", "A. a", "B. b", "C. c", "", "why"}),
-        stored(2, 4, 1, {"Q two?", "A. a", "B. b", "", "", ""}),
-        stored(5, 10, 1, {"Q three?", "A. x", "B. y", "C. z", "D. w", ""}),
-        stored(6, 17, 1, {"Bad subject", "A. x", "B. y", "", "", ""}),
+        BankQuestion{.record = 1, .subject = 4, .answer = 2, .text = {"Q one?", "A. a", "B. b", "C. c", "", "why"}},
+        BankQuestion{.record = 2, .subject = 4, .answer = 1, .text = {"Q two?", "A. a", "B. b", "", "", ""}},
+        BankQuestion{.record = 5, .subject = 10, .answer = 1, .text = {"Q three?", "A. x", "B. y", "C. z", "D. w", ""}},
+        BankQuestion{.record = 6, .subject = 17, .answer = 1, .text = {"Bad subject", "A. x", "B. y", "", "", ""}},
     };
     std::vector<std::string> notes;
     EXPECT_EQ(bank_write_gift(qs, notes), "// KOV 55 Study Guide questions, written by kovbank\n"
@@ -262,8 +253,11 @@ TEST(GiftWrite, CategoriesChoicesAndFeedback) {
 // Every special character, HTML and code page 437 letters come back as they were.
 TEST(GiftWrite, EscapesEverythingItsReaderTreatsSpecially) {
     const std::string specials = "a\\b ~c =d #e {f} g:h :: // <b>&amp; \x82t\xE9 -> %50% [html] \\n";
-    BankQuestion q =
-        stored(1, 1, 3, {specials, "A. " + specials, "B. x", "C. " + specials, "D. " + specials, specials + " ####"});
+    BankQuestion q = BankQuestion{
+        .record = 1,
+        .subject = 1,
+        .answer = 3,
+        .text = {specials, "A. " + specials, "B. x", "C. " + specials, "D. " + specials, specials + " ####"}};
     std::vector<std::string> notes;
     std::string gift = bank_write_gift({q}, notes);
     EXPECT_EQ(notes, std::vector<std::string>{});
@@ -277,7 +271,8 @@ TEST(GiftWrite, EscapesEverythingItsReaderTreatsSpecially) {
 
 // A stored line feed, the editor's line break, is written as GIFT's \n and read back as one.
 TEST(GiftWrite, LineFeedsAsEscapes) {
-    BankQuestion q = stored(1, 1, 1, {"two\nlines", "A. a\nb", "B. c", "", "", "x\ny"});
+    BankQuestion q =
+        BankQuestion{.record = 1, .subject = 1, .answer = 1, .text = {"two\nlines", "A. a\nb", "B. c", "", "", "x\ny"}};
     std::vector<std::string> notes;
     std::string gift = bank_write_gift({q}, notes);
     EXPECT_NE(gift.find("[plain]two\\nlines {\n\t=a\\nb\n\t~c\n\t####x\\ny\n}"), std::string::npos) << gift;

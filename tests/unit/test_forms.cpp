@@ -402,14 +402,14 @@ TEST_F(FormTest, FormKeysPostFormMessagesToTheAddressee) {
         int16_t result;
     } cases[] = {
         {twkey.flddown, TWM_NEXTGROUP, 1},
-        {twkey.flddown | 0x200, TWM_NEXTGROUP, 1},
+        {twkey.flddown | TWKEY_ENHANCED, TWM_NEXTGROUP, 1},
         {twkey.fldup, TWM_PREVGROUP, 1},
-        {twkey.fldup | 0x200, TWM_PREVGROUP, 1},
+        {twkey.fldup | TWKEY_ENHANCED, TWM_PREVGROUP, 1},
         {twkey.abort, TWM_ABORTFORM, 1},
-        {twkey.abort | 0x200, 0, 0},
+        {twkey.abort | TWKEY_ENHANCED, 0, 0},
         {twkey.done, TWM_ENDFORM, 1},
         {twkey.menuup, TWM_PREVITEM, 1},
-        {twkey.menudown | 0x200, TWM_NEXTITEM, 1},
+        {twkey.menudown | TWKEY_ENHANCED, TWM_NEXTITEM, 1},
         {'x', 0, 0},
         {twkey.winsize, 0, 1},
         {twkey.winmove, 0, 1},
@@ -647,6 +647,21 @@ TEST_F(FormTest, GroupAndFocusOperationsRejectWhatIsNoControl) {
                 "Assertion failed: obj->magic == TWMAGICOBJ, file twobjget, line 412");
     EXPECT_EXIT(FindGroupDefault(reinterpret_cast<TWOBJ *>(w)), ::testing::ExitedWithCode(3),
                 "obj->magic == TWMAGICOBJ, file twobjget, line 633");
+}
+
+TEST_F(FormTest, FieldHandlersStopOnWhatIsNoControl) {
+    TWWIN *w = window();
+    struct Case {
+        TWPFI handler;
+        const char *report;
+    } cases[] = {
+        {.handler = ExecStr2, .report = "file twstrfld, line 313"},
+        {.handler = twStringMou, .report = "file twmouse, line 39"},
+        {.handler = ExecNum, .report = "file twnumfld, line 196"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EXIT(c.handler(TWM_REDRAW, w, 0, 0, 0), ::testing::ExitedWithCode(3),
+                    std::string("Assertion failed: obj->magic == TWMAGICOBJ, ") + c.report);
 }
 
 } // namespace

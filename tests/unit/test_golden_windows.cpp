@@ -44,8 +44,8 @@ TEST_F(GoldenColour, OverlappingFramedWindows) {
 struct GoldenMono : TwTest {
     HLCONFIG config() override {
         HLCONFIG c;
-        c.mode = 7;
-        c.crtport = 0x3B4;
+        c.mode = PC_MODE_MONO;
+        c.crtport = PC_CRTPORT_MONO;
         c.dccBL = 7;
         return c;
     }

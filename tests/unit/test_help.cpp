@@ -13,9 +13,6 @@
 
 namespace {
 
-constexpr uint16_t kEsc = 0x011B, kF1 = 0x3B00, kF2 = 0x3C00, kF10 = 0x4400, kTab = 0x0F09, kEnter = 0x1C0D,
-                   kDown = 0x5000, kPgDn = 0x5100;
-
 std::string fixture(const char *name) { return std::string(KOV_SOURCE_DIR) + "/tests/fixtures/help/" + name; }
 
 // An index record as the files hold it: the name, its zero byte, the offset and a line end.
@@ -85,16 +82,13 @@ protected:
     void open_page() {
         page = twWinOpenX(4, 20, 22, 75, " Page ", 0, 0, 0, twBorderFromID(1), nullptr);
         ASSERT_NE(page, nullptr);
-        first = twPushBtnX(page, 10, 30, " NEXT> ", nullptr, 0x00020002, nullptr, nullptr, "data_entry", nullptr);
-        second = twPushBtnX(page, 12, 30, " Quit  ", nullptr, 0x00020002, nullptr, nullptr, "NOT_A_TOPIC", nullptr);
+        first = twPushBtnX(page, 10, 30, " NEXT> ", nullptr, TWOBJ_MOUSERELEASE | TWOBJ_GROUP, nullptr, nullptr,
+                           "data_entry", nullptr);
+        second = twPushBtnX(page, 12, 30, " Quit  ", nullptr, TWOBJ_MOUSERELEASE | TWOBJ_GROUP, nullptr, nullptr,
+                            "NOT_A_TOPIC", nullptr);
         ASSERT_NE(first, nullptr);
         ASSERT_NE(second, nullptr);
-        twStartForm(page, first);
-        pump();
-    }
-    void pump() {
-        TWMSG m = {};
-        while (twGetMsg(&m)) twMsgDispatch(m.msg, m.to, m.p1, m.p2, m.p3);
+        twtStartForm(page, first);
     }
     // Runs the help window opened by `open` through the steps; every step must have run.
     void run(const std::function<void()> &open, std::vector<std::function<void()>> list) {
@@ -118,11 +112,7 @@ protected:
         return lb ? static_cast<TWLBOX *>(lb->sys) : nullptr;
     }
     // Screen text of the topic list's visible line r (screen row r + 1, columns 1 .. 48).
-    static std::string list_row(int r) {
-        std::string s;
-        for (int c = 1; c <= 48; c++) s += static_cast<char>(hlChar(r + 1, c));
-        return s;
-    }
+    static std::string list_row(int r) { return hlCells(r + 1, 1, 48); }
     static std::string trimmed(std::string s) {
         while (!s.empty() && s.back() == ' ') s.pop_back();
         return s;
@@ -248,29 +238,49 @@ TEST_F(HelpTest, IndexRecordsBeyondTheTableAreRefused) {
     std::string many = rec("HEADER", 120);
     for (int i = 1; i <= 120; i++) many += rec("T" + std::to_string(i), i);
     const Case cases[] = {
-        {"empty file", "", -1, 0, {}, {}},
-        {"header counts more topics than follow", rec("H", 9) + rec("A", 1) + rec("B", 2), 2, 2, {"A", "B"}, {1, 2}},
-        {"a name of 40 characters is refused with its record",
-         rec("H", 3) + rec("A", 1) + rec(name40, 2) + rec("C", 3),
-         2,
-         2,
-         {"A", "C"},
-         {1, 3}},
-        {"a name of 39 characters fits", rec("H", 1) + rec(name39, 7), 1, 1, {name39}, {7}},
-        {"a header name too long is cut", rec(std::string(60, 'H'), 1) + rec("A", 4), 1, 1, {"A"}, {4}},
-        {"a newline ends a name and stays in it", "H\n1\nA\n5\n", 1, 1, {"A\n"}, {5}},
-        {"a last record without its number is dropped",
-         rec("H", 2) + rec("A", 1) + "B" + std::string(1, '\0'),
-         1,
-         1,
-         {"A"},
-         {1}},
-        {"text between name and number is skipped",
-         std::string("H\0 count=1\r\nA\0offset:12\r\n", 25),
-         1,
-         1,
-         {"A"},
-         {12}},
+        {.what = "empty file", .bytes = "", .result = -1, .count = 0, .names = {}, .offsets = {}},
+        {.what = "header counts more topics than follow",
+         .bytes = rec("H", 9) + rec("A", 1) + rec("B", 2),
+         .result = 2,
+         .count = 2,
+         .names = {"A", "B"},
+         .offsets = {1, 2}},
+        {.what = "a name of 40 characters is refused with its record",
+         .bytes = rec("H", 3) + rec("A", 1) + rec(name40, 2) + rec("C", 3),
+         .result = 2,
+         .count = 2,
+         .names = {"A", "C"},
+         .offsets = {1, 3}},
+        {.what = "a name of 39 characters fits",
+         .bytes = rec("H", 1) + rec(name39, 7),
+         .result = 1,
+         .count = 1,
+         .names = {name39},
+         .offsets = {7}},
+        {.what = "a header name too long is cut",
+         .bytes = rec(std::string(60, 'H'), 1) + rec("A", 4),
+         .result = 1,
+         .count = 1,
+         .names = {"A"},
+         .offsets = {4}},
+        {.what = "a newline ends a name and stays in it",
+         .bytes = "H\n1\nA\n5\n",
+         .result = 1,
+         .count = 1,
+         .names = {"A\n"},
+         .offsets = {5}},
+        {.what = "a last record without its number is dropped",
+         .bytes = rec("H", 2) + rec("A", 1) + "B" + std::string(1, '\0'),
+         .result = 1,
+         .count = 1,
+         .names = {"A"},
+         .offsets = {1}},
+        {.what = "text between name and number is skipped",
+         .bytes = std::string("H\0 count=1\r\nA\0offset:12\r\n", 25),
+         .result = 1,
+         .count = 1,
+         .names = {"A"},
+         .offsets = {12}},
     };
     for (const Case &c : cases) {
         std::string path = temp_file("index", c.bytes);
@@ -334,12 +344,12 @@ TEST_F(HelpTest, LongTopicsGrowTheListUpToWhatTheListBoxCounts) {
     EXPECT_EQ(v.back(), "line 31999");
     run([] { twHelpWord("ALL"); }, {[] {
                                         EXPECT_EQ(help_box()->last, 31999);
-                                        for (int i = 0; i < 3; i++) hlPushKey(kPgDn);
+                                        for (int i = 0; i < 3; i++) hlPushKey(PC_KEY_PGDN);
                                     },
                                     [] {
                                         EXPECT_EQ(help_box()->top, 33);
                                         EXPECT_EQ(trimmed(list_row(0)), "line 33");
-                                        hlPushKey(kEsc);
+                                        hlPushKey(PC_KEY_ESC);
                                     }});
 }
 
@@ -354,7 +364,7 @@ TEST_F(HelpTest, GoldenTopicWindowOverAPage) {
     run([&] { twHelpWindow(first); }, {[&] {
             EXPECT_NE(wcurrent, page) << "the help window is current";
             twtExpectGolden("help_topic", "help window on DATA_ENTRY over a page");
-            hlPushKey(kEsc);
+            hlPushKey(PC_KEY_ESC);
         }});
     EXPECT_EQ(wcurrent, page);
     EXPECT_EQ(page->objfocus, first) << "the focus returns to the control";
@@ -371,9 +381,9 @@ TEST_F(HelpTest, HelpAndHelpExitKeysCloseTheWindowAndTheMenuKeyIsSwallowed) {
         std::vector<uint16_t> closing;
     };
     const Case cases[] = {
-        {"F1", {kF1}},
-        {"Esc", {kEsc}},
-        {"F10 stays, then F1", {kF10, kF1}},
+        {"F1", {PC_KEY_F1}},
+        {"Esc", {PC_KEY_ESC}},
+        {"F10 stays, then F1", {PC_KEY_F10, PC_KEY_F1}},
     };
     // With a menu control the menu key would move the focus out of the help window.
     twmctl = second;
@@ -391,10 +401,10 @@ TEST_F(HelpTest, HelpAndHelpExitKeysCloseTheWindowAndTheMenuKeyIsSwallowed) {
         EXPECT_EQ(wcurrent, page) << c.what;
     }
     // A new help key takes over from F1, inside the help window too.
-    EXPECT_EQ(twHelpKey(0x13C), 0x13B);
-    run([&] { twHelpWindow(first); }, {[] { hlPushKey(kF1); }, [] { hlPushKey(kF2); }});
-    EXPECT_EQ(twHelpExitKey(0x144), 0x01B);
-    EXPECT_EQ(twHelpExitKey(0x01B), 0x144);
+    EXPECT_EQ(twHelpKey(TWKEY_F2), TWKEY_F1);
+    run([&] { twHelpWindow(first); }, {[] { hlPushKey(PC_KEY_F1); }, [] { hlPushKey(PC_KEY_F2); }});
+    EXPECT_EQ(twHelpExitKey(TWKEY_F10), TWKEY_ESC);
+    EXPECT_EQ(twHelpExitKey(TWKEY_ESC), TWKEY_F10);
 }
 
 TEST_F(HelpTest, MouseOutsideTheHelpWindowBeepsAndReachesNothing) {
@@ -437,10 +447,10 @@ TEST_F(HelpTest, TheWheelScrollsTheHelpListAndNothingBehindIt) {
                                            EXPECT_EQ(trimmed(list_row(0)), "Paging line 03 of thirty.");
                                            EXPECT_EQ(behind->vp.up, 0) << "the window behind stays";
                                            EXPECT_EQ(hlBellCount(), bells) << "and nothing beeps";
-                                           hlPushKey(kEsc);
+                                           hlPushKey(PC_KEY_ESC);
                                        }});
     hlPushMouse(PC_MOU_WHEEL, pcMouWheelState(1, 0), 20, 40);
-    pump();
+    twtPump();
     EXPECT_EQ(behind->vp.up, 3) << "once help is closed the notch scrolls it";
 }
 
@@ -449,14 +459,14 @@ TEST_F(HelpTest, PageButtonsScrollTheTopic) {
     run([] { twHelpWord("PAGING"); }, {[] {
                                            EXPECT_EQ(trimmed(list_row(0)), "Paging line 01 of thirty.");
                                            EXPECT_EQ(trimmed(list_row(10)), "Paging line 11 of thirty.");
-                                           hlPushKey(kTab); // to Page DOWN
-                                           hlPushKey(kEnter);
+                                           hlPushKey(PC_KEY_TAB); // to Page DOWN
+                                           hlPushKey(PC_KEY_ENTER);
                                        },
                                        [] {
                                            EXPECT_EQ(help_box()->top, 11);
                                            EXPECT_EQ(trimmed(list_row(0)), "Paging line 12 of thirty.");
-                                           hlPushKey(kEnter);
-                                           hlPushKey(kEnter); // the last page: nothing beyond line 30
+                                           hlPushKey(PC_KEY_ENTER);
+                                           hlPushKey(PC_KEY_ENTER); // the last page: nothing beyond line 30
                                        },
                                        [] {
                                            EXPECT_EQ(trimmed(list_row(10)), "Paging line 30 of thirty.");
@@ -466,7 +476,7 @@ TEST_F(HelpTest, PageButtonsScrollTheTopic) {
                                        },
                                        [] {
                                            EXPECT_EQ(trimmed(list_row(0)), "Paging line 09 of thirty.");
-                                           hlPushKey(kEsc);
+                                           hlPushKey(PC_KEY_ESC);
                                        }});
 }
 
@@ -478,24 +488,24 @@ TEST_F(HelpTest, IndexButtonAndTopicListSwitchTopics) {
              EXPECT_EQ(list_row(0), std::string(48, 'W')) << "a wide line is cut at the list's width";
              EXPECT_EQ(hlChar(1, 49), twBorderFromID(6)->ubtn) << "the scroll bar beside it stays";
              EXPECT_EQ(help_control(0)->func, nullptr) << "topic lines run nothing";
-             for (int i = 0; i < 3; i++) hlPushKey(kTab); // to INDEX
-             hlPushKey(kEnter);
+             for (int i = 0; i < 3; i++) hlPushKey(PC_KEY_TAB); // to INDEX
+             hlPushKey(PC_KEY_ENTER);
          },
          [&] {
              EXPECT_EQ(lines_of(help_box()->items), kTopics);
              EXPECT_EQ(help_control(0)->func, NewHelpFunc);
              EXPECT_TRUE(help_control(0)->flags & TWOBJ_FOCUS) << "the topic list takes the focus";
              topics = help_box()->items;
-             hlPushKey(kTab);
-             hlPushKey(kTab);
-             hlPushKey(kTab); // INDEX again
-             hlPushKey(kEnter);
+             hlPushKey(PC_KEY_TAB);
+             hlPushKey(PC_KEY_TAB);
+             hlPushKey(PC_KEY_TAB); // INDEX again
+             hlPushKey(PC_KEY_ENTER);
          },
          [&] {
              EXPECT_EQ(help_box()->items, topics) << "INDEX on the topic list only moves the focus";
              EXPECT_TRUE(help_control(0)->flags & TWOBJ_FOCUS);
-             hlPushKey(kDown); // SCORE
-             hlPushKey(kEnter);
+             hlPushKey(PC_KEY_DOWN); // SCORE
+             hlPushKey(PC_KEY_ENTER);
          },
          [] {
              EXPECT_EQ(lines_of(help_box()->items),
@@ -504,8 +514,8 @@ TEST_F(HelpTest, IndexButtonAndTopicListSwitchTopics) {
              EXPECT_EQ(help_box()->cur, 0) << "a topic starts on its first line";
              EXPECT_EQ(help_control(0)->func, nullptr);
              EXPECT_EQ(trimmed(list_row(2)), "") << "no line of the topic list is left";
-             hlPushKey(kEnter); // a topic line runs nothing
-             hlPushKey(kEsc);
+             hlPushKey(PC_KEY_ENTER); // a topic line runs nothing
+             hlPushKey(PC_KEY_ESC);
          }});
 }
 
@@ -515,15 +525,15 @@ TEST_F(HelpTest, WindowHelpWithoutHelpFilesShowsAnEmptyTopicList) {
                                           EXPECT_EQ(help_box()->last, -1);
                                           EXPECT_EQ(help_control(0)->func, NewHelpFunc);
                                           EXPECT_EQ(trimmed(list_row(0)), "");
-                                          hlPushKey(kEnter); // nothing to follow
+                                          hlPushKey(PC_KEY_ENTER); // nothing to follow
                                       },
                                       [] {
                                           EXPECT_EQ(help_box()->last, -1);
-                                          hlPushKey(kEsc);
+                                          hlPushKey(PC_KEY_ESC);
                                       }});
     run([&] { twHelpWindow(second); }, {[] {
             EXPECT_EQ(trimmed(list_row(0)), "NO HELP FOUND");
-            hlPushKey(kEsc);
+            hlPushKey(PC_KEY_ESC);
         }});
 }
 
@@ -544,7 +554,7 @@ TEST_F(HelpTest, SettingsPlaceTheWindowAndReplaceItsSchemes) {
             EXPECT_EQ(help_box()->width, 58);
             EXPECT_EQ(help_box()->cur, 0) << "each help window starts on its first line";
             EXPECT_EQ(help_control(1)->area.up, 17);
-            hlPushKey(kEsc);
+            hlPushKey(PC_KEY_ESC);
         }});
     EXPECT_EQ(twHelpWin.var, 1);
     // A box too low for the topic list above the button area opens nothing.
@@ -553,7 +563,7 @@ TEST_F(HelpTest, SettingsPlaceTheWindowAndReplaceItsSchemes) {
     hlSetIdleHook(
         [](void *n) {
             ++*static_cast<int *>(n);
-            hlPushKey(kEsc);
+            hlPushKey(PC_KEY_ESC);
         },
         &waits);
     EXPECT_EQ(twHelpWord("PAGING"), 0);
@@ -564,12 +574,12 @@ TEST_F(HelpTest, SettingsPlaceTheWindowAndReplaceItsSchemes) {
 TEST_F(HelpTest, TheHelpKeyOnAFormOpensHelpForTheFocusedControl) {
     open_fixture();
     open_page();
-    hlPushKey(kF1);
+    hlPushKey(PC_KEY_F1);
     bool opened = false;
-    run([&] { pump(); }, {[&] {
+    run([&] { twtPump(); }, {[&] {
             opened = wcurrent != page;
             EXPECT_EQ(trimmed(list_row(0)), "Pick a subject in the list, then step through");
-            hlPushKey(kEsc);
+            hlPushKey(PC_KEY_ESC);
         }});
     EXPECT_TRUE(opened);
     EXPECT_EQ(wcurrent, page);

@@ -15,6 +15,8 @@ protected:
     }
 };
 
+// The two tables below spell the words and codes as numbers: they pin the values behind the
+// PC_KEY_ and TWKEY_ names that the bindings and the other tests use.
 TEST_F(KeybTest, KeystrokeWordsBecomeKeyCodes) {
     struct Case {
         const char *name;
@@ -33,7 +35,7 @@ TEST_F(KeybTest, KeystrokeWordsBecomeKeyCodes) {
     EXPECT_EQ(twKeybGet(), 0) << "no keystroke waiting answers 0 at once";
     // The enhanced duplicate matches its keypad binding only with bit 0x200 cleared.
     EXPECT_NE(0x348, twkey.menuup);
-    EXPECT_EQ(0x348 & 0xFDFF, twkey.menuup);
+    EXPECT_EQ(0x348 & ~TWKEY_ENHANCED, twkey.menuup);
 }
 
 TEST_F(KeybTest, KeyboardRecordAndBindingDefaults) {
@@ -83,12 +85,12 @@ TEST_F(KeybTest, PollAddressesTheFocus) {
         win->objfocus = c.focused ? &ctl : nullptr;
         void *want = c.focused ? static_cast<void *>(&ctl) : static_cast<void *>(c.current);
 
-        hlPushKey(0x3B00);
+        hlPushKey(PC_KEY_F1);
         TWMSG rec = {};
-        EXPECT_EQ(tw_KeybPoll(&rec), 0x13B) << c.name;
+        EXPECT_EQ(tw_KeybPoll(&rec), TWKEY_F1) << c.name;
         EXPECT_EQ(rec.msg, TWM_KEY) << c.name;
         EXPECT_EQ(rec.to, want) << c.name;
-        EXPECT_EQ(rec.p1, twKeyParam(0x13B)) << c.name;
+        EXPECT_EQ(rec.p1, twKeyParam(TWKEY_F1)) << c.name;
 
         TWMSG queued = {};
         ASSERT_EQ(twMsgQ->nlinks, 1u) << c.name << ": the key is posted as well";
@@ -108,30 +110,30 @@ int16_t hot_b(TWMSG *, TWPARAM) { return 7; }
 int16_t match_negative(LLINK *node, TWPARAM key) { return tw_searchprokey(node, key) ? -1 : 0; }
 
 TEST_F(KeybTest, HotKeyRegistrations) {
-    EXPECT_EQ(twSearchProKey(0x13B, tw_searchprokey), nullptr) << "no list yet";
-    EXPECT_EQ(twChangeProKey(0x13B, hot_a, 0), -1);
-    EXPECT_EQ(twDelProKey(0x13B), -1);
+    EXPECT_EQ(twSearchProKey(TWKEY_F1, tw_searchprokey), nullptr) << "no list yet";
+    EXPECT_EQ(twChangeProKey(TWKEY_F1, hot_a, 0), -1);
+    EXPECT_EQ(twDelProKey(TWKEY_F1), -1);
 
-    ASSERT_EQ(twAddProKey(0x13B, hot_a, 5), 0);
-    ASSERT_EQ(twAddProKey(0x13C, hot_a, 6), 0);
-    EXPECT_EQ(twAddProKey(0x13B, hot_b, 9), -1) << "a key holds one hot key";
-    TWPROKEY *pk = twSearchProKey(0x13B, tw_searchprokey);
+    ASSERT_EQ(twAddProKey(TWKEY_F1, hot_a, 5), 0);
+    ASSERT_EQ(twAddProKey(TWKEY_F2, hot_a, 6), 0);
+    EXPECT_EQ(twAddProKey(TWKEY_F1, hot_b, 9), -1) << "a key holds one hot key";
+    TWPROKEY *pk = twSearchProKey(TWKEY_F1, tw_searchprokey);
     ASSERT_NE(pk, nullptr);
     EXPECT_EQ(pk->func, hot_a) << "the first registration stays in force";
     EXPECT_EQ(pk->arg, 5u);
 
-    EXPECT_EQ(twChangeProKey(0x13C, hot_b, 8), 0);
-    pk = twSearchProKey(0x13C, tw_searchprokey);
+    EXPECT_EQ(twChangeProKey(TWKEY_F2, hot_b, 8), 0);
+    pk = twSearchProKey(TWKEY_F2, tw_searchprokey);
     ASSERT_NE(pk, nullptr);
     EXPECT_EQ(pk->func, hot_b);
     EXPECT_EQ(pk->arg, 8u);
     EXPECT_EQ(LLGetCurrent(ProKeyList), &pk->link) << "the search makes the found node current";
-    EXPECT_EQ(twSearchProKey(0x13C, match_negative), pk) << "any nonzero answer of the visitor is a match";
+    EXPECT_EQ(twSearchProKey(TWKEY_F2, match_negative), pk) << "any nonzero answer of the visitor is a match";
 
-    EXPECT_EQ(twDelProKey(0x13B), 0);
-    EXPECT_EQ(twSearchProKey(0x13B, tw_searchprokey), nullptr);
-    EXPECT_NE(twSearchProKey(0x13C, tw_searchprokey), nullptr);
-    EXPECT_EQ(twDelProKey(0x13C), 0);
+    EXPECT_EQ(twDelProKey(TWKEY_F1), 0);
+    EXPECT_EQ(twSearchProKey(TWKEY_F1, tw_searchprokey), nullptr);
+    EXPECT_NE(twSearchProKey(TWKEY_F2, tw_searchprokey), nullptr);
+    EXPECT_EQ(twDelProKey(TWKEY_F2), 0);
     EXPECT_EQ(ProKeyList, nullptr) << "the empty list goes with its last hot key";
 }
 
@@ -141,9 +143,9 @@ TEST_F(KeybTest, GetOneSkipsOtherMessagesAndReportsInput) {
 
     twPostMsg(TWM_REDRAW, win, 0, 0, 0);
     twPostMsg(TWM_EXECUTE, win, 0, 0, 0);
-    hlPushKey(0x2E00);
+    hlPushKey(PC_KEY_ALTC);
     TWMSG rec = {};
-    EXPECT_EQ(twGetOne(&rec), 0x12E) << "the redraw and the execute are thrown away";
+    EXPECT_EQ(twGetOne(&rec), TWKEY_ALTC) << "the redraw and the execute are thrown away";
     EXPECT_EQ(rec.msg, TWM_KEY);
     EXPECT_EQ(rec.to, win);
     EXPECT_EQ(twMsgQ->nlinks, 0u);
@@ -165,7 +167,7 @@ struct WaitProbe {
 };
 void key_after_sleep(void *arg) {
     static_cast<WaitProbe *>(arg)->sleeps++;
-    hlPushKey(0x1C0D);
+    hlPushKey(PC_KEY_ENTER);
 }
 
 TEST_F(KeybTest, GetOneSleepsUntilAKeyArrives) {

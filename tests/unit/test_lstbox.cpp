@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr uint16_t kEnter = 0x1C0D, kDown = 0x5000, kUp = 0x4800, kPgDn = 0x5100, kRight = 0x4D00;
-
 TWLBOXITEM subjects[] = {
     {" CCAS ", nullptr},
     {" ELECTRICAL ", nullptr},
@@ -35,11 +33,6 @@ int16_t record_run(int16_t, void *to, TWPARAM, TWPARAM, TWPARAM) {
     return 5;
 }
 
-void pump() {
-    TWMSG m = {};
-    while (twGetMsg(&m)) twMsgDispatch(m.msg, m.to, m.p1, m.p2, m.p3);
-}
-
 TWLBOX *lb_of(TWOBJ *obj) { return static_cast<TWLBOX *>(obj->sys); }
 
 // The window's buffer cell (0, 0) lies on screen cell (3, 6); a box at buffer (1, 1) with a
@@ -59,11 +52,7 @@ protected:
         return b;
     }
     // The text of one visible row of a box at (1, 1) with a frame and item width 23.
-    std::string item_row(int r) {
-        std::string s;
-        for (int c = 0; c < 23; c++) s += static_cast<char>(hlChar(5 + r, 8 + c));
-        return s;
-    }
+    std::string item_row(int r) { return hlCells(5 + r, 8, 23); }
     int item_attr(int r) { return hlAttr(5 + r, 8); }
 
     TWWIN *win = nullptr;
@@ -130,12 +119,11 @@ TEST_F(ListBoxTest, TheEndOfTheFormStoresTheOneBasedChoice) {
 
     num = 1;
     b = subject_box(3);
-    twStartForm(win, nullptr);
-    pump();
+    twtStartForm(win, nullptr);
     ASSERT_EQ(win->objfocus, b);
-    hlPushKey(kDown);
-    hlPushKey(kDown);
-    pump();
+    hlPushKey(PC_KEY_DOWN);
+    hlPushKey(PC_KEY_DOWN);
+    twtPump();
     EXPECT_EQ(num, 1) << "moving stores nothing";
     twSendMsg(TWM_ENDFORM, win, 0, 0, 0);
     EXPECT_EQ(num, 3);
@@ -143,54 +131,133 @@ TEST_F(ListBoxTest, TheEndOfTheFormStoresTheOneBasedChoice) {
 
 // The movements work on the state block alone.
 TEST(ListBoxMoves, Table) {
+    // The box before the move, and what the move answers and leaves.
+    struct Box {
+        int cols, rows, nrows, last, cur, top;
+    };
+    struct Want {
+        int16_t result;
+        int cur, top;
+        TWFLAG draw;
+    };
     struct Case {
         const char *what;
         int16_t (*move)(TWLBOX *);
-        int cols, rows, nrows, last, cur, top;
-        int16_t result;
-        int wantcur, wanttop;
-        TWFLAG draw;
+        Box box;
+        Want want;
     } cases[] = {
-        {"next item inside the view", twlb_nextitem, 1, 3, 16, 15, 0, 0, 0, 1, 0, TWLB_DRAWITEMS},
-        {"next item scrolls at the bottom row", twlb_nextitem, 1, 3, 16, 15, 2, 0, 0, 3, 1, TWLB_DRAWALL},
-        {"next item on the last item", twlb_nextitem, 1, 3, 16, 15, 15, 13, -1, 15, 13, 0},
-        {"next item at the last item scrolls the view", twlb_nextitem, 2, 2, 3, 4, 4, 0, 0, 4, 1, TWLB_DRAWALL},
-        {"previous item on the first", twlb_previtem, 1, 3, 16, 15, 0, 0, -1, 0, 0, 0},
-        {"previous item scrolls at the top row", twlb_previtem, 1, 3, 16, 15, 3, 3, 0, 2, 2, TWLB_DRAWALL},
-        {"previous item at a column's top", twlb_previtem, 3, 3, 6, 15, 6, 0, -1, 6, 0, 0},
-        {"next page", twlb_nextpage, 1, 3, 16, 15, 0, 0, 0, 3, 3, TWLB_DRAWALL},
-        {"next page stops at the last row", twlb_nextpage, 1, 3, 16, 15, 14, 13, 0, 15, 13, TWLB_DRAWITEMS},
-        {"previous page", twlb_prevpage, 1, 3, 16, 15, 5, 4, 0, 2, 1, TWLB_DRAWALL},
-        {"previous page on the first", twlb_prevpage, 1, 3, 16, 15, 0, 0, -1, 0, 0, 0},
-        {"item right", twlb_itemright, 3, 3, 6, 15, 2, 0, 0, 8, 0, TWLB_DRAWITEMS},
-        {"item right past the last", twlb_itemright, 3, 3, 6, 15, 12, 0, -1, 12, 0, 0},
-        {"item right in one column", twlb_itemright, 1, 3, 16, 15, 2, 0, -1, 2, 0, 0},
-        {"item left", twlb_itemleft, 3, 3, 6, 15, 8, 0, 0, 2, 0, TWLB_DRAWITEMS},
-        {"item left in the first column", twlb_itemleft, 3, 3, 6, 15, 2, 0, -1, 2, 0, 0},
-        {"scroll down leaves the item", twlb_scrlitemdown, 1, 3, 16, 15, 0, 0, 0, 0, 1, TWLB_DRAWALL},
-        {"scroll down at the end", twlb_scrlitemdown, 1, 3, 16, 15, 15, 13, -1, 15, 13, 0},
-        {"scroll up", twlb_scrlitemup, 1, 3, 16, 15, 15, 13, 0, 15, 12, TWLB_DRAWALL},
-        {"scroll up at the start", twlb_scrlitemup, 1, 3, 16, 15, 0, 0, -1, 0, 0, 0},
-        {"scroll page down", twlb_scrlpagedown, 1, 3, 16, 15, 0, 0, 0, 0, 3, TWLB_DRAWALL},
-        {"scroll page down near the end", twlb_scrlpagedown, 1, 3, 16, 15, 0, 12, 0, 0, 13, TWLB_DRAWALL},
-        {"scroll page up", twlb_scrlpageup, 1, 3, 16, 15, 0, 2, 0, 0, 0, TWLB_DRAWALL},
-        {"scroll page up at the start", twlb_scrlpageup, 1, 3, 16, 15, 0, 0, -1, 0, 0, 0},
+        {.what = "next item inside the view",
+         .move = twlb_nextitem,
+         .box = {.cols = 1, .rows = 3, .nrows = 16, .last = 15, .cur = 0, .top = 0},
+         .want = {.result = 0, .cur = 1, .top = 0, .draw = TWLB_DRAWITEMS}},
+        {.what = "next item scrolls at the bottom row",
+         .move = twlb_nextitem,
+         .box = {.cols = 1, .rows = 3, .nrows = 16, .last = 15, .cur = 2, .top = 0},
+         .want = {.result = 0, .cur = 3, .top = 1, .draw = TWLB_DRAWALL}},
+        {.what = "next item on the last item",
+         .move = twlb_nextitem,
+         .box = {.cols = 1, .rows = 3, .nrows = 16, .last = 15, .cur = 15, .top = 13},
+         .want = {.result = -1, .cur = 15, .top = 13, .draw = 0}},
+        {.what = "next item at the last item scrolls the view",
+         .move = twlb_nextitem,
+         .box = {.cols = 2, .rows = 2, .nrows = 3, .last = 4, .cur = 4, .top = 0},
+         .want = {.result = 0, .cur = 4, .top = 1, .draw = TWLB_DRAWALL}},
+        {.what = "previous item on the first",
+         .move = twlb_previtem,
+         .box = {.cols = 1, .rows = 3, .nrows = 16, .last = 15, .cur = 0, .top = 0},
+         .want = {.result = -1, .cur = 0, .top = 0, .draw = 0}},
+        {.what = "previous item scrolls at the top row",
+         .move = twlb_previtem,
+         .box = {.cols = 1, .rows = 3, .nrows = 16, .last = 15, .cur = 3, .top = 3},
+         .want = {.result = 0, .cur = 2, .top = 2, .draw = TWLB_DRAWALL}},
+        {.what = "previous item at a column's top",
+         .move = twlb_previtem,
+         .box = {.cols = 3, .rows = 3, .nrows = 6, .last = 15, .cur = 6, .top = 0},
+         .want = {.result = -1, .cur = 6, .top = 0, .draw = 0}},
+        {.what = "next page",
+         .move = twlb_nextpage,
+         .box = {.cols = 1, .rows = 3, .nrows = 16, .last = 15, .cur = 0, .top = 0},
+         .want = {.result = 0, .cur = 3, .top = 3, .draw = TWLB_DRAWALL}},
+        {.what = "next page stops at the last row",
+         .move = twlb_nextpage,
+         .box = {.cols = 1, .rows = 3, .nrows = 16, .last = 15, .cur = 14, .top = 13},
+         .want = {.result = 0, .cur = 15, .top = 13, .draw = TWLB_DRAWITEMS}},
+        {.what = "previous page",
+         .move = twlb_prevpage,
+         .box = {.cols = 1, .rows = 3, .nrows = 16, .last = 15, .cur = 5, .top = 4},
+         .want = {.result = 0, .cur = 2, .top = 1, .draw = TWLB_DRAWALL}},
+        {.what = "previous page on the first",
+         .move = twlb_prevpage,
+         .box = {.cols = 1, .rows = 3, .nrows = 16, .last = 15, .cur = 0, .top = 0},
+         .want = {.result = -1, .cur = 0, .top = 0, .draw = 0}},
+        {.what = "item right",
+         .move = twlb_itemright,
+         .box = {.cols = 3, .rows = 3, .nrows = 6, .last = 15, .cur = 2, .top = 0},
+         .want = {.result = 0, .cur = 8, .top = 0, .draw = TWLB_DRAWITEMS}},
+        {.what = "item right past the last",
+         .move = twlb_itemright,
+         .box = {.cols = 3, .rows = 3, .nrows = 6, .last = 15, .cur = 12, .top = 0},
+         .want = {.result = -1, .cur = 12, .top = 0, .draw = 0}},
+        {.what = "item right in one column",
+         .move = twlb_itemright,
+         .box = {.cols = 1, .rows = 3, .nrows = 16, .last = 15, .cur = 2, .top = 0},
+         .want = {.result = -1, .cur = 2, .top = 0, .draw = 0}},
+        {.what = "item left",
+         .move = twlb_itemleft,
+         .box = {.cols = 3, .rows = 3, .nrows = 6, .last = 15, .cur = 8, .top = 0},
+         .want = {.result = 0, .cur = 2, .top = 0, .draw = TWLB_DRAWITEMS}},
+        {.what = "item left in the first column",
+         .move = twlb_itemleft,
+         .box = {.cols = 3, .rows = 3, .nrows = 6, .last = 15, .cur = 2, .top = 0},
+         .want = {.result = -1, .cur = 2, .top = 0, .draw = 0}},
+        {.what = "scroll down leaves the item",
+         .move = twlb_scrlitemdown,
+         .box = {.cols = 1, .rows = 3, .nrows = 16, .last = 15, .cur = 0, .top = 0},
+         .want = {.result = 0, .cur = 0, .top = 1, .draw = TWLB_DRAWALL}},
+        {.what = "scroll down at the end",
+         .move = twlb_scrlitemdown,
+         .box = {.cols = 1, .rows = 3, .nrows = 16, .last = 15, .cur = 15, .top = 13},
+         .want = {.result = -1, .cur = 15, .top = 13, .draw = 0}},
+        {.what = "scroll up",
+         .move = twlb_scrlitemup,
+         .box = {.cols = 1, .rows = 3, .nrows = 16, .last = 15, .cur = 15, .top = 13},
+         .want = {.result = 0, .cur = 15, .top = 12, .draw = TWLB_DRAWALL}},
+        {.what = "scroll up at the start",
+         .move = twlb_scrlitemup,
+         .box = {.cols = 1, .rows = 3, .nrows = 16, .last = 15, .cur = 0, .top = 0},
+         .want = {.result = -1, .cur = 0, .top = 0, .draw = 0}},
+        {.what = "scroll page down",
+         .move = twlb_scrlpagedown,
+         .box = {.cols = 1, .rows = 3, .nrows = 16, .last = 15, .cur = 0, .top = 0},
+         .want = {.result = 0, .cur = 0, .top = 3, .draw = TWLB_DRAWALL}},
+        {.what = "scroll page down near the end",
+         .move = twlb_scrlpagedown,
+         .box = {.cols = 1, .rows = 3, .nrows = 16, .last = 15, .cur = 0, .top = 12},
+         .want = {.result = 0, .cur = 0, .top = 13, .draw = TWLB_DRAWALL}},
+        {.what = "scroll page up",
+         .move = twlb_scrlpageup,
+         .box = {.cols = 1, .rows = 3, .nrows = 16, .last = 15, .cur = 0, .top = 2},
+         .want = {.result = 0, .cur = 0, .top = 0, .draw = TWLB_DRAWALL}},
+        {.what = "scroll page up at the start",
+         .move = twlb_scrlpageup,
+         .box = {.cols = 1, .rows = 3, .nrows = 16, .last = 15, .cur = 0, .top = 0},
+         .want = {.result = -1, .cur = 0, .top = 0, .draw = 0}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         TWLBOX lb = {};
-        lb.cols = static_cast<int16_t>(c.cols);
-        lb.rows = static_cast<int16_t>(c.rows);
-        lb.nrows = static_cast<int16_t>(c.nrows);
-        lb.last = static_cast<int16_t>(c.last);
-        lb.cur = lb.prev = static_cast<int16_t>(c.cur);
-        lb.top = static_cast<int16_t>(c.top);
+        lb.cols = static_cast<int16_t>(c.box.cols);
+        lb.rows = static_cast<int16_t>(c.box.rows);
+        lb.nrows = static_cast<int16_t>(c.box.nrows);
+        lb.last = static_cast<int16_t>(c.box.last);
+        lb.cur = static_cast<int16_t>(c.box.cur);
+        lb.top = static_cast<int16_t>(c.box.top);
         lb.prev = -7;
-        EXPECT_EQ(c.move(&lb), c.result);
-        EXPECT_EQ(lb.cur, c.wantcur);
-        EXPECT_EQ(lb.top, c.wanttop);
-        EXPECT_EQ(lb.lbflags & (TWLB_DRAWALL | TWLB_DRAWITEMS), c.draw);
-        EXPECT_EQ(lb.prev, c.result == 0 ? c.cur : -7) << "the old item is remembered only after a move";
+        EXPECT_EQ(c.move(&lb), c.want.result);
+        EXPECT_EQ(lb.cur, c.want.cur);
+        EXPECT_EQ(lb.top, c.want.top);
+        EXPECT_EQ(lb.lbflags & (TWLB_DRAWALL | TWLB_DRAWITEMS), c.want.draw);
+        EXPECT_EQ(lb.prev, c.want.result == 0 ? c.box.cur : -7) << "the old item is remembered only after a move";
     }
 }
 
@@ -251,34 +318,33 @@ TEST(ListBoxMoves, ScrollSliderPositions) {
 
 TEST_F(ListBoxTest, KeysMoveTheCurrentItemOfTheFocusedBox) {
     TWOBJ *b = subject_box(3);
-    twStartForm(win, nullptr);
-    pump();
+    twtStartForm(win, nullptr);
     ASSERT_EQ(win->objfocus, b);
     EXPECT_EQ(item_attr(0), 0x4F) << "the focused box shows its current item in a4";
 
     hlClearTouched();
-    hlPushKey(kUp);
-    pump();
+    hlPushKey(PC_KEY_UP);
+    twtPump();
     EXPECT_EQ(hlTouchedCells(), 0) << "up on the first item moves and draws nothing";
 
-    hlPushKey(kDown);
-    pump();
+    hlPushKey(PC_KEY_DOWN);
+    twtPump();
     EXPECT_EQ(lb_of(b)->cur, 1);
     EXPECT_EQ(item_attr(0), 0x70);
     EXPECT_EQ(item_attr(1), 0x4F);
-    hlPushKey(kPgDn);
-    pump();
+    hlPushKey(PC_KEY_PGDN);
+    twtPump();
     EXPECT_EQ(lb_of(b)->cur, 4);
     EXPECT_EQ(lb_of(b)->top, 3);
     EXPECT_EQ(item_row(0).substr(0, 12), " POWER PLANT");
     EXPECT_EQ(item_attr(1), 0x4F);
-    hlPushKey(kRight);
-    pump();
+    hlPushKey(PC_KEY_RIGHT);
+    twtPump();
     EXPECT_EQ(lb_of(b)->cur, 4) << "one column: right does nothing";
 
     twSendMsg(TWM_DISABLE, b, 0, 0, 0);
-    hlPushKey(kDown);
-    pump();
+    hlPushKey(PC_KEY_DOWN);
+    twtPump();
     EXPECT_EQ(lb_of(b)->cur, 4) << "a disabled box does not move";
     EXPECT_EQ(twSendMsg(TWM_LB_SCROLLDOWN, b, 0, 0, 0), 0);
     EXPECT_EQ(lb_of(b)->top, 4) << "but its view still scrolls";
@@ -286,8 +352,7 @@ TEST_F(ListBoxTest, KeysMoveTheCurrentItemOfTheFocusedBox) {
 
 TEST_F(ListBoxTest, TypingALetterMovesToTheNextSubjectBeginningWithIt) {
     TWOBJ *b = subject_box(3);
-    twStartForm(win, nullptr);
-    pump();
+    twtStartForm(win, nullptr);
     struct Step {
         uint16_t key; // a keystroke word: scan code and character
         int cur;
@@ -307,19 +372,19 @@ TEST_F(ListBoxTest, TypingALetterMovesToTheNextSubjectBeginningWithIt) {
     for (const Step &s : steps) {
         SCOPED_TRACE(testing::Message() << "key " << std::hex << s.key);
         hlPushKey(s.key);
-        pump();
+        twtPump();
         EXPECT_EQ(lb_of(b)->cur, s.cur);
         EXPECT_EQ(item_row(0).substr(0, std::string(s.first).size()), s.first);
     }
     EXPECT_EQ(item_attr(0), 0x4F) << "the item found is drawn as the focused current item";
     hlClearTouched();
     hlPushKey(0x2E63); // c again: CCAS is the only one
-    pump();
+    twtPump();
     EXPECT_EQ(hlTouchedCells(), 0) << "nothing moved, nothing is drawn";
 
     twSendMsg(TWM_DISABLE, b, 0, 0, 0);
     hlPushKey(0x2166);
-    pump();
+    twtPump();
     EXPECT_EQ(lb_of(b)->cur, 0) << "a disabled box does not move";
     twSendMsg(TWM_ENDFORM, win, 0, 0, 0);
     EXPECT_EQ(num, -1) << "the end of the form stores the item found (negated: disabled)";
@@ -329,8 +394,7 @@ TEST_F(ListBoxTest, AWheelNotchMovesTheViewARowAndTheSliderFollows) {
     const TWBORDER *bd = twStdBorder();
     TWOBJ *b = subject_box(8);
     TWLBOX *lb = lb_of(b);
-    twStartForm(win, nullptr);
-    pump();
+    twtStartForm(win, nullptr);
     int col = 6 + b->area.rt;
     auto slider_row = [&] {
         for (int r = 6; r < 12; r++)
@@ -339,7 +403,7 @@ TEST_F(ListBoxTest, AWheelNotchMovesTheViewARowAndTheSliderFollows) {
     };
     auto wheel = [&](int notches) {
         hlPushMouse(PC_MOU_WHEEL, pcMouWheelState(notches, 0), 7, 12);
-        pump();
+        twtPump();
     };
     EXPECT_EQ(slider_row(), 6);
     wheel(1);
@@ -360,16 +424,15 @@ TEST_F(ListBoxTest, AWheelNotchMovesTheViewARowAndTheSliderFollows) {
     EXPECT_EQ(lb->cur, 0);
     // Over the frame and the scroll bar the notch is the box's too.
     hlPushMouse(PC_MOU_WHEEL, pcMouWheelState(-1, 0), 4 + 3, col);
-    pump();
+    twtPump();
     EXPECT_EQ(lb->top, 3);
 }
 
 TEST_F(ListBoxTest, EnterExecutesWhileTheFormRuns) {
     TWOBJ *b = subject_box(3);
     EXPECT_EQ(twSendMsg(TWM_EXECUTE, b, 0, 0, 0), -1) << "the form is not running";
-    twStartForm(win, nullptr);
-    pump();
-    hlPushKey(kEnter);
+    twtStartForm(win, nullptr);
+    hlPushKey(PC_KEY_ENTER);
     TWMSG m = {};
     ASSERT_EQ(twGetMsg(&m), 1);
     EXPECT_EQ(twMsgDispatch(m.msg, m.to, m.p1, m.p2, m.p3), 5) << "the key sends the execute and returns its reply";
@@ -416,8 +479,7 @@ TEST_F(ListBoxTest, MouseOnTheScrollBarScrollsWithoutChoosing) {
     TWOBJ *b = subject_box(8);
     TWLBOX *lb = lb_of(b);
     ASSERT_EQ(lb->top, 8);
-    twStartForm(win, nullptr);
-    pump();
+    twtStartForm(win, nullptr);
     int col = b->area.rt;
     struct Case {
         const char *what;
@@ -441,7 +503,7 @@ TEST_F(ListBoxTest, MouseOnTheScrollBarScrollsWithoutChoosing) {
     // Through the mouse queue: a press on the track above the slider.
     hlPushMouse(PC_MOU_LPRESS, PC_MOU_LEFT, 3 + 3, 6 + col, t);
     hlPushMouse(PC_MOU_LRELEASE, 0, 3 + 3, 6 + col, t + 2);
-    pump();
+    twtPump();
     EXPECT_EQ(lb->top, 0);
     EXPECT_EQ(lb->cur, 15);
 }
@@ -449,21 +511,20 @@ TEST_F(ListBoxTest, MouseOnTheScrollBarScrollsWithoutChoosing) {
 TEST_F(ListBoxTest, MouseOnAnItemMakesItCurrent) {
     TWOBJ *other = twPushBtnX(win, 10, 2, " OK ", nullptr, TWOBJ_GROUP, nullptr, nullptr, nullptr, nullptr);
     TWOBJ *b = subject_box(3, TWOBJ_GROUP | TWLB_SCROLLBAR | TWOBJ_MOUSERELEASE);
-    twStartForm(win, other);
-    pump();
+    twtStartForm(win, other);
     ASSERT_EQ(win->objfocus, other);
     uint32_t t = hlTicks() + 100;
     hlPushMouse(PC_MOU_LPRESS, PC_MOU_LEFT, 6, 12, t);
-    pump();
+    twtPump();
     EXPECT_EQ(win->objfocus, b) << "the press gives the box the focus";
     EXPECT_EQ(lb_of(b)->cur, 1);
     EXPECT_EQ(item_attr(1), 0x4F);
     EXPECT_TRUE(runs.empty());
     hlPushMouse(PC_MOU_MOVED, PC_MOU_LEFT, 7, 12, t + 1);
-    pump();
+    twtPump();
     EXPECT_EQ(lb_of(b)->cur, 2) << "dragging moves the current item";
     hlPushMouse(PC_MOU_LRELEASE, 0, 7, 12, t + 2);
-    pump();
+    twtPump();
     ASSERT_EQ(runs.size(), 1u) << "the release over an item executes";
     EXPECT_EQ(runs[0], b);
 
@@ -501,8 +562,7 @@ TEST_F(ListBoxTest, ADisabledBoxDrawsInA5ExceptTheFocusedCurrentItem) {
     TWOBJ *b = subject_box(3);
     EXPECT_EQ(item_attr(0), 0x7F);
     EXPECT_EQ(item_attr(1), 0x7F) << "the current item too, while not focused";
-    twStartForm(win, nullptr);
-    pump();
+    twtStartForm(win, nullptr);
     ASSERT_EQ(win->objfocus, b);
     EXPECT_EQ(item_attr(1), 0x4F);
     EXPECT_EQ(item_attr(0), 0x7F);
@@ -534,11 +594,10 @@ TEST_F(ListBoxTest, EdgeInputsAreHandledSafely) {
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(lb_of(empty)->last, -1);
     EXPECT_EQ(item_row(0), std::string(23, ' '));
-    twStartForm(win, nullptr);
-    pump();
-    hlPushKey(kDown);
-    hlPushKey(kPgDn);
-    pump();
+    twtStartForm(win, nullptr);
+    hlPushKey(PC_KEY_DOWN);
+    hlPushKey(PC_KEY_PGDN);
+    twtPump();
     EXPECT_EQ(lb_of(empty)->cur, 0);
     EXPECT_EQ(twSendMsg(TWM_MOUSEDOWN, empty, twPos(2, 3), 0, 0), 0);
     EXPECT_EQ(lb_of(empty)->cur, 0) << "no item under the pointer";
@@ -572,16 +631,15 @@ TEST_F(ListBoxTest, GoldenLooks) {
     ASSERT_EQ(tw_FormLBox(win, -1, -1, grid), 0);
     ASSERT_NE(twListBoxX(win, 8, 2, 12, 4, codes, TWOBJ_GROUP, &plain, nullptr, nullptr, nullptr, nullptr, nullptr),
               nullptr);
-    twStartForm(win, s);
-    pump();
+    twtStartForm(win, s);
     twtExpectGolden("listbox_colour", "list boxes: subjects (focused, item 5), three columns, no frame");
 }
 
 TEST_F(ListBoxTest, HandlersCalledWithAWindowStopOnTheAssertion) {
     EXPECT_EXIT(ExecLBox(TWM_REDRAW, win, 0, 0, 0), ::testing::ExitedWithCode(3),
-                "Assertion failed: obj->magic == TWMAGICOBJ, file twlstbox, line [0-9]+");
+                "Assertion failed: obj->magic == TWMAGICOBJ, file twlstbox, line 223");
     EXPECT_EXIT(twListMou(TWM_MOUSEDOWN, win, 0, 0, 0), ::testing::ExitedWithCode(3),
-                "Assertion failed: obj->magic == TWMAGICOBJ, file twlstmou, line [0-9]+");
+                "Assertion failed: obj->magic == TWMAGICOBJ, file twlstmou, line 55");
 }
 
 } // namespace

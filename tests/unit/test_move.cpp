@@ -6,10 +6,6 @@
 
 namespace {
 
-constexpr uint16_t K_F2 = 0x3C00, K_F3 = 0x3D00, K_ENTER = 0x1C0D, K_ESC = 0x011B;
-constexpr uint16_t K_UP = 0x4800, K_DOWN = 0x5000, K_LEFT = 0x4B00, K_RIGHT = 0x4D00;
-constexpr uint16_t K_E0_RIGHT = 0x4DE0, K_E0_DOWN = 0x50E0;
-
 class MoveTest : public TwTest {
 protected:
     void SetUp() override {
@@ -17,24 +13,12 @@ protected:
         twUpdateVIO();
     }
 
-    // Dispatches every waiting message and scripted key, as the event loop would.
-    static void pump(void) {
-        TWMSG m;
-        while (twGetMsg(&m)) twMsgDispatch(m.msg, m.to, m.p1, m.p2, m.p3);
-    }
-    static void keys(std::initializer_list<uint16_t> words) {
-        for (uint16_t w : words) hlPushKey(w);
-        pump();
-    }
-    static uint8_t image_ch(int row, int col) { return twcrt->image[(row * twcrt->cols + col) * 2]; }
-    static uint8_t image_attr(int row, int col) { return twcrt->image[(row * twcrt->cols + col) * 2 + 1]; }
-
     // Cells of video memory that differ from the screen image.
     static std::vector<std::pair<int, int>> off_image(void) {
         std::vector<std::pair<int, int>> cells;
         for (int r = 0; r < twcrt->rows; r++)
             for (int c = 0; c < twcrt->cols; c++)
-                if (hlChar(r, c) != image_ch(r, c) || hlAttr(r, c) != image_attr(r, c)) cells.push_back({r, c});
+                if (hlChar(r, c) != twtImageChar(r, c) || hlAttr(r, c) != twtImageAttr(r, c)) cells.push_back({r, c});
         return cells;
     }
     // The outline is exactly the frame of (up, lf)-(lo, rt), drawn in video memory only.
@@ -46,7 +30,7 @@ protected:
         for (auto [r, c] : want) {
             EXPECT_EQ(hlChar(r, c), 0xB1) << r << "," << c;
             EXPECT_EQ(hlAttr(r, c), 0x7F) << r << "," << c;
-            EXPECT_NE(image_ch(r, c), 0xB1) << "the screen image stays as it was at " << r << "," << c;
+            EXPECT_NE(twtImageChar(r, c), 0xB1) << "the screen image stays as it was at " << r << "," << c;
         }
         EXPECT_EQ(off_image(), want);
     }
@@ -75,7 +59,7 @@ TEST_F(MoveTest, KeyboardMoveShowsOutlineAndAppliesOnEnter) {
     ASSERT_TRUE(under && win);
     ASSERT_TRUE(off_image().empty());
 
-    keys({K_F2, K_RIGHT, K_E0_RIGHT, K_DOWN});
+    twtKeys({PC_KEY_F2, PC_KEY_RIGHT, (PC_KEY_RIGHT | PC_KEY_E0), PC_KEY_DOWN});
     SCOPED_TRACE("during the move");
     expect_outline(6, 12, 11, 32);
     expect_box(win->ob, 5, 10, 10, 30);
@@ -83,16 +67,16 @@ TEST_F(MoveTest, KeyboardMoveShowsOutlineAndAppliesOnEnter) {
     EXPECT_EQ(twkeyb->capture, win);
     EXPECT_EQ(twmou->capture, win);
 
-    keys({K_ENTER});
+    twtKeys({PC_KEY_ENTER});
     expect_box(win->ob, 6, 12, 11, 32);
     expect_box(win->ib, 7, 13, 10, 31);
     EXPECT_EQ(win->filter, nullptr);
     EXPECT_EQ(twkeyb->capture, nullptr);
     EXPECT_EQ(twmou->capture, nullptr);
     EXPECT_TRUE(off_image().empty()) << "no outline cell is left on the screen";
-    EXPECT_EQ(image_ch(6, 12), win->bstyl->tlc) << "the window is painted at its new place";
-    EXPECT_EQ(image_ch(5, 10), ' ') << "and what it uncovered is repainted";
-    EXPECT_EQ(image_attr(5, 10), under->colr->a5);
+    EXPECT_EQ(twtImageChar(6, 12), win->bstyl->tlc) << "the window is painted at its new place";
+    EXPECT_EQ(twtImageChar(5, 10), ' ') << "and what it uncovered is repainted";
+    EXPECT_EQ(twtImageAttr(5, 10), under->colr->a5);
 }
 
 TEST_F(MoveTest, EscCancelsAndRestoresTheScreen) {
@@ -101,29 +85,29 @@ TEST_F(MoveTest, EscCancelsAndRestoresTheScreen) {
     ASSERT_NE(win, nullptr);
     std::vector<uint8_t> before = video();
 
-    keys({K_F2, K_RIGHT, K_RIGHT, K_RIGHT, K_DOWN, K_E0_DOWN});
+    twtKeys({PC_KEY_F2, PC_KEY_RIGHT, PC_KEY_RIGHT, PC_KEY_RIGHT, PC_KEY_DOWN, (PC_KEY_DOWN | PC_KEY_E0)});
     expect_outline(7, 13, 12, 33);
-    keys({K_ESC});
+    twtKeys({PC_KEY_ESC});
     expect_box(win->ob, 5, 10, 10, 30);
     EXPECT_EQ(video(), before) << "the cells under the outline are restored";
     EXPECT_EQ(win->filter, nullptr);
     EXPECT_EQ(twkeyb->capture, nullptr);
 
     // A second adjustment starts afresh after the cancelled one.
-    keys({K_F2, K_LEFT, K_ENTER});
+    twtKeys({PC_KEY_F2, PC_KEY_LEFT, PC_KEY_ENTER});
     expect_box(win->ob, 5, 9, 10, 29);
 }
 
 TEST_F(MoveTest, ASecondAdjustmentRequestIsIgnoredWhileOneRuns) {
     TWWIN *win = twWinOpen(5, 10, 10, 30, "Move");
     ASSERT_NE(win, nullptr);
-    keys({K_F2, K_RIGHT});
+    twtKeys({PC_KEY_F2, PC_KEY_RIGHT});
     // A size request in the middle of the move: neither the start box nor the saved
     // filter may be taken again, or the window would keep the adjustment as its filter.
     twPostMsg(TWM_WINADJUST, win, twPos(10, 30), 0, 2);
-    keys({K_RIGHT});
+    twtKeys({PC_KEY_RIGHT});
     expect_outline(5, 12, 10, 32);
-    keys({K_ENTER});
+    twtKeys({PC_KEY_ENTER});
     expect_box(win->ob, 5, 12, 10, 32);
     EXPECT_EQ(win->filter, nullptr);
     EXPECT_EQ(twkeyb->capture, nullptr);
@@ -140,22 +124,27 @@ TEST_F(MoveTest, KeyboardSizeStopsAtItsLimits) {
         int depth, width; // outer size at the end
     };
     const Case cases[] = {
-        {"shrink to three", 0, 0, {K_UP, K_UP, K_UP, K_UP, K_UP, K_LEFT, K_LEFT}, 6 - 3, 21 - 2},
-        {"shrink past three", 0, 0, std::vector<uint16_t>(30, K_UP), 3, 21},
-        {"narrow past three", 0, 0, std::vector<uint16_t>(30, K_LEFT), 6, 3},
-        {"grow past the buffer", 0, 0, {K_DOWN, K_DOWN, K_RIGHT}, 6, 21},
-        {"grow to the larger buffer", 8, 25, std::vector<uint16_t>(40, K_DOWN), 8 + 2, 21},
-        {"widen to the larger buffer", 8, 25, std::vector<uint16_t>(40, K_RIGHT), 6, 25 + 2},
+        {"shrink to three",
+         0,
+         0,
+         {PC_KEY_UP, PC_KEY_UP, PC_KEY_UP, PC_KEY_UP, PC_KEY_UP, PC_KEY_LEFT, PC_KEY_LEFT},
+         6 - 3,
+         21 - 2},
+        {"shrink past three", 0, 0, std::vector<uint16_t>(30, PC_KEY_UP), 3, 21},
+        {"narrow past three", 0, 0, std::vector<uint16_t>(30, PC_KEY_LEFT), 6, 3},
+        {"grow past the buffer", 0, 0, {PC_KEY_DOWN, PC_KEY_DOWN, PC_KEY_RIGHT}, 6, 21},
+        {"grow to the larger buffer", 8, 25, std::vector<uint16_t>(40, PC_KEY_DOWN), 8 + 2, 21},
+        {"widen to the larger buffer", 8, 25, std::vector<uint16_t>(40, PC_KEY_RIGHT), 6, 25 + 2},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         TWWIN *win = twWinOpenX(5, 10, 10, 30, "Size", twStdWinFlags, c.minrows, c.mincols, twStdBorder(), nullptr);
         ASSERT_NE(win, nullptr);
-        hlPushKey(K_F3);
+        hlPushKey(PC_KEY_F3);
         for (uint16_t k : c.steps) hlPushKey(k);
-        pump();
+        twtPump();
         expect_outline(5, 10, 5 + c.depth - 1, 10 + c.width - 1);
-        keys({K_ENTER});
+        twtKeys({PC_KEY_ENTER});
         expect_box(win->ob, 5, 10, 5 + c.depth - 1, 10 + c.width - 1);
         expect_box(win->ib, 6, 11, 5 + c.depth - 2, 10 + c.width - 2);
         EXPECT_EQ(win->vp.depth, c.depth - 2);
@@ -168,7 +157,7 @@ TEST_F(MoveTest, KeyboardSizeStopsAtItsLimits) {
 TEST_F(MoveTest, AdjustmentNeedsTheWindowFlag) {
     TWWIN *win = twWinOpenX(5, 10, 10, 30, "Fixed", TWW_SHADOW, 0, 0, twStdBorder(), nullptr);
     ASSERT_NE(win, nullptr);
-    keys({K_F2, K_RIGHT, K_F3, K_DOWN});
+    twtKeys({PC_KEY_F2, PC_KEY_RIGHT, PC_KEY_F3, PC_KEY_DOWN});
     EXPECT_EQ(win->filter, nullptr);
     EXPECT_TRUE(off_image().empty()) << "no outline for a window that may not move or size";
     twWinMove(win, 2, 2);
@@ -182,7 +171,7 @@ TEST_F(MoveTest, MouseDragSizeStopsAtTheLimitAndPullsThePointerBack) {
     ASSERT_NE(win, nullptr);
     // A press on the lower right corner (outer box coordinates 5, 20) starts a size.
     twMsgDispatch(TWM_MOUSEDOWN, win, twPos(5, 20), 10, twPos(10, 30));
-    pump();
+    twtPump();
     ASSERT_EQ(win->filter, twWinAdjustProc);
     EXPECT_EQ(twmou->capflag, 1) << "positions come relative to the window's outer box";
 
@@ -203,7 +192,7 @@ TEST_F(MoveTest, MouseDragSizeStopsAtTheLimitAndPullsThePointerBack) {
     twMsgDispatch(TWM_MOUSEDRAG, win, twPos(3, 15), 0, 0);
     expect_outline(5, 10, 8, 25);
     twMsgDispatch(TWM_MOUSEUP, win, twPos(3, 15), 0, 0);
-    pump();
+    twtPump();
     expect_box(win->ob, 5, 10, 8, 25);
     EXPECT_EQ(win->filter, nullptr);
     EXPECT_EQ(twmou->capture, nullptr);
@@ -221,7 +210,7 @@ TEST_F(MoveTest, ViewPortStaysInsideTheBuffer) {
     expect_box(win->vp, 0, 0, 9, 37);
     twSendMsg(TWM_PORT_PAGEDOWN, win, 0, 0, 0);
     expect_box(win->vp, 10, 0, 19, 37);
-    EXPECT_EQ(image_ch(3, 3), 'X') << "the port's first row is painted at the inner box's top";
+    EXPECT_EQ(twtImageChar(3, 3), 'X') << "the port's first row is painted at the inner box's top";
     EXPECT_EQ(hlChar(3, 3), 'X') << "and flushed";
 
     struct Case {
@@ -364,10 +353,17 @@ TEST_F(MoveTest, MouseCalcGivesBorderCodesAndWindowCoordinates) {
         int wrow, wcol;
     };
     const Case cases[] = {
-        {a, 15, 40, 10, 10, 35},  {a, 5, 5, 5, 0, 0},       {a, 5, 20, 1, 0, 15},
-        {a, 10, 40, 8, 5, 35},    {a, 15, 20, 2, 10, 15},   {a, 10, 5, 4, 5, 0},
-        {a, 6, 6, 0, 2, 3},       {a, 10, 20, 0, 6, 17},    {a, 2, 2, 0, -3, -3}, // outside: relative to the outer box
-        {plain, 19, 55, 0, 1, 5}, {plain, 18, 50, 0, 0, 0},
+        {.win = a, .row = 15, .col = 40, .code = 10, .wrow = 10, .wcol = 35},
+        {.win = a, .row = 5, .col = 5, .code = 5, .wrow = 0, .wcol = 0},
+        {.win = a, .row = 5, .col = 20, .code = 1, .wrow = 0, .wcol = 15},
+        {.win = a, .row = 10, .col = 40, .code = 8, .wrow = 5, .wcol = 35},
+        {.win = a, .row = 15, .col = 20, .code = 2, .wrow = 10, .wcol = 15},
+        {.win = a, .row = 10, .col = 5, .code = 4, .wrow = 5, .wcol = 0},
+        {.win = a, .row = 6, .col = 6, .code = 0, .wrow = 2, .wcol = 3},
+        {.win = a, .row = 10, .col = 20, .code = 0, .wrow = 6, .wcol = 17},
+        {.win = a, .row = 2, .col = 2, .code = 0, .wrow = -3, .wcol = -3}, // outside: relative to the outer box
+        {.win = plain, .row = 19, .col = 55, .code = 0, .wrow = 1, .wcol = 5},
+        {.win = plain, .row = 18, .col = 50, .code = 0, .wrow = 0, .wcol = 0},
     };
     for (const Case &c : cases) {
         int r = c.row, col = c.col;

@@ -10,13 +10,6 @@
 
 namespace {
 
-void pump() {
-    TWMSG m = {};
-    while (twGetMsg(&m)) twMsgDispatch(m.msg, m.to, m.p1, m.p2, m.p3);
-}
-
-constexpr uint16_t kBksp = 0x0E08, kDel = 0x5300, kAltC = 0x2E00, kAltR = 0x1300, kTab = 0x0F09;
-
 // A number as a field of that picture holds it, with digit buffers of the given sizes.
 struct Num {
     char ibuf[64] = "", fbuf[64] = "";
@@ -63,33 +56,43 @@ TEST(NumFormat, LoadFormatAndSaveByPictureAndFlags) {
         const char *shown; // right-justified to the picture's width
         const char *saved;
     } cases[] = {
-        {TWEF_INT, 0, "###", 0, "  0", "0"},
-        {TWEF_INT, -32768, "######", 0, "-32768", "-32768"},
-        {TWEF_INT, 7, "999", 0, "  7", "7"},
-        {TWEF_FLOAT, 66.666664, "###", 0, " 66", "66"},
-        {TWEF_DOUBLE, 12.999, "##.##", 0, "12.99", "12.99"},
-        {TWEF_DOUBLE, 12.0, "##.##", 0, "12.00", "12."},
-        {TWEF_DOUBLE, 12.0, "##.##", TWEF_FLOATDEC, "   12", "12"},
-        {TWEF_DOUBLE, 12.5, "##.##", TWEF_FLOATDEC, "12.50", "12.50"},
-        {TWEF_DOUBLE, 3.0, "##.##", TWEF_FLOATDEC, "    3", "3"},
-        {TWEF_DOUBLE, -0.25, "###.##", 0, " -0.25", "-0.25"},
-        {TWEF_INT, 123, "#.##", 0, "1.23", "123"},
-        {TWEF_INT, 5, "#.##", 0, "0.05", "005"},
-        {TWEF_INT, 120, "##.##", 0, " 1.20", "120"},
-        {TWEF_LONG, 1234567, "#########", TWEF_COMMAS, "1,234,567", "1234567"},
-        {TWEF_LONG, -1234567, "###########", TWEF_COMMAS | TWEF_CURRENCY, "-$1,234,567", "-1234567"},
-        {TWEF_LONG, 123, "#####", TWEF_COMMAS, "  123", "123"},
-        {TWEF_LONG, 1234, "#####", TWEF_COMMAS, "1,234", "1234"},
-        {TWEF_INT, -5, "###", TWEF_NEGPARENS, "  5", "-5"},
-        {TWEF_INT, 123, "9.99", TWEF_FIXEDPOINT, "1.23", "123"},
-        {TWEF_INT, 5, "9.99", TWEF_FIXEDPOINT, "0.05", "5"},
-        {TWEF_DOUBLE, 1.5, "9.99", TWEF_FIXEDPOINT, "1.50", "1.50"},
-        {TWEF_DOUBLE, 12.0, "99.99", TWEF_FIXEDPOINT, "12.00", "12.00"},
-        {TWEF_FLOAT, 0.07f, "9.99", TWEF_FIXEDPOINT, "0.07", "0.07"},
+        {.type = TWEF_INT, .v = 0, .mask = "###", .flags = 0, .shown = "  0", .saved = "0"},
+        {.type = TWEF_INT, .v = -32768, .mask = "######", .flags = 0, .shown = "-32768", .saved = "-32768"},
+        {.type = TWEF_INT, .v = 7, .mask = "999", .flags = 0, .shown = "  7", .saved = "7"},
+        {.type = TWEF_FLOAT, .v = 66.666664, .mask = "###", .flags = 0, .shown = " 66", .saved = "66"},
+        {.type = TWEF_DOUBLE, .v = 12.999, .mask = "##.##", .flags = 0, .shown = "12.99", .saved = "12.99"},
+        {.type = TWEF_DOUBLE, .v = 12.0, .mask = "##.##", .flags = 0, .shown = "12.00", .saved = "12."},
+        {.type = TWEF_DOUBLE, .v = 12.0, .mask = "##.##", .flags = TWEF_FLOATDEC, .shown = "   12", .saved = "12"},
+        {.type = TWEF_DOUBLE, .v = 12.5, .mask = "##.##", .flags = TWEF_FLOATDEC, .shown = "12.50", .saved = "12.50"},
+        {.type = TWEF_DOUBLE, .v = 3.0, .mask = "##.##", .flags = TWEF_FLOATDEC, .shown = "    3", .saved = "3"},
+        {.type = TWEF_DOUBLE, .v = -0.25, .mask = "###.##", .flags = 0, .shown = " -0.25", .saved = "-0.25"},
+        {.type = TWEF_INT, .v = 123, .mask = "#.##", .flags = 0, .shown = "1.23", .saved = "123"},
+        {.type = TWEF_INT, .v = 5, .mask = "#.##", .flags = 0, .shown = "0.05", .saved = "005"},
+        {.type = TWEF_INT, .v = 120, .mask = "##.##", .flags = 0, .shown = " 1.20", .saved = "120"},
+        {.type = TWEF_LONG,
+         .v = 1234567,
+         .mask = "#########",
+         .flags = TWEF_COMMAS,
+         .shown = "1,234,567",
+         .saved = "1234567"},
+        {.type = TWEF_LONG,
+         .v = -1234567,
+         .mask = "###########",
+         .flags = TWEF_COMMAS | TWEF_CURRENCY,
+         .shown = "-$1,234,567",
+         .saved = "-1234567"},
+        {.type = TWEF_LONG, .v = 123, .mask = "#####", .flags = TWEF_COMMAS, .shown = "  123", .saved = "123"},
+        {.type = TWEF_LONG, .v = 1234, .mask = "#####", .flags = TWEF_COMMAS, .shown = "1,234", .saved = "1234"},
+        {.type = TWEF_INT, .v = -5, .mask = "###", .flags = TWEF_NEGPARENS, .shown = "  5", .saved = "-5"},
+        {.type = TWEF_INT, .v = 123, .mask = "9.99", .flags = TWEF_FIXEDPOINT, .shown = "1.23", .saved = "123"},
+        {.type = TWEF_INT, .v = 5, .mask = "9.99", .flags = TWEF_FIXEDPOINT, .shown = "0.05", .saved = "5"},
+        {.type = TWEF_DOUBLE, .v = 1.5, .mask = "9.99", .flags = TWEF_FIXEDPOINT, .shown = "1.50", .saved = "1.50"},
+        {.type = TWEF_DOUBLE, .v = 12.0, .mask = "99.99", .flags = TWEF_FIXEDPOINT, .shown = "12.00", .saved = "12.00"},
+        {.type = TWEF_FLOAT, .v = 0.07f, .mask = "9.99", .flags = TWEF_FIXEDPOINT, .shown = "0.07", .saved = "0.07"},
         // Wider than the picture: loaded whole, shown by its first cells, saved unchanged.
-        {TWEF_LONG, 12345, "999", 0, "123", "12345"},
-        {TWEF_LONG, 2147483647, "99", 0, "21", "2147483647"},
-        {TWEF_DOUBLE, std::nan(""), "999", 0, "  0", "0"},
+        {.type = TWEF_LONG, .v = 12345, .mask = "999", .flags = 0, .shown = "123", .saved = "12345"},
+        {.type = TWEF_LONG, .v = 2147483647, .mask = "99", .flags = 0, .shown = "21", .saved = "2147483647"},
+        {.type = TWEF_DOUBLE, .v = std::nan(""), .mask = "999", .flags = 0, .shown = "  0", .saved = "0"},
     };
     for (const Case &c : cases) {
         Value val = value(c.type, c.v);
@@ -183,51 +186,16 @@ TEST(NumFormat, BackspacingDigitsAndThePoint) {
 // Fields on the screen
 // ---------------------------------------------------------------------------------------
 
-class NumFldTest : public TwTest {
+class NumFldTest : public TwFieldTest {
 protected:
-    void SetUp() override {
-        TwTest::SetUp();
-        // Buffer cell (0, 0) lies on screen cell (3, 6).
-        win = twWinOpenX(2, 5, 14, 60, " Numbers ", TWW_CURSOR, 0, 0, twBorderFromID(1), nullptr);
-        ASSERT_NE(win, nullptr);
-    }
-    TWOBJ *field(int row, int col, void *var, const char *mask, TWFLAG flags) {
-        TWOBJ *f = twEntryFldX(win, row, col, var, mask, flags, nullptr, nullptr, nullptr, nullptr);
-        EXPECT_NE(f, nullptr);
-        return f;
-    }
-    void start(TWOBJ *obj) {
-        twStartForm(win, obj);
-        pump();
-        ASSERT_EQ(win->objfocus, obj);
-    }
-    void type(const char *text) {
-        hlPushText(text);
-        pump();
-    }
-    void keys(std::initializer_list<uint16_t> words) {
-        for (uint16_t w : words) hlPushKey(w);
-        pump();
-    }
-    std::string text(int row, int col, int n) {
-        std::string s;
-        for (int i = 0; i < n; i++) s += static_cast<char>(hlChar(3 + row, 6 + col + i));
-        return s;
-    }
-    int cursor_col() {
-        int r = 0, c = 0;
-        bool vis = false;
-        hlCursor(&r, &c, &vis);
-        return c - 6;
-    }
+    NumFldTest() { title = " Numbers "; }
+    int cursor_col() { return cursor().second; }
     TWNUM *num(TWOBJ *obj) { return static_cast<TWNUM *>(obj->obj); }
-
-    TWWIN *win = nullptr;
 };
 
 TEST_F(NumFldTest, CreationFromThePicture) {
     int16_t record = 42;
-    TWOBJ *f = field(0, 51, &record, "999", 0x10080002);
+    TWOBJ *f = field(0, 51, &record, "999", TWEF_INT | TWEF_AUTOCLEAR | TWOBJ_GROUP);
     EXPECT_EQ(f->typenbr, TWT_NUMFLD);
     EXPECT_EQ(f->colr, twColorFromID(14));
     EXPECT_EQ(InpFuncTbl[TWT_NUMFLD].handler, ExecNum);
@@ -235,7 +203,7 @@ TEST_F(NumFldTest, CreationFromThePicture) {
     EXPECT_EQ((std::vector<int>{f->area.lf, f->area.rt, f->area.width}), (std::vector<int>{51, 53, 3}));
     EXPECT_EQ(num(f)->width, 3);
     EXPECT_EQ(num(f)->decimals, 0);
-    EXPECT_EQ(text(0, 51, 3), " 42") << "placing draws the loaded number";
+    EXPECT_EQ(twtWinCells(win, 0, 51, 3), " 42") << "placing draws the loaded number";
     EXPECT_EQ(hlAttr(3, 6 + 51), f->colr->a2);
 
     double price = 0;
@@ -263,22 +231,22 @@ TEST_F(NumFldTest, DigitsAreTypedLikeOnACalculator) {
     int16_t v = 0;
     TWOBJ *f = field(0, 0, &v, "999.99", TWEF_INT | TWOBJ_GROUP);
     start(f);
-    EXPECT_EQ(text(0, 0, 6), "  0.00");
+    EXPECT_EQ(twtWinCells(win, 0, 0, 6), "  0.00");
     EXPECT_EQ(hlAttr(3, 6), f->colr->a1) << "focused colour";
     EXPECT_EQ(cursor_col(), 2) << "left of the point";
     type("5");
-    EXPECT_EQ(text(0, 0, 6), "  5.00");
+    EXPECT_EQ(twtWinCells(win, 0, 0, 6), "  5.00");
     type(".");
     EXPECT_EQ(cursor_col(), 4) << "on the first fraction digit";
     type("2");
-    EXPECT_EQ(text(0, 0, 6), "  5.20");
+    EXPECT_EQ(twtWinCells(win, 0, 0, 6), "  5.20");
     EXPECT_EQ(cursor_col(), 5) << "after the last digit typed";
     type("33");
-    EXPECT_EQ(text(0, 0, 6), "  5.23") << "no third fraction digit";
+    EXPECT_EQ(twtWinCells(win, 0, 0, 6), "  5.23") << "no third fraction digit";
     type(".");
     EXPECT_EQ(num(f)->infrac, 0) << "a second point goes back to the integer part";
     type("1");
-    EXPECT_EQ(text(0, 0, 6), " 51.23");
+    EXPECT_EQ(twtWinCells(win, 0, 0, 6), " 51.23");
     twSendMsg(TWM_ENDFORM, win, 0, 0, 0);
     EXPECT_EQ(v, 5123) << "an int with two decimals saves the shown value times 100";
 }
@@ -290,14 +258,14 @@ TEST_F(NumFldTest, FixedPointEntryShiftsDigitsThroughThePoint) {
     std::vector<std::string> shown;
     for (const char *d : {"1", "2", "3"}) {
         type(d);
-        shown.push_back(text(0, 0, 5));
+        shown.push_back(twtWinCells(win, 0, 0, 5));
         EXPECT_EQ(cursor_col(), 4) << "fixed point: the cursor stays on the last cell";
     }
     EXPECT_EQ(shown, (std::vector<std::string>{" 0.01", " 0.12", " 1.23"}));
     type(".");
-    EXPECT_EQ(text(0, 0, 5), " 1.23") << "the point key is not accepted";
-    keys({kBksp});
-    EXPECT_EQ(text(0, 0, 5), " 0.12");
+    EXPECT_EQ(twtWinCells(win, 0, 0, 5), " 1.23") << "the point key is not accepted";
+    twtKeys({PC_KEY_BKSP});
+    EXPECT_EQ(twtWinCells(win, 0, 0, 5), " 0.12");
     type("3");
     twSendMsg(TWM_ENDFORM, win, 0, 0, 0);
     EXPECT_EQ(v, 123);
@@ -309,17 +277,17 @@ TEST_F(NumFldTest, WhatWouldNotFitIsRefused) {
     start(f);
     EXPECT_EQ(twSendMsg(TWM_KEY, f, '6', 0, 0), -1) << "a sixth digit";
     EXPECT_EQ(twSendMsg(TWM_KEY, f, '-', 0, 0), -1) << "a sign that would widen the full field";
-    EXPECT_EQ(text(0, 0, 5), "12345");
+    EXPECT_EQ(twtWinCells(win, 0, 0, 5), "12345");
     EXPECT_EQ(num(f)->neg, 0);
     EXPECT_EQ(hlBellCount(), 0) << "no sound";
-    keys({kBksp});
+    twtKeys({PC_KEY_BKSP});
     EXPECT_EQ(twSendMsg(TWM_KEY, f, '-', 0, 0), 0);
-    EXPECT_EQ(text(0, 0, 5), "-1234");
+    EXPECT_EQ(twtWinCells(win, 0, 0, 5), "-1234");
     EXPECT_EQ(twSendMsg(TWM_KEY, f, '+', 0, 0), 0) << "either sign key toggles";
-    EXPECT_EQ(text(0, 0, 5), " 1234");
+    EXPECT_EQ(twtWinCells(win, 0, 0, 5), " 1234");
     twSendMsg(TWM_KEY, f, '-', 0, 0);
-    keys({kBksp, kBksp, kBksp, kBksp});
-    EXPECT_EQ(text(0, 0, 5), "    0");
+    twtKeys({PC_KEY_BKSP, PC_KEY_BKSP, PC_KEY_BKSP, PC_KEY_BKSP});
+    EXPECT_EQ(twtWinCells(win, 0, 0, 5), "    0");
     EXPECT_EQ(num(f)->neg, 0) << "backspace over the last digit clears the sign";
     EXPECT_EQ(twSendMsg(TWM_KEY, f, '.', 0, 0), 0) << "no decimals: the point goes to the form keys";
     EXPECT_EQ(num(f)->point, 0);
@@ -329,13 +297,13 @@ TEST_F(NumFldTest, FloatingDecimalsShowThePointOnlyWhenTyped) {
     double v = 7.0;
     TWOBJ *f = field(0, 0, &v, "999.99", TWEF_DOUBLE | TWEF_FLOATDEC | TWOBJ_GROUP);
     start(f);
-    EXPECT_EQ(text(0, 0, 6), "     7");
+    EXPECT_EQ(twtWinCells(win, 0, 0, 6), "     7");
     type(".");
-    EXPECT_EQ(text(0, 0, 6), "    7.");
-    keys({kBksp});
-    EXPECT_EQ(text(0, 0, 6), "     7") << "backspace after the point with no fraction removes the point";
+    EXPECT_EQ(twtWinCells(win, 0, 0, 6), "    7.");
+    twtKeys({PC_KEY_BKSP});
+    EXPECT_EQ(twtWinCells(win, 0, 0, 6), "     7") << "backspace after the point with no fraction removes the point";
     type(".25");
-    EXPECT_EQ(text(0, 0, 6), "  7.25");
+    EXPECT_EQ(twtWinCells(win, 0, 0, 6), "  7.25");
     twSendMsg(TWM_ENDFORM, win, 0, 0, 0);
     EXPECT_DOUBLE_EQ(v, 7.25);
 }
@@ -345,32 +313,32 @@ TEST_F(NumFldTest, ParenthesesAndBracketsSitOutsideTheField) {
     TWOBJ *fa = field(0, 10, &a, "999", TWEF_INT | TWEF_NEGPARENS | TWOBJ_GROUP);
     TWOBJ *fb = field(1, 10, &b, "999", TWEF_INT | TWEF_NEGPARENS | TWEF_BRACKETS | TWOBJ_GROUP);
     EXPECT_EQ(fa->area.width, 5);
-    EXPECT_EQ(text(0, 9, 7), "(    5)");
-    EXPECT_EQ(text(1, 8, 9), "[     5 ]") << "blanks for a positive number, brackets two cells out";
+    EXPECT_EQ(twtWinCells(win, 0, 9, 7), "(    5)");
+    EXPECT_EQ(twtWinCells(win, 1, 8, 9), "[     5 ]") << "blanks for a positive number, brackets two cells out";
     EXPECT_EQ(hlAttr(4, 6 + 8), fb->colr->a2) << "brackets in a2";
     start(fb);
     type("-");
-    EXPECT_EQ(text(1, 8, 9), "[(    5)]");
+    EXPECT_EQ(twtWinCells(win, 1, 8, 9), "[(    5)]");
     twtExpectGolden("fld_numparens", "numeric fields with parentheses and brackets");
 }
 
 TEST_F(NumFldTest, AutoclearEmptiesOnTheFirstDigitAfterTheFocus) {
     int16_t record = 12, subject = 34;
-    TWOBJ *r = field(0, 51, &record, "999", 0x10080002);
-    TWOBJ *s = field(1, 50, &subject, "99", 0x10080002);
+    TWOBJ *r = field(0, 51, &record, "999", TWEF_INT | TWEF_AUTOCLEAR | TWOBJ_GROUP);
+    TWOBJ *s = field(1, 50, &subject, "99", TWEF_INT | TWEF_AUTOCLEAR | TWOBJ_GROUP);
     start(r);
     type("7");
-    EXPECT_EQ(text(0, 51, 3), "  7");
+    EXPECT_EQ(twtWinCells(win, 0, 51, 3), "  7");
     type("8");
-    EXPECT_EQ(text(0, 51, 3), " 78") << "only the first digit clears";
-    keys({kTab});
+    EXPECT_EQ(twtWinCells(win, 0, 51, 3), " 78") << "only the first digit clears";
+    twtKeys({PC_KEY_TAB});
     ASSERT_EQ(win->objfocus, s);
-    keys({kBksp});
+    twtKeys({PC_KEY_BKSP});
     type("9");
-    EXPECT_EQ(text(1, 50, 2), "39") << "a backspace first drops the pending clear";
-    keys({kTab});
+    EXPECT_EQ(twtWinCells(win, 1, 50, 2), "39") << "a backspace first drops the pending clear";
+    twtKeys({PC_KEY_TAB});
     type("-");
-    EXPECT_EQ(text(0, 51, 3), " -0") << "a sign clears too";
+    EXPECT_EQ(twtWinCells(win, 0, 51, 3), " -0") << "a sign clears too";
     twSendMsg(TWM_ENDFORM, win, 0, 0, 0);
     EXPECT_EQ(record, 0);
     EXPECT_EQ(subject, 39);
@@ -381,19 +349,19 @@ TEST_F(NumFldTest, RestoreClearAndInertFields) {
     TWOBJ *f = field(0, 0, &v, "99.99", TWEF_DOUBLE | TWEF_RESTORE | TWOBJ_GROUP);
     start(f);
     type("1");
-    EXPECT_EQ(text(0, 0, 5), "21.50");
-    keys({kAltR});
-    EXPECT_EQ(text(0, 0, 5), " 2.50");
-    keys({kAltC});
-    EXPECT_EQ(text(0, 0, 5), " 0.00");
-    keys({kAltR});
+    EXPECT_EQ(twtWinCells(win, 0, 0, 5), "21.50");
+    twtKeys({PC_KEY_ALTR});
+    EXPECT_EQ(twtWinCells(win, 0, 0, 5), " 2.50");
+    twtKeys({PC_KEY_ALTC});
+    EXPECT_EQ(twtWinCells(win, 0, 0, 5), " 0.00");
+    twtKeys({PC_KEY_ALTR});
     twSendMsg(TWM_LOCK, f, 0, 0, 0);
     EXPECT_EQ(twSendMsg(TWM_KEY, f, '3', 0, 0), -1);
-    EXPECT_EQ(twSendMsg(TWM_KEY, f, 0x153, 0, 0), -1);
-    EXPECT_EQ(twSendMsg(TWM_KEY, f, 0x353, 0, 0), -1) << "the grey delete key too";
+    EXPECT_EQ(twSendMsg(TWM_KEY, f, TWKEY_DEL, 0, 0), -1);
+    EXPECT_EQ(twSendMsg(TWM_KEY, f, TWKEY_DEL | TWKEY_ENHANCED, 0, 0), -1) << "the grey delete key too";
     EXPECT_EQ(twSendMsg(TWM_KEY, f, twkey.restore, 0, 0), -1);
     EXPECT_EQ(twSendMsg(TWM_KEY, f, twkey.clear, 0, 0), 0) << "clear falls through to the form keys";
-    EXPECT_EQ(text(0, 0, 5), " 2.50");
+    EXPECT_EQ(twtWinCells(win, 0, 0, 5), " 2.50");
     v = 9.0;
     twSendMsg(TWM_ENDFORM, win, 0, 0, 0);
     EXPECT_DOUBLE_EQ(v, 9.0) << "a locked field does not save";
@@ -412,19 +380,33 @@ TEST_F(NumFldTest, SavingKeepsValuesInsideTheVariablesRange) {
     type("99999");
     twSendMsg(TWM_ENDFORM, win, 0, 0, 0);
     EXPECT_EQ(v, 32767) << "saturated, not wrapped";
-    twStartForm(win, f);
-    pump();
+    twtStartForm(win, f);
     type("-");
     twSendMsg(TWM_ENDFORM, win, 0, 0, 0);
     EXPECT_EQ(v, -32768);
 
     int32_t big = 2000000000;
     TWOBJ *g = field(1, 0, &big, "99", TWEF_LONG | TWOBJ_GROUP);
-    EXPECT_EQ(text(1, 0, 2), "20") << "a value wider than the picture shows its first cells";
-    twStartForm(win, g);
-    pump();
+    EXPECT_EQ(twtWinCells(win, 1, 0, 2), "20") << "a value wider than the picture shows its first cells";
+    twtStartForm(win, g);
     twSendMsg(TWM_ENDFORM, win, 0, 0, 0);
     EXPECT_EQ(big, 2000000000) << "and is saved back unchanged";
+
+    // Forty nines are past the range of a float: the largest float is stored, and it loads back
+    // as its digits.
+    float real = 0;
+    const std::string wide(45, '9');
+    TWOBJ *h = field(2, 0, &real, wide.c_str(), TWEF_FLOAT | TWOBJ_GROUP);
+    start(h);
+    type(std::string(40, '9').c_str());
+    twSendMsg(TWM_ENDFORM, win, 0, 0, 0);
+    EXPECT_EQ(real, std::numeric_limits<float>::max()) << "saturated, not infinite";
+    ASSERT_EQ(twPutFldBuf(h, &real), 0);
+    EXPECT_STREQ(num(h)->ibuf, "340282346638528859811704183484516925440");
+    start(h);
+    type("-");
+    twSendMsg(TWM_ENDFORM, win, 0, 0, 0);
+    EXPECT_EQ(real, -std::numeric_limits<float>::max());
 }
 
 TEST_F(NumFldTest, APictureWiderThanAnyFieldIsCut) {
@@ -447,7 +429,7 @@ TEST_F(NumFldTest, APressGivesTheFocus) {
     hlAdvance(20); // no double click with the clock's start
     hlPushMouse(PC_MOU_LPRESS, PC_MOU_LEFT, 3 + 2, 6 + 21);
     hlPushMouse(PC_MOU_LRELEASE, 0, 3 + 2, 6 + 21);
-    pump();
+    twtPump();
     EXPECT_EQ(win->objfocus, fb);
 }
 
@@ -458,27 +440,28 @@ TEST_F(NumFldTest, APressGivesTheFocus) {
 TEST_F(NumFldTest, PositionedNumbers) {
     int16_t minus5 = -5;
     EXPECT_EQ(twAtSayNumX(win, 0, 10, &minus5, "999", TWEF_INT | TWEF_NEGPARENS, 0x1E, TWOF_DEFAULT, 0), 0);
-    EXPECT_EQ(text(0, 9, 5), "(  5)");
+    EXPECT_EQ(twtWinCells(win, 0, 9, 5), "(  5)");
     EXPECT_EQ(hlAttr(3, 6 + 9), 0x1E);
     EXPECT_EQ(hlAttr(3, 6 + 12), 0x1E);
     int16_t five = 5;
     twWinAtSay(win, 1, 9, "x   x");
     twAtSayNumX(win, 1, 10, &five, "999", TWEF_INT | TWEF_NEGPARENS, 0x1E, TWOF_DEFAULT, 0);
-    EXPECT_EQ(text(1, 9, 5), "x  5x") << "nothing outside for a non-negative number";
+    EXPECT_EQ(twtWinCells(win, 1, 9, 5), "x  5x") << "nothing outside for a non-negative number";
 
     int32_t wide = 123456;
     twAtSayNumX(win, 2, 0, &wide, "999", TWEF_LONG, 0x07, TWOF_DEFAULT, 0);
-    EXPECT_EQ(text(2, 0, 4), "123 ") << "a number longer than the picture shows its first cells";
+    EXPECT_EQ(twtWinCells(win, 2, 0, 4), "123 ") << "a number longer than the picture shows its first cells";
     EXPECT_EQ(twAtSayNumX(win, 2, 0, &wide, nullptr, TWEF_LONG, 0x07, TWOF_DEFAULT, 0), -1);
 
     // The study page's counters and score in the current window.
     twWinSelect(win);
     int16_t answered = 14;
     float score = 66.666664f;
-    twAtSayNum(3, 50, &answered, "###", 0x10008000);
-    twAtSayNum(4, 50, &score, "###", 0x40008000);
-    EXPECT_EQ(text(3, 50, 3), " 14");
-    EXPECT_EQ(text(4, 50, 3), " 66");
+    const TWFLAG control_bit = 0x8000; // a generic control bit the page's numbers carry
+    twAtSayNum(3, 50, &answered, "###", TWEF_INT | control_bit);
+    twAtSayNum(4, 50, &score, "###", TWEF_FLOAT | control_bit);
+    EXPECT_EQ(twtWinCells(win, 3, 50, 3), " 14");
+    EXPECT_EQ(twtWinCells(win, 4, 50, 3), " 66");
     EXPECT_EQ(hlAttr(3 + 3, 6 + 50), win->colr->a5) << "the window's own text attribute";
 }
 

@@ -20,13 +20,6 @@ int16_t record_run(int16_t msg, void *to, TWPARAM, TWPARAM, TWPARAM) {
 }
 
 // Dispatches everything the script and the queue hold, as one turn after another of the loop.
-void pump() {
-    TWMSG m = {};
-    while (twGetMsg(&m)) twMsgDispatch(m.msg, m.to, m.p1, m.p2, m.p3);
-}
-
-constexpr uint16_t kEnter = 0x1C0D, kTab = 0x0F09;
-
 class PushBtnTest : public TwTest {
 protected:
     void SetUp() override {
@@ -46,12 +39,6 @@ protected:
         EXPECT_NE(b, nullptr);
         return b;
     }
-    // Screen text of buffer row `row`, columns col .. col + n - 1.
-    std::string text(int row, int col, int n) {
-        std::string s;
-        for (int i = 0; i < n; i++) s += static_cast<char>(hlChar(3 + row, 6 + col + i));
-        return s;
-    }
 
     TWWIN *win = nullptr;
     TWKEYS keys = {};
@@ -60,7 +47,8 @@ protected:
 TEST_F(PushBtnTest, CreationFillsTheRecordAndCopiesTheLabel) {
     char label[] = " NEXT> ";
     int datum = 5;
-    TWOBJ *b = twPushBtnX(win, 4, 20, label, record_run, 0x00020002, &datum, "Next question", "DATA_ENTRY", nullptr);
+    TWOBJ *b = twPushBtnX(win, 4, 20, label, record_run, TWOBJ_MOUSERELEASE | TWOBJ_GROUP, &datum, "Next question",
+                          "DATA_ENTRY", nullptr);
     ASSERT_NE(b, nullptr);
     label[1] = 'X';
     EXPECT_EQ(b->magic, TWMAGICOBJ);
@@ -78,7 +66,7 @@ TEST_F(PushBtnTest, CreationFillsTheRecordAndCopiesTheLabel) {
     EXPECT_EQ(reinterpret_cast<TWOBJ *>(win->form->objs.tail), b) << "appended to the window's ordinary form";
     EXPECT_EQ(InpFuncTbl[TWT_PUSHBTN].handler, ExecPbtn);
     EXPECT_EQ(InpFuncTbl[TWT_PUSHBTN].mouse, twDefaultMou);
-    EXPECT_EQ(text(4, 20, 7), " NEXT> ") << "placing draws the button";
+    EXPECT_EQ(twtWinCells(win, 4, 20, 7), " NEXT> ") << "placing draws the button";
     EXPECT_EQ(hlAttr(7, 26), 0x20) << "in scheme 10's normal colour";
 
     TWOBJ *bare = button(6, 3, nullptr, 0);
@@ -114,11 +102,10 @@ TEST_F(PushBtnTest, FailedCreationOrPlacingLeavesNothingBehind) {
 TEST_F(PushBtnTest, EnterRunsTheFunctionOnceThroughAPostedExecute) {
     TWOBJ *ok = button(1, 2, " OK ", TWOBJ_GROUP);
     button(1, 10, " Cancel ", TWOBJ_GROUP);
-    twStartForm(win, nullptr);
-    pump();
+    twtStartForm(win, nullptr);
     ASSERT_EQ(win->objfocus, ok);
 
-    hlPushKey(kEnter);
+    hlPushKey(PC_KEY_ENTER);
     TWMSG m = {};
     ASSERT_EQ(twGetMsg(&m), 1);
     ASSERT_EQ(m.msg, TWM_KEY);
@@ -144,11 +131,10 @@ TEST_F(PushBtnTest, ADisabledOrLockedButtonHandsEnterToTheFormKeys) {
         runs.clear();
         TWOBJ *first = button(1, 2, " One ", TWOBJ_GROUP | flag);
         TWOBJ *second = button(1, 10, " Two ", TWOBJ_GROUP);
-        twStartForm(win, nullptr);
-        pump();
+        twtStartForm(win, nullptr);
         ASSERT_EQ(win->objfocus, first);
-        hlPushKey(kTab);
-        pump();
+        hlPushKey(PC_KEY_TAB);
+        twtPump();
         if (flag) {
             EXPECT_TRUE(runs.empty());
             EXPECT_EQ(win->objfocus, second) << "the form keys took the key";
@@ -170,11 +156,11 @@ TEST_F(PushBtnTest, ExecutesOnlyWhileTheFormRunsAndWhenAllowed) {
         int16_t result;
         size_t runs;
     } cases[] = {
-        {"form stopped", false, 0, true, -1, 0},
-        {"disabled", true, TWOBJ_DISABLED, true, 0, 0},
-        {"locked", true, TWOBJ_LOCKED, true, 0, 0},
-        {"no function", true, 0, false, 0, 0},
-        {"runs", true, 0, true, 7, 1},
+        {.what = "form stopped", .running = false, .flags = 0, .func = true, .result = -1, .runs = 0},
+        {.what = "disabled", .running = true, .flags = TWOBJ_DISABLED, .func = true, .result = 0, .runs = 0},
+        {.what = "locked", .running = true, .flags = TWOBJ_LOCKED, .func = true, .result = 0, .runs = 0},
+        {.what = "no function", .running = true, .flags = 0, .func = false, .result = 0, .runs = 0},
+        {.what = "runs", .running = true, .flags = 0, .func = true, .result = 7, .runs = 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -191,27 +177,26 @@ TEST_F(PushBtnTest, ExecutesOnlyWhileTheFormRunsAndWhenAllowed) {
 TEST_F(PushBtnTest, MouseReleaseRunsAfterThePressGaveTheFocus) {
     TWOBJ *first = button(1, 2, " One ", TWOBJ_GROUP | TWOBJ_MOUSERELEASE);
     TWOBJ *second = button(1, 10, " Two ", TWOBJ_GROUP | TWOBJ_MOUSERELEASE);
-    twStartForm(win, nullptr);
-    pump();
+    twtStartForm(win, nullptr);
     ASSERT_EQ(win->objfocus, first);
     uint32_t t = hlTicks() + 100;
     hlPushMouse(PC_MOU_LPRESS, PC_MOU_LEFT, 4, 17, t);
-    pump();
+    twtPump();
     EXPECT_EQ(win->objfocus, second) << "the press moves the focus";
     EXPECT_TRUE(runs.empty()) << "a press alone runs nothing";
     hlPushMouse(PC_MOU_LRELEASE, 0, 4, 17, t + 2);
-    pump();
+    twtPump();
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0].to, second);
 
     runs.clear();
     TWOBJ *third = button(3, 2, " Now ", TWOBJ_GROUP | TWOBJ_MOUSEPRESS);
     hlPushMouse(PC_MOU_LPRESS, PC_MOU_LEFT, 6, 9, t + 50);
-    pump();
+    twtPump();
     ASSERT_EQ(runs.size(), 1u) << "a press-activated button runs on the press";
     EXPECT_EQ(runs[0].to, third);
     hlPushMouse(PC_MOU_LRELEASE, 0, 6, 9, t + 52);
-    pump();
+    twtPump();
     EXPECT_EQ(runs.size(), 1u) << "and not again on the release";
 }
 
@@ -220,7 +205,7 @@ TEST_F(PushBtnTest, LabelEscapesAreInterpretedAndNotCounted) {
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->area.width, 10);
     EXPECT_EQ(b->area.rt, 13);
-    EXPECT_EQ(text(2, 4, 11), " Error ok  ");
+    EXPECT_EQ(twtWinCells(win, 2, 4, 11), " Error ok  ");
     std::vector<int> attrs;
     for (int c = 0; c < 10; c++) attrs.push_back(hlAttr(5, 10 + c));
     EXPECT_EQ(attrs, (std::vector<int>{0x20, 0x24, 0x24, 0x24, 0x24, 0x24, 0x20, 0x20, 0x20, 0x20}));
@@ -231,8 +216,7 @@ TEST_F(PushBtnTest, LabelEscapesAreInterpretedAndNotCounted) {
 TEST_F(PushBtnTest, TheBoxOfTheFocusedButtonIsDoubleLined) {
     TWOBJ *one = button(2, 3, " One ", TWOBJ_GROUP | TWPB_BOX);
     TWOBJ *two = button(2, 14, " Two ", TWOBJ_GROUP | TWPB_BOX);
-    twStartForm(win, nullptr);
-    pump();
+    twtStartForm(win, nullptr);
     ASSERT_EQ(win->objfocus, one);
     // Top-left corners one cell outside the labels: screen (4, 8) and (4, 19).
     EXPECT_EQ(hlChar(4, 8), 0xC9);
@@ -240,8 +224,8 @@ TEST_F(PushBtnTest, TheBoxOfTheFocusedButtonIsDoubleLined) {
     EXPECT_EQ(hlAttr(4, 8), 0x4F) << "the focused box is drawn in a1";
     EXPECT_EQ(hlChar(4, 19), 0xDA);
     EXPECT_EQ(hlAttr(4, 19), 0x20);
-    hlPushKey(kTab);
-    pump();
+    hlPushKey(PC_KEY_TAB);
+    twtPump();
     ASSERT_EQ(win->objfocus, two);
     EXPECT_EQ(hlChar(4, 8), 0xDA);
     EXPECT_EQ(hlChar(4, 19), 0xC9);
@@ -258,14 +242,13 @@ TEST_F(PushBtnTest, GoldenLooks) {
     button(7, 3, " Boxed ", TWOBJ_GROUP | TWPB_BOX | TWPB_SHADOW);
     button(7, 16, " Boxed ", TWOBJ_GROUP | TWPB_BOX | TWPB_FOCUSSHADOW);
     button(0, 28, " Disabled ", TWOBJ_GROUP | TWOBJ_DISABLED);
-    twStartForm(win, fs);
-    pump();
+    twtStartForm(win, fs);
     twtExpectGolden("pushbuttons_colour", "push buttons: plain, shadow, focus shadow, boxed, disabled");
 }
 
 TEST_F(PushBtnTest, AHandlerCalledWithAWindowStopsOnTheAssertion) {
     EXPECT_EXIT(ExecPbtn(TWM_REDRAW, win, 0, 0, 0), ::testing::ExitedWithCode(3),
-                "Assertion failed: obj->magic == TWMAGICOBJ, file twpshbtn, line [0-9]+");
+                "Assertion failed: obj->magic == TWMAGICOBJ, file twpshbtn, line 53");
 }
 
 } // namespace

@@ -7,13 +7,6 @@
 
 namespace {
 
-constexpr uint16_t kEnter = 0x1C0D, kSpace = 0x3920;
-
-void pump() {
-    TWMSG m = {};
-    while (twGetMsg(&m)) twMsgDispatch(m.msg, m.to, m.p1, m.p2, m.p3);
-}
-
 int16_t refuse(int16_t, void *, TWPARAM, TWPARAM, TWPARAM) { return 1; }
 
 class RadioTest : public TwTest {
@@ -28,11 +21,6 @@ protected:
         TWOBJ *b = twRadioBtnX(win, row, 2, label, func, flags, var, nullptr, nullptr, nullptr);
         EXPECT_NE(b, nullptr);
         return b;
-    }
-    std::string text(int row, int col, int n) {
-        std::string s;
-        for (int i = 0; i < n; i++) s += static_cast<char>(hlChar(3 + row, 6 + col + i));
-        return s;
     }
     TWWIN *win = nullptr;
 };
@@ -50,7 +38,7 @@ TEST_F(RadioTest, CreationFillsTheRecord) {
     EXPECT_EQ((std::vector<int>{a.up, a.lo, a.lf, a.rt, a.width, a.depth}), (std::vector<int>{4, 4, 7, 18, 12, 1}));
     EXPECT_EQ(InpFuncTbl[TWT_RADIOBTN].handler, ExecRbtn);
     EXPECT_EQ(InpFuncTbl[TWT_RADIOBTN].mouse, twDefaultMou);
-    EXPECT_EQ(text(4, 7, 12), "( ) Choice A");
+    EXPECT_EQ(twtWinCells(win, 4, 7, 12), "( ) Choice A");
 
     uint16_t before = twalocnt;
     TWWIN *saved = wcurrent;
@@ -70,7 +58,7 @@ TEST_F(RadioTest, AButtonWithoutALabelDrawsOnlyItsMark) {
         TWOBJ *b = radio(i, labels[i], TWOBJ_GROUP, &v[i]);
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(b->area.width, 4);
-        EXPECT_EQ(text(i, 2, 4), v[i] ? "[*] " : "[ ] ") << "button " << i;
+        EXPECT_EQ(twtWinCells(win, i, 2, 4), v[i] ? "[*] " : "[ ] ") << "button " << i;
     }
 }
 
@@ -100,7 +88,7 @@ TEST_F(RadioTest, MarkingFollowsTheGroups) {
         EXPECT_EQ(twSendMsg(TWM_EXECUTE, b[c.mark], 0, 0, 0), 0);
         EXPECT_EQ((std::vector<int16_t>{v[0], v[1], v[2]}), (std::vector<int16_t>{c.want[0], c.want[1], c.want[2]}));
         for (int i = 0; i < 3; i++)
-            EXPECT_EQ(text(i, 3, 1), v[i] ? "*" : " ") << "button " << i << " shows its variable";
+            EXPECT_EQ(twtWinCells(win, i, 3, 1), v[i] ? "*" : " ") << "button " << i << " shows its variable";
         twSendMsg(TWM_ABORTFORM, win, 0, 0, 0);
         twWinDelForm(win);
     }
@@ -122,13 +110,12 @@ TEST_F(RadioTest, SpaceMarksTheFocusedButtonAndEnterDoesNot) {
     int16_t v[2] = {0, 0};
     TWOBJ *a = radio(0, "A", TWOBJ_GROUP, &v[0]);
     radio(1, "B", TWOBJ_GROUP, &v[1]);
-    twStartForm(win, nullptr);
-    pump();
+    twtStartForm(win, nullptr);
     ASSERT_EQ(win->objfocus, a);
-    hlPushKey(kEnter);
-    pump();
+    hlPushKey(PC_KEY_ENTER);
+    twtPump();
     EXPECT_EQ(v[0], 0) << "Enter is no radio button key";
-    hlPushKey(kSpace);
+    hlPushKey(PC_KEY_SPACE);
     TWMSG m = {};
     ASSERT_EQ(twGetMsg(&m), 1);
     twMsgDispatch(m.msg, m.to, m.p1, m.p2, m.p3);
@@ -151,12 +138,12 @@ TEST_F(RadioTest, ExecutionRules) {
     twSendMsg(TWM_LOCK, b, 0, 0, 0);
     EXPECT_EQ(twSendMsg(TWM_EXECUTE, b, 0, 0, 0), 0);
     EXPECT_EQ(v, 0) << "a locked button is not marked";
-    hlPushKey(kSpace);
-    pump();
+    hlPushKey(PC_KEY_SPACE);
+    twtPump();
     EXPECT_EQ(v, 0);
     twSendMsg(TWM_UNLOCK, b, 0, 0, 0);
-    hlPushKey(kSpace);
-    pump();
+    hlPushKey(PC_KEY_SPACE);
+    twtPump();
     EXPECT_EQ(v, 1);
 }
 
@@ -165,14 +152,14 @@ TEST_F(RadioTest, DisablingSetsBitOneOfTheVariable) {
     TWOBJ *b = radio(0, "A", TWOBJ_GROUP, &v);
     twStartForm(win, b);
     twSendMsg(TWM_KILLFOCUS, b, 1, 0, 0);
-    EXPECT_EQ(text(0, 2, 5), "( ) A");
+    EXPECT_EQ(twtWinCells(win, 0, 2, 5), "( ) A");
     hlClearTouched();
     EXPECT_EQ(twSendMsg(TWM_DISABLE, b, 0, 0, 0), 0);
     EXPECT_EQ(v, 2);
     EXPECT_TRUE(b->flags & TWOBJ_DISABLED);
     EXPECT_EQ(hlTouchedCells(), 0) << "disabling does not redraw";
     twSendMsg(TWM_REDRAW, b, 0, 0, 0);
-    EXPECT_EQ(text(0, 2, 5), "(*) A") << "a disabled button reads as marked";
+    EXPECT_EQ(twtWinCells(win, 0, 2, 5), "(*) A") << "a disabled button reads as marked";
     EXPECT_EQ(hlAttr(3, 9), 0x37) << "in the disabled colour a3";
     EXPECT_EQ(twSendMsg(TWM_EXECUTE, b, 0, 0, 0), 0);
     EXPECT_EQ(v, 2) << "and is not executed";
@@ -185,11 +172,10 @@ TEST_F(RadioTest, MousePressMarksAPressActivatedButton) {
     int16_t v[2] = {0, 0};
     radio(0, "A", TWOBJ_GROUP | TWOBJ_MOUSEPRESS, &v[0]);
     TWOBJ *b = radio(1, "B", TWOBJ_GROUP | TWOBJ_MOUSEPRESS, &v[1]);
-    twStartForm(win, nullptr);
-    pump();
+    twtStartForm(win, nullptr);
     hlPushMouse(PC_MOU_LPRESS, PC_MOU_LEFT, 4, 10, hlTicks() + 100);
     hlPushMouse(PC_MOU_LRELEASE, 0, 4, 10, hlTicks() + 102);
-    pump();
+    twtPump();
     EXPECT_EQ(win->objfocus, b);
     EXPECT_EQ(v[1], 1);
     EXPECT_EQ(v[0], 0);
@@ -204,8 +190,7 @@ TEST_F(RadioTest, GoldenLooks) {
     radio(3, "Fourth choice", TWOBJ_GROUP, &v[3]);
     twSendMsg(TWM_DISABLE, c, 0, 0, 0);
     twSendMsg(TWM_REDRAW, c, 0, 0, 0);
-    twStartForm(win, a);
-    pump();
+    twtStartForm(win, a);
     EXPECT_EQ(hlAttr(3, 9), 0x4F);
     EXPECT_EQ(hlAttr(3, 8), 0x30) << "the brackets keep the normal colour";
     twtExpectGolden("radiobuttons_colour", "radio buttons: focused and marked, unmarked, disabled, marked");
@@ -213,7 +198,7 @@ TEST_F(RadioTest, GoldenLooks) {
 
 TEST_F(RadioTest, AHandlerCalledWithAWindowStopsOnTheAssertion) {
     EXPECT_EXIT(ExecRbtn(TWM_REDRAW, win, 0, 0, 0), ::testing::ExitedWithCode(3),
-                "Assertion failed: obj->magic == TWMAGICOBJ, file twrdobtn, line [0-9]+");
+                "Assertion failed: obj->magic == TWMAGICOBJ, file twrdobtn, line 55");
 }
 
 } // namespace

@@ -20,14 +20,6 @@ protected:
         }
         return w;
     }
-    static std::string row(const TWWIN *w, int r) {
-        std::string s;
-        for (int c = 0; c < w->nc; c++) s += static_cast<char>(w->tbuf[(r * w->nc + c) * 2]);
-        return s;
-    }
-    static uint8_t attr(const TWWIN *w, int r, int c) { return w->tbuf[(r * w->nc + c) * 2 + 1]; }
-    static uint8_t image_char(int r, int c) { return twcrt->image[(r * twcrt->cols + c) * 2]; }
-    static uint8_t image_attr(int r, int c) { return twcrt->image[(r * twcrt->cols + c) * 2 + 1]; }
 };
 
 TEST(SayPure, HexDigitsAreReadOverAnyOtherCharacter) {
@@ -57,6 +49,10 @@ TEST_F(SayTest, EscapesChangeTheAttributeAndShowNothingThemselves) {
         {"^rz", "z", {0x71}},
         {"^h^rz", "z", {0x71}},
         {"^F4^B2^ra", "a", {0x42}},
+        // Reversing swaps the colours only: the blink of a blinking background and the
+        // intensity of a bright foreground are dropped, not carried into the other half.
+        {"^b^rz", "z", {0x71}},
+        {"^xC9^rz", "z", {0x14}},
         {"^qz", "qz", {0x17, 0x17}},
         {"^FZk", "k", {0x10}},
         {"ab^", "ab", {0x17, 0x17}},
@@ -71,9 +67,10 @@ TEST_F(SayTest, EscapesChangeTheAttributeAndShowNothingThemselves) {
         EXPECT_EQ(static_cast<int>(std::string(c.shown).size()), twVstrlen(c.text));
         EXPECT_EQ(0, twWinPutSASX(w, 0, 0, -1, -1, c.text, 0x17, TWOF_ESCAPES | TWOF_WINDOW));
         std::string want = c.shown;
-        EXPECT_EQ(want + std::string(20 - want.size(), '.'), row(w, 0));
-        for (size_t i = 0; i < c.attrs.size(); i++) EXPECT_EQ(c.attrs[i], attr(w, 0, static_cast<int>(i))) << i;
-        EXPECT_EQ(0x07, attr(w, 0, static_cast<int>(want.size()))) << "nothing after the text";
+        EXPECT_EQ(want + std::string(20 - want.size(), '.'), twtBufferText(w, 0));
+        for (size_t i = 0; i < c.attrs.size(); i++)
+            EXPECT_EQ(c.attrs[i], twtBufferAttr(w, 0, static_cast<int>(i))) << i;
+        EXPECT_EQ(0x07, twtBufferAttr(w, 0, static_cast<int>(want.size()))) << "nothing after the text";
         twWinClose(w);
     }
     EXPECT_EQ(0, twVstrlen(nullptr));
@@ -101,24 +98,29 @@ TEST_F(SayTest, RangesSelectVisibleCharactersAndPadWithBlanks) {
         int options;
         const char *row;
     } cases[] = {
-        {3, 2, 5, "ABCDEFG", TWOF_WINDOW, "...CDEF..........."},
-        {0, 2, -1, "ABCDEFG", TWOF_WINDOW, "CDEFG............."},
-        {0, 0, 6, "abc", TWOF_WINDOW, "abc    ..........."},
-        {0, 0, 3, nullptr, TWOF_WINDOW, "    .............."},
-        {1, 1, 2, "^F4ab^n^hcd", TWOF_WINDOW | TWOF_ESCAPES, ".bc..............."},
-        {0, -5, -1, "xy", TWOF_WINDOW, "xy................"},
+        {.col = 3, .first = 2, .last = 5, .text = "ABCDEFG", .options = TWOF_WINDOW, .row = "...CDEF..........."},
+        {.col = 0, .first = 2, .last = -1, .text = "ABCDEFG", .options = TWOF_WINDOW, .row = "CDEFG............."},
+        {.col = 0, .first = 0, .last = 6, .text = "abc", .options = TWOF_WINDOW, .row = "abc    ..........."},
+        {.col = 0, .first = 0, .last = 3, .text = nullptr, .options = TWOF_WINDOW, .row = "    .............."},
+        {.col = 1,
+         .first = 1,
+         .last = 2,
+         .text = "^F4ab^n^hcd",
+         .options = TWOF_WINDOW | TWOF_ESCAPES,
+         .row = ".bc..............."},
+        {.col = 0, .first = -5, .last = -1, .text = "xy", .options = TWOF_WINDOW, .row = "xy................"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text ? c.text : "(null)");
         TWWIN *w = open(0, 0, 0, 17);
         EXPECT_EQ(0, twWinPutSASX(w, 0, c.col, c.first, c.last, c.text, 0x17, c.options));
-        EXPECT_EQ(c.row, row(w, 0));
+        EXPECT_EQ(c.row, twtBufferText(w, 0));
         twWinClose(w);
     }
     // Escapes met while skipping still count for what follows.
     TWWIN *w = open(0, 0, 0, 17);
     twWinPutSASX(w, 0, 0, 1, -1, "^F4ab", 0x17, TWOF_WINDOW | TWOF_ESCAPES);
-    EXPECT_EQ(0x14, attr(w, 0, 0));
+    EXPECT_EQ(0x14, twtBufferAttr(w, 0, 0));
 }
 
 TEST_F(SayTest, CursorAndDefaultsComeFromTheWindow) {
@@ -126,12 +128,12 @@ TEST_F(SayTest, CursorAndDefaultsComeFromTheWindow) {
     w->colr = twDefaultAttr(2);
     twWinAt(w, 1, 3);
     EXPECT_EQ(0, twWinPutSASX(nullptr, -1, -1, -1, -1, "ab", -1, TWOF_WINDOW)) << "null window: the current one";
-    EXPECT_EQ("...ab.....", row(w, 1));
-    EXPECT_EQ(w->colr->a5, attr(w, 1, 3)) << "attribute -1: the window's a5";
+    EXPECT_EQ("...ab.....", twtBufferText(w, 1));
+    EXPECT_EQ(w->colr->a5, twtBufferAttr(w, 1, 3)) << "attribute -1: the window's a5";
     EXPECT_EQ(1, w->r);
     EXPECT_EQ(5, w->c) << "the cursor ends after the text";
     twWinPutSASX(w, 2, -1, -1, -1, "c", 0x1E, TWOF_WINDOW);
-    EXPECT_EQ(".....c....", row(w, 2)) << "row given, column from the cursor";
+    EXPECT_EQ(".....c....", twtBufferText(w, 2)) << "row given, column from the cursor";
 }
 
 TEST_F(SayTest, AStartOutsideTheBufferWritesNothing) {
@@ -140,8 +142,8 @@ TEST_F(SayTest, AStartOutsideTheBufferWritesNothing) {
     const std::pair<int, int> starts[] = {{2, 0}, {0, 10}, {-2, 0}, {0, -3}};
     for (auto [r, c] : starts) {
         EXPECT_EQ(-1, twWinPutSASX(w, r, c, -1, -1, "xyz", 0x17, TWOF_FLUSH)) << r << "," << c;
-        EXPECT_EQ("..........", row(w, 0));
-        EXPECT_EQ("..........", row(w, 1));
+        EXPECT_EQ("..........", twtBufferText(w, 0));
+        EXPECT_EQ("..........", twtBufferText(w, 1));
         EXPECT_EQ(1, w->r);
         EXPECT_EQ(1, w->c) << "the cursor stays where it was";
     }
@@ -150,13 +152,13 @@ TEST_F(SayTest, AStartOutsideTheBufferWritesNothing) {
 TEST_F(SayTest, TextWrapsToTheNextRowAndPastTheLastRowToTheTop) {
     TWWIN *w = open(0, 0, 2, 4);
     EXPECT_EQ(0, twWinPutSASX(w, 0, 3, -1, -1, "abcdefg", 0x17, TWOF_WINDOW));
-    EXPECT_EQ("...ab", row(w, 0));
-    EXPECT_EQ("cdefg", row(w, 1));
+    EXPECT_EQ("...ab", twtBufferText(w, 0));
+    EXPECT_EQ("cdefg", twtBufferText(w, 1));
     EXPECT_EQ(2, w->r);
     EXPECT_EQ(0, w->c);
     EXPECT_EQ(0, twWinPutSASX(w, 2, 3, -1, -1, "hijk", 0x17, TWOF_WINDOW));
-    EXPECT_EQ("...hi", row(w, 2));
-    EXPECT_EQ("jk.ab", row(w, 0)) << "without TWW_SCROLL row 0 is written again";
+    EXPECT_EQ("...hi", twtBufferText(w, 2));
+    EXPECT_EQ("jk.ab", twtBufferText(w, 0)) << "without TWW_SCROLL row 0 is written again";
     EXPECT_EQ(0, w->r);
     EXPECT_EQ(2, w->c);
 }
@@ -165,9 +167,9 @@ TEST_F(SayTest, AScrollingWindowMovesItsTextUpPastTheLastRow) {
     TWWIN *w = open(3, 10, 5, 14, TWW_SCROLL);
     twWinPutSASX(w, 0, 0, -1, -1, "top", 0x17, TWOF_WINDOW);
     EXPECT_EQ(0, twWinPutSASX(w, 2, 3, -1, -1, "abcd", 0x17, TWOF_FLUSH));
-    EXPECT_EQ(".....", row(w, 0)) << "the first row scrolled away";
-    EXPECT_EQ("...ab", row(w, 1));
-    EXPECT_EQ("cd   ", row(w, 2)) << "the new bottom row is blank";
+    EXPECT_EQ(".....", twtBufferText(w, 0)) << "the first row scrolled away";
+    EXPECT_EQ("...ab", twtBufferText(w, 1));
+    EXPECT_EQ("cd   ", twtBufferText(w, 2)) << "the new bottom row is blank";
     EXPECT_EQ(2, w->r);
     EXPECT_EQ(2, w->c);
     EXPECT_EQ(".....", hlRowText(3).substr(10, 5)) << "the scroll was repainted and flushed";
@@ -192,7 +194,7 @@ TEST_F(SayTest, ControlCharactersMoveTheCursorAndTakeNoPosition) {
         SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
         TWWIN *w = open(0, 0, 2, 11);
         EXPECT_EQ(0, twWinPutSASX(w, 0, 0, -1, -1, c.text, 0x17, TWOF_WINDOW | TWOF_CTRLCODES));
-        for (int r = 0; r < 3; r++) EXPECT_EQ(c.rows[r], row(w, r)) << "row " << r;
+        for (int r = 0; r < 3; r++) EXPECT_EQ(c.rows[r], twtBufferText(w, r)) << "row " << r;
         twWinClose(w);
     }
 }
@@ -205,11 +207,11 @@ TEST_F(SayTest, BellAndScrollingLineFeedsAndControlCodesWhileSkipping) {
                               "b",
                               0x17, TWOF_WINDOW | TWOF_CTRLCODES));
     EXPECT_EQ(bells + 1, hlBellCount());
-    EXPECT_EQ("ab....", row(w, 0));
+    EXPECT_EQ("ab....", twtBufferText(w, 0));
 
     twWinPutSASX(w, 1, 0, -1, -1, "z\nq", 0x17, TWOF_FLUSH | TWOF_CTRLCODES);
-    EXPECT_EQ("z.....", row(w, 0)) << "the line feed on the last row scrolled";
-    EXPECT_EQ(" q    ", row(w, 1));
+    EXPECT_EQ("z.....", twtBufferText(w, 0)) << "the line feed on the last row scrolled";
+    EXPECT_EQ(" q    ", twtBufferText(w, 1));
     EXPECT_EQ(" q    ", hlRowText(6).substr(5, 6)) << "and the scroll was repainted";
 
     int state = 0;
@@ -222,14 +224,14 @@ TEST_F(SayTest, BellAndScrollingLineFeedsAndControlCodesWhileSkipping) {
     // A control character inside the skipped part acts on the cursor all the same.
     TWWIN *v = open(0, 0, 1, 9);
     twWinPutSASX(v, 0, 5, 2, -1, "a\r\nbcdef", 0x17, TWOF_WINDOW | TWOF_CTRLCODES);
-    EXPECT_EQ("..........", row(v, 0));
-    EXPECT_EQ("cdef......", row(v, 1));
+    EXPECT_EQ("..........", twtBufferText(v, 0));
+    EXPECT_EQ("cdef......", twtBufferText(v, 1));
 }
 
 TEST_F(SayTest, DefaultOptionsWriteCaretsAndControlCharactersAsTheyAre) {
     TWWIN *w = open(1, 1, 2, 20);
     EXPECT_EQ(0, twAtSay(0, 0, "^F4x\n\t"));
-    EXPECT_EQ(std::string("^F4x\n\t") + "..............", row(w, 0));
+    EXPECT_EQ(std::string("^F4x\n\t") + "..............", twtBufferText(w, 0));
     EXPECT_EQ('^', hlChar(1, 1)) << "the default options flush";
     EXPECT_EQ('x', hlChar(1, 4));
     EXPECT_EQ(w->colr->a5, hlAttr(1, 1));
@@ -250,12 +252,12 @@ TEST_F(SayTest, OptionsChooseBufferImageAndFlush) {
     tw_WinPut(w);
     twUpdateVIO();
     twWinPutSASX(w, 0, 0, -1, -1, "win", 0x1E, TWOF_WINDOW);
-    EXPECT_EQ("win.......", row(w, 0));
-    EXPECT_EQ('.', image_char(4, 4)) << "TWOF_WINDOW: the buffer only";
+    EXPECT_EQ("win.......", twtBufferText(w, 0));
+    EXPECT_EQ('.', twtImageChar(4, 4)) << "TWOF_WINDOW: the buffer only";
 
     twWinPutSASX(w, 0, 3, -1, -1, "scr", 0x1E, TWOF_SCREEN);
-    EXPECT_EQ('s', image_char(4, 7));
-    EXPECT_EQ(0x1E, image_attr(4, 7));
+    EXPECT_EQ('s', twtImageChar(4, 7));
+    EXPECT_EQ(0x1E, twtImageAttr(4, 7));
     EXPECT_EQ('.', hlChar(4, 7)) << "TWOF_SCREEN: image, no flush";
 
     twWinPutSASX(w, 0, 6, -1, -1, "fl", 0x1E, TWOF_FLUSH);
@@ -263,7 +265,7 @@ TEST_F(SayTest, OptionsChooseBufferImageAndFlush) {
     EXPECT_EQ('s', hlChar(4, 7)) << "the flush takes the earlier image cells along";
 
     twWinPutSASX(w, 0, 8, -1, -1, "ab", 0x1E, 0);
-    EXPECT_EQ("winscrfl..", row(w, 0)) << "no output bit: nothing written";
+    EXPECT_EQ("winscrfl..", twtBufferText(w, 0)) << "no output bit: nothing written";
     EXPECT_EQ(0, w->c) << "but the cursor moves on";
 }
 
@@ -279,14 +281,14 @@ TEST_F(SayTest, HiddenCoveredAndShadowedCellsOnTheScreen) {
     EXPECT_EQ('o', hlChar(4, 16)) << "the character under a shadow shows";
     EXPECT_EQ(shadow_attr, hlAttr(4, 16)) << "in the shadow's attribute";
     EXPECT_EQ(0x1E, hlAttr(4, 19));
-    EXPECT_EQ("klmnopqr", row(low, 2).substr(10, 8)) << "the buffer has everything";
+    EXPECT_EQ("klmnopqr", twtBufferText(low, 2).substr(10, 8)) << "the buffer has everything";
 
     twWinOff(top);
     twWinOff(low);
-    uint8_t before = image_char(2, 2);
+    uint8_t before = twtImageChar(2, 2);
     twWinPutSASX(low, 0, 0, -1, -1, "zz", 0x1E, TWOF_FLUSH);
-    EXPECT_EQ("zz", row(low, 0).substr(0, 2));
-    EXPECT_EQ(before, image_char(2, 2)) << "a window that is off gets its buffer only";
+    EXPECT_EQ("zz", twtBufferText(low, 0).substr(0, 2));
+    EXPECT_EQ(before, twtImageChar(2, 2)) << "a window that is off gets its buffer only";
     twWinOn(low);
     EXPECT_EQ('z', hlChar(2, 2)) << "and shows the text when it is on again";
 }

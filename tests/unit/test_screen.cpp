@@ -33,12 +33,12 @@ protected:
 TEST_F(VidSysTest, MonochromeAdapterTakesMonochromeSchemesAndSegment) {
     start("7 5 25 80 1 B000 3BA");
     EXPECT_EQ(0, twColorMon());
-    EXPECT_EQ(5, twvideo.adapter);
+    EXPECT_EQ(TWADAPTER_MDA, twvideo.adapter);
     EXPECT_EQ(0x70, twColorFromID(2)->a5) << "monochrome scheme 2";
     EXPECT_EQ(0, twvideo.snow);
     EXPECT_EQ(24, twvideo.saverow);
     twRedrawCRT();
-    EXPECT_EQ(0xB000, hlLastSegment());
+    EXPECT_EQ(PC_SEG_MONO, hlLastSegment());
     twEnd();
 }
 
@@ -158,12 +158,50 @@ TEST(InitVio, AdapterTestsInOrder) {
         uint16_t port;
         int adapter, color, rows;
     } cases[] = {
-        {0x1A, 9, 3, 0x3D4, 1, 1, 30}, // display code 9 counts as MCGA
-        {0x1A, 8, 3, 0x3D4, 2, 1, 30}, // VGA with colour display
-        {0x1A, 7, 7, 0x3B4, 2, 0, 30}, // VGA with monochrome display
-        {0x00, 4, 3, 0x3D4, 3, 1, 30}, // EGA
-        {0x00, 0, 3, 0x3D4, 4, 1, 25}, // CGA: 25 rows whatever the BIOS says
-        {0x00, 0, 7, 0x3B4, 5, 0, 25}, // MDA
+        // Display code 9 counts as MCGA.
+        {.al = PC_DCC_SUPPORTED,
+         .bl = 9,
+         .mode = PC_MODE_COLOR80,
+         .port = PC_CRTPORT_COLOR,
+         .adapter = TWADAPTER_MCGA,
+         .color = 1,
+         .rows = 30},
+        {.al = PC_DCC_SUPPORTED,
+         .bl = 8,
+         .mode = PC_MODE_COLOR80,
+         .port = PC_CRTPORT_COLOR,
+         .adapter = TWADAPTER_VGA,
+         .color = 1,
+         .rows = 30},
+        {.al = PC_DCC_SUPPORTED,
+         .bl = 7,
+         .mode = PC_MODE_MONO,
+         .port = PC_CRTPORT_MONO,
+         .adapter = TWADAPTER_VGA,
+         .color = 0,
+         .rows = 30},
+        {.al = 0,
+         .bl = 4,
+         .mode = PC_MODE_COLOR80,
+         .port = PC_CRTPORT_COLOR,
+         .adapter = TWADAPTER_EGA,
+         .color = 1,
+         .rows = 30},
+        // CGA and MDA: 25 rows whatever the BIOS says.
+        {.al = 0,
+         .bl = 0,
+         .mode = PC_MODE_COLOR80,
+         .port = PC_CRTPORT_COLOR,
+         .adapter = TWADAPTER_CGA,
+         .color = 1,
+         .rows = 25},
+        {.al = 0,
+         .bl = 0,
+         .mode = PC_MODE_MONO,
+         .port = PC_CRTPORT_MONO,
+         .adapter = TWADAPTER_MDA,
+         .color = 0,
+         .rows = 25},
     };
     for (const Case &c : cases) {
         HLCONFIG cfg;
@@ -179,7 +217,7 @@ TEST(InitVio, AdapterTestsInOrder) {
         EXPECT_EQ(c.adapter, twvideo.adapter) << "BL " << int(c.bl);
         EXPECT_EQ(c.color, twvideo.color);
         EXPECT_EQ(c.rows, twvideo.rows);
-        EXPECT_EQ(c.color ? 0xB800 : 0xB000, static_cast<uint16_t>(twvideo.vidseg));
+        EXPECT_EQ(c.color ? PC_SEG_COLOR : PC_SEG_MONO, static_cast<uint16_t>(twvideo.vidseg));
     }
     HLCONFIG none;
     none.dccAL = 0;
@@ -198,7 +236,7 @@ TEST(StartEnd, SavedScreenAndCursorComeBack) {
     hlReset(cfg);
     pcUse(hlServices());
     const uint8_t dos[] = {'C', 0x1E, ':', 0x1E, '>', 0x1E};
-    hlServices()->vidPut(0xB800, 3, 0, dos, 3);
+    hlServices()->vidPut(PC_SEG_COLOR, 3, 0, dos, 3);
     uint16_t tw0 = twalocnt;
     twStart(1);
     ASSERT_NE(nullptr, twvideo.savebuf);

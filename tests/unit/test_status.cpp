@@ -8,12 +8,6 @@ namespace {
 
 class StatusTest : public TwTest {
 protected:
-    static std::string image_text(int row, int col, int n) {
-        std::string s;
-        for (int i = 0; i < n; i++) s += static_cast<char>(twcrt->image[(row * twcrt->cols + col + i) * 2]);
-        return s;
-    }
-    static uint8_t image_attr(int row, int col) { return twcrt->image[(row * twcrt->cols + col) * 2 + 1]; }
 };
 
 TEST_F(StatusTest, OpenMakesABorderlessStatusWindowInSchemeThree) {
@@ -87,24 +81,24 @@ TEST_F(StatusTest, TextsShowWithEscapesAndLeaveNoRemainsOfLongerOnes) {
 
     EXPECT_EQ(0, twStatSay("Choose a ^F4subject^n here", 0));
     EXPECT_EQ(21, statlen);
-    EXPECT_EQ("  Choose a subject here  ", image_text(24, 0, 25));
-    EXPECT_EQ(statattr, image_attr(24, 2));
-    EXPECT_EQ((statattr & 0xF0) | 4, image_attr(24, 11));
-    EXPECT_EQ(statattr, image_attr(24, 19));
+    EXPECT_EQ("  Choose a subject here  ", twtImageText(24, 0, 25));
+    EXPECT_EQ(statattr, twtImageAttr(24, 2));
+    EXPECT_EQ((statattr & 0xF0) | 4, twtImageAttr(24, 11));
+    EXPECT_EQ(statattr, twtImageAttr(24, 19));
     EXPECT_EQ(' ', hlChar(24, 2)) << "the status line waits for the next flush";
     twUpdateVIO();
     EXPECT_EQ('C', hlChar(24, 2));
 
     EXPECT_EQ(0, twStatSay("Searching...", 0x4F));
     EXPECT_EQ(12, statlen);
-    EXPECT_EQ("  Searching...            ", image_text(24, 0, 26));
-    EXPECT_EQ(0x4F, image_attr(24, 2)) << "an attribute of its own";
-    EXPECT_EQ(a5, image_attr(24, 14)) << "the wiped cells in the window's attribute";
-    EXPECT_EQ(a5, image_attr(24, 22));
+    EXPECT_EQ("  Searching...            ", twtImageText(24, 0, 26));
+    EXPECT_EQ(0x4F, twtImageAttr(24, 2)) << "an attribute of its own";
+    EXPECT_EQ(a5, twtImageAttr(24, 14)) << "the wiped cells in the window's attribute";
+    EXPECT_EQ(a5, twtImageAttr(24, 22));
 
     EXPECT_EQ(0, twStatSay(nullptr, 0));
     EXPECT_EQ(0, statlen);
-    EXPECT_EQ(std::string(80, ' '), image_text(24, 0, 80)) << "a null text clears";
+    EXPECT_EQ(std::string(80, ' '), twtImageText(24, 0, 80)) << "a null text clears";
     EXPECT_EQ(0, twStatSay("", 0));
     EXPECT_EQ(0, statlen);
 }
@@ -114,27 +108,27 @@ TEST_F(StatusTest, TextsShowWithEscapesAndLeaveNoRemainsOfLongerOnes) {
 TEST_F(StatusTest, WipingStopsAtTheEndOfTheStatusWindow) {
     ASSERT_EQ(0, twStatOpen(24, 0, 24, 19, nullptr, 0, 0, nullptr));
     twStatSay("abcdefghijklmnopqrst", 0);
-    EXPECT_EQ("abcdefghijklmnopqrst", image_text(24, 0, 20));
+    EXPECT_EQ("abcdefghijklmnopqrst", twtImageText(24, 0, 20));
     twStatSay("short", 0);
-    EXPECT_EQ("short               ", image_text(24, 0, 20));
+    EXPECT_EQ("short               ", twtImageText(24, 0, 20));
     ASSERT_EQ(0, twStatInfo(nullptr, 0, 15, 0x1F));
     twStatSay("xy", 0);
-    EXPECT_EQ("short          xy   ", image_text(24, 0, 20));
+    EXPECT_EQ("short          xy   ", twtImageText(24, 0, 20));
 }
 
 TEST_F(StatusTest, WithoutALiveStatusWindowTextsGoNowhere) {
     TWWIN *w = twCreateWin(nullptr, 5, 5, 6, 30, nullptr, 0, 0, 0, nullptr, nullptr, 0, nullptr);
     twUpdateVIO();
-    std::string before = image_text(5, 5, 20);
+    std::string before = twtImageText(5, 5, 20);
     EXPECT_EQ(0, twStatSay("nobody reads this", 0));
-    EXPECT_EQ(before, image_text(5, 5, 20));
+    EXPECT_EQ(before, twtImageText(5, 5, 20));
 
     ASSERT_EQ(0, twStatOpen(24, 0, 24, 79, nullptr, 0, 0, nullptr));
     twStatSay("old text", 0);
     twWinClose(statwin);
     EXPECT_EQ(0, twStatSay("after the close", 0));
     EXPECT_EQ(nullptr, statwin) << "a closed status window is forgotten";
-    EXPECT_EQ(before, image_text(5, 5, 20));
+    EXPECT_EQ(before, twtImageText(5, 5, 20));
     (void)w;
 }
 

@@ -11,68 +11,27 @@ namespace {
 // Masks of "any character" positions, spelled out by count.
 const std::string kAny3(3, 'x'), kAny4(4, 'x'), kAny5(5, 'x'), kUpper3(3, 'X');
 
-void pump() {
-    TWMSG m = {};
-    while (twGetMsg(&m)) twMsgDispatch(m.msg, m.to, m.p1, m.p2, m.p3);
-}
-
-// BIOS keystroke words.
-constexpr uint16_t kRight = 0x4D00, kLeft = 0x4B00, kHome = 0x4700, kEnd = 0x4F00, kDel = 0x5300, kIns = 0x5200,
-                   kBksp = 0x0E08, kAltC = 0x2E00, kAltR = 0x1300, kTab = 0x0F09;
-
 TWEFLD *fld(TWOBJ *obj) { return static_cast<TWEFLD *>(obj->obj); }
 
-class StrFldTest : public TwTest {
+class StrFldTest : public TwFieldTest {
 protected:
     void SetUp() override {
-        TwTest::SetUp();
+        TwFieldTest::SetUp();
         insertmode = twinsertmode;
         twinsertmode = 1;
-        // Buffer cell (0, 0) lies on screen cell (3, 6).
-        win = twWinOpenX(2, 5, 14, 60, " Fields ", TWW_CURSOR, 0, 0, twBorderFromID(1), nullptr);
-        ASSERT_NE(win, nullptr);
     }
     void TearDown() override {
         twinsertmode = insertmode;
-        TwTest::TearDown();
-    }
-    TWOBJ *field(int row, int col, char *var, const char *mask, TWFLAG flags = 0x08000002) {
-        TWOBJ *f = twEntryFldX(win, row, col, var, mask, flags, nullptr, nullptr, nullptr, nullptr);
-        EXPECT_NE(f, nullptr);
-        return f;
-    }
-    // Starts the form on obj and dispatches what that posts.
-    void start(TWOBJ *obj) {
-        twStartForm(win, obj);
-        pump();
-        ASSERT_EQ(win->objfocus, obj);
-    }
-    void keys(std::initializer_list<uint16_t> words) {
-        for (uint16_t w : words) hlPushKey(w);
-        pump();
-    }
-    // Screen text of buffer row `row`, columns col .. col + n - 1.
-    std::string text(int row, int col, int n) {
-        std::string s;
-        for (int i = 0; i < n; i++) s += static_cast<char>(hlChar(3 + row, 6 + col + i));
-        return s;
+        TwFieldTest::TearDown();
     }
     // A left click at a buffer cell, far enough from the last one not to be a double click.
     void click(int row, int col) {
         hlAdvance(20);
         hlPushMouse(PC_MOU_LPRESS, PC_MOU_LEFT, 3 + row, 6 + col);
         hlPushMouse(PC_MOU_LRELEASE, 0, 3 + row, 6 + col);
-        pump();
-    }
-    // The screen cursor as a buffer position.
-    std::pair<int, int> cursor() {
-        int r = 0, c = 0;
-        bool vis = false;
-        hlCursor(&r, &c, &vis);
-        return {r - 3, c - 6};
+        twtPump();
     }
 
-    TWWIN *win = nullptr;
     int16_t insertmode = 1;
 };
 
@@ -215,9 +174,9 @@ TEST_F(StrFldTest, AddingMaskCharacters) {
     TWOBJ *f = field(0, 0, var, "hh:hh");
     start(f);
     hlPushText("az3F");
-    pump();
+    twtPump();
     EXPECT_EQ(hlBellCount(), 1) << "z is no hex digit";
-    EXPECT_EQ(text(0, 0, 5), "a3:F ");
+    EXPECT_EQ(twtWinCells(win, 0, 0, 5), "a3:F ");
 }
 
 // ---------------------------------------------------------------------------------------
@@ -242,7 +201,7 @@ TEST_F(StrFldTest, CreationShapesTheVariableAndPlacesTheField) {
     EXPECT_STREQ(var, "123") << "creation does not write the variable";
     EXPECT_EQ(e->cur, 1) << "the cursor starts on the 1";
     EXPECT_EQ((std::vector<int>{e->vbeg, e->vend, e->maxpos, e->width}), (std::vector<int>{0, 5, 5, 6}));
-    EXPECT_EQ(text(1, 4, 6), "(12) 3") << "placing draws it";
+    EXPECT_EQ(twtWinCells(win, 1, 4, 6), "(12) 3") << "placing draws it";
     EXPECT_EQ(hlAttr(4, 10), f->colr->a2) << "unfocused colour";
 
     char none[4] = "ab";
@@ -270,23 +229,23 @@ TEST_F(StrFldTest, TypingInsertsWithinTheGroupAndCursorKeysSkipLiterals) {
     EXPECT_EQ(hlAttr(4, 10), f->colr->a1) << "focused colour";
     EXPECT_EQ(cursor(), std::make_pair(1, 5));
     hlPushText("7");
-    pump();
-    EXPECT_EQ(text(1, 4, 6), "(71) 3") << "only the group's digits move; the 2 falls off";
+    twtPump();
+    EXPECT_EQ(twtWinCells(win, 1, 4, 6), "(71) 3") << "only the group's digits move; the 2 falls off";
     EXPECT_EQ(fld(f)->cur, 2);
-    keys({kRight});
+    twtKeys({PC_KEY_RIGHT});
     EXPECT_EQ(fld(f)->cur, 5) << "cursor right skips ') '";
     EXPECT_EQ(cursor(), std::make_pair(1, 9));
-    keys({kRight});
+    twtKeys({PC_KEY_RIGHT});
     EXPECT_EQ(fld(f)->cur, 5) << "at the last position the end key's place is kept";
-    keys({kLeft, kLeft});
+    twtKeys({PC_KEY_LEFT, PC_KEY_LEFT});
     EXPECT_EQ(fld(f)->cur, 1);
-    keys({kLeft});
+    twtKeys({PC_KEY_LEFT});
     EXPECT_EQ(fld(f)->cur, 1) << "left at the first position goes home";
-    keys({kEnd});
+    twtKeys({PC_KEY_END});
     EXPECT_EQ(fld(f)->cur, 5);
-    keys({kHome});
+    twtKeys({PC_KEY_HOME});
     EXPECT_EQ(fld(f)->cur, 1);
-    keys({0x4DE0});
+    twtKeys({PC_KEY_RIGHT | PC_KEY_E0});
     EXPECT_EQ(fld(f)->cur, 2) << "the grey arrow acts like its keypad twin";
 
     twSendMsg(TWM_ENDFORM, win, 0, 0, 0);
@@ -298,20 +257,20 @@ TEST_F(StrFldTest, TheInsertKeyTogglesOverwriteForEveryField) {
     TWOBJ *fa = field(0, 0, a, kAny3.c_str());
     TWOBJ *fb = field(1, 0, b, kAny3.c_str());
     start(fa);
-    keys({kIns});
+    twtKeys({PC_KEY_INS});
     EXPECT_LE(twinsertmode, 0);
     hlPushText("Q");
-    pump();
-    EXPECT_EQ(text(0, 0, 3), "Qbc") << "overwrite replaces";
-    keys({kTab});
+    twtPump();
+    EXPECT_EQ(twtWinCells(win, 0, 0, 3), "Qbc") << "overwrite replaces";
+    twtKeys({PC_KEY_TAB});
     ASSERT_EQ(win->objfocus, fb);
     hlPushText("R");
-    pump();
-    EXPECT_EQ(text(1, 0, 3), "Ryz") << "the other field overwrites too";
-    keys({kIns});
+    twtPump();
+    EXPECT_EQ(twtWinCells(win, 1, 0, 3), "Ryz") << "the other field overwrites too";
+    twtKeys({PC_KEY_INS});
     hlPushText("S");
-    pump();
-    EXPECT_EQ(text(1, 0, 3), "RSy") << "back to inserting";
+    twtPump();
+    EXPECT_EQ(twtWinCells(win, 1, 0, 3), "RSy") << "back to inserting";
 }
 
 TEST_F(StrFldTest, RefusedCharactersRingTheBellAndChangeNothing) {
@@ -319,20 +278,20 @@ TEST_F(StrFldTest, RefusedCharactersRingTheBellAndChangeNothing) {
     TWOBJ *f = field(0, 0, var, "A9#");
     start(f);
     hlPushText("a");
-    pump();
-    EXPECT_EQ(text(0, 0, 3), "A  ") << "a letter under A is stored in upper case";
+    twtPump();
+    EXPECT_EQ(twtWinCells(win, 0, 0, 3), "A  ") << "a letter under A is stored in upper case";
     hlPushText("x");
-    pump();
+    twtPump();
     EXPECT_EQ(hlBellCount(), 1) << "a letter under 9";
-    EXPECT_EQ(text(0, 0, 3), "A  ");
+    EXPECT_EQ(twtWinCells(win, 0, 0, 3), "A  ");
     hlPushText("5-");
-    pump();
-    EXPECT_EQ(text(0, 0, 3), "A5-") << "a minus sign under #";
+    twtPump();
+    EXPECT_EQ(twtWinCells(win, 0, 0, 3), "A5-") << "a minus sign under #";
     hlPushText(".");
-    pump();
-    EXPECT_EQ(text(0, 0, 3), "A5.");
+    twtPump();
+    EXPECT_EQ(twtWinCells(win, 0, 0, 3), "A5.");
     hlPushText("\r");
-    pump();
+    twtPump();
     EXPECT_EQ(hlBellCount(), 2) << "Enter is no printable character";
 
     twSendMsg(TWM_DISABLE, f, 0, 0, 0);
@@ -346,57 +305,57 @@ TEST_F(StrFldTest, BackspaceAndDelete) {
     char var[8] = "abc";
     TWOBJ *f = field(0, 0, var, kAny3.c_str());
     start(f);
-    keys({kEnd});
+    twtKeys({PC_KEY_END});
     ASSERT_EQ(fld(f)->cur, 2);
-    keys({kBksp});
-    EXPECT_EQ(text(0, 0, 3), "ab ") << "on the last cell holding a character it is deleted in place";
+    twtKeys({PC_KEY_BKSP});
+    EXPECT_EQ(twtWinCells(win, 0, 0, 3), "ab ") << "on the last cell holding a character it is deleted in place";
     EXPECT_EQ(fld(f)->cur, 2);
-    keys({kBksp});
-    EXPECT_EQ(text(0, 0, 3), "a  ") << "elsewhere the character left of the cursor goes";
+    twtKeys({PC_KEY_BKSP});
+    EXPECT_EQ(twtWinCells(win, 0, 0, 3), "a  ") << "elsewhere the character left of the cursor goes";
     EXPECT_EQ(fld(f)->cur, 1);
-    keys({kBksp, kBksp});
-    EXPECT_EQ(text(0, 0, 3), "   ");
+    twtKeys({PC_KEY_BKSP, PC_KEY_BKSP});
+    EXPECT_EQ(twtWinCells(win, 0, 0, 3), "   ");
     EXPECT_EQ(fld(f)->cur, 0) << "at the first position backspace only goes home";
 
     char ph[8] = "123";
     TWOBJ *p = field(1, 0, ph, "(99) 9");
     twSendMsg(TWM_SETFOCUS, p, 0, 0, 0);
-    keys({kDel});
-    EXPECT_EQ(text(1, 0, 6), "(2 ) 3") << "delete pulls in only the rest of the group";
-    keys({kDel, kDel});
-    EXPECT_EQ(text(1, 0, 6), "(  ) 3") << "deleting blanks only moves blanks";
+    twtKeys({PC_KEY_DEL});
+    EXPECT_EQ(twtWinCells(win, 1, 0, 6), "(2 ) 3") << "delete pulls in only the rest of the group";
+    twtKeys({PC_KEY_DEL, PC_KEY_DEL});
+    EXPECT_EQ(twtWinCells(win, 1, 0, 6), "(  ) 3") << "deleting blanks only moves blanks";
 
     twSendMsg(TWM_LOCK, p, 0, 0, 0);
-    keys({kBksp});
-    hlPushKey(kDel);
-    pump();
-    EXPECT_EQ(text(1, 0, 6), "(  ) 3") << "a locked field takes no edits";
+    twtKeys({PC_KEY_BKSP});
+    hlPushKey(PC_KEY_DEL);
+    twtPump();
+    EXPECT_EQ(twtWinCells(win, 1, 0, 6), "(  ) 3") << "a locked field takes no edits";
 }
 
 TEST_F(StrFldTest, AutoclearBlanksTheFieldOnTheFirstAcceptedCharacter) {
     char var[8] = "456", other[4] = "z";
-    TWOBJ *f = field(0, 0, var, "(99) 9", 0x08000002 | TWEF_AUTOCLEAR);
+    TWOBJ *f = field(0, 0, var, "(99) 9", TWEF_STRING | TWOBJ_GROUP | TWEF_AUTOCLEAR);
     field(1, 0, other, "x");
     start(f);
-    keys({kRight});
+    twtKeys({PC_KEY_RIGHT});
     EXPECT_EQ(fld(f)->cur, 2);
     EXPECT_EQ(fld(f)->flags & TWEFLD_CLEARPENDING, 0u) << "a cursor key drops the pending clear";
 
-    keys({kTab, kTab});
+    twtKeys({PC_KEY_TAB, PC_KEY_TAB});
     ASSERT_EQ(win->objfocus, f);
-    keys({kEnd});
+    twtKeys({PC_KEY_END});
     fld(f)->flags |= TWEFLD_CLEARPENDING;
     hlPushText("q");
-    pump();
-    EXPECT_EQ(text(0, 0, 6), "(45) 6") << "a refused character does not clear the field";
+    twtPump();
+    EXPECT_EQ(twtWinCells(win, 0, 0, 6), "(45) 6") << "a refused character does not clear the field";
     EXPECT_EQ(hlBellCount(), 1);
     hlPushText("8");
-    pump();
-    EXPECT_EQ(text(0, 0, 6), "(8 )  ") << "blanked, and the digit lands on the first position";
+    twtPump();
+    EXPECT_EQ(twtWinCells(win, 0, 0, 6), "(8 )  ") << "blanked, and the digit lands on the first position";
     EXPECT_EQ(fld(f)->cur, 2);
     hlPushText("9");
-    pump();
-    EXPECT_EQ(text(0, 0, 6), "(89)  ") << "no second clear";
+    twtPump();
+    EXPECT_EQ(twtWinCells(win, 0, 0, 6), "(89)  ") << "no second clear";
 }
 
 TEST_F(StrFldTest, SavingKeepsTheVariablesOwnShape) {
@@ -407,13 +366,13 @@ TEST_F(StrFldTest, SavingKeepsTheVariablesOwnShape) {
     EXPECT_STREQ(fld(b)->buf, "1-23");
     start(a);
     hlPushText("4");
-    pump();
+    twtPump();
     twSendMsg(TWM_SETFOCUS, b, 0, 0, 0);
     hlPushText("5");
-    pump();
+    twtPump();
     twSendMsg(TWM_SETFOCUS, c, 0, 0, 0);
     hlPushText("6");
-    pump();
+    twtPump();
     twSendMsg(TWM_LOCK, c, 0, 0, 0);
     EXPECT_EQ(twSendMsg(TWM_ENDFORM, win, 0, 0, 0), 0);
     EXPECT_STREQ(with, "4-23") << "a variable that held the dash keeps it";
@@ -423,62 +382,62 @@ TEST_F(StrFldTest, SavingKeepsTheVariablesOwnShape) {
 
 TEST_F(StrFldTest, RestoreAndClearKeys) {
     char var[8] = "123", plain[8] = "ab";
-    TWOBJ *f = field(0, 0, var, "9-99", 0x08000002 | TWEF_RESTORE);
+    TWOBJ *f = field(0, 0, var, "9-99", TWEF_STRING | TWOBJ_GROUP | TWEF_RESTORE);
     TWOBJ *g = field(1, 0, plain, "xx");
     start(f);
     hlPushText("77");
-    pump();
-    EXPECT_EQ(text(0, 0, 4), "7-72") << "each digit pushes only its own group";
-    keys({kAltC});
-    EXPECT_EQ(text(0, 0, 4), " -  ") << "clear blanks the editable positions";
+    twtPump();
+    EXPECT_EQ(twtWinCells(win, 0, 0, 4), "7-72") << "each digit pushes only its own group";
+    twtKeys({PC_KEY_ALTC});
+    EXPECT_EQ(twtWinCells(win, 0, 0, 4), " -  ") << "clear blanks the editable positions";
     EXPECT_EQ(fld(f)->cur, 0);
-    keys({kEnd, kAltR});
-    EXPECT_EQ(text(0, 0, 4), "1-23") << "restore reloads and reshapes the variable";
+    twtKeys({PC_KEY_END, PC_KEY_ALTR});
+    EXPECT_EQ(twtWinCells(win, 0, 0, 4), "1-23") << "restore reloads and reshapes the variable";
     EXPECT_EQ(fld(f)->cur, 0);
 
     twSendMsg(TWM_SETFOCUS, g, 0, 0, 0);
     hlPushText("c");
-    pump();
-    keys({kAltR});
-    EXPECT_EQ(text(1, 0, 2), "ca") << "without TWEF_RESTORE the key changes nothing";
+    twtPump();
+    twtKeys({PC_KEY_ALTR});
+    EXPECT_EQ(twtWinCells(win, 1, 0, 2), "ca") << "without TWEF_RESTORE the key changes nothing";
 }
 
 TEST_F(StrFldTest, BracketsShowHiddenTextWhileTheFieldHasTheFocus) {
     char var[16] = "abcdefghij";
-    TWOBJ *f = twCreateEFld(win, 0, 2, 10, 4, var, nullptr, 0x08000002 | TWEF_BRACKETS, nullptr, nullptr, nullptr,
-                            nullptr, 0, nullptr);
+    TWOBJ *f = twCreateEFld(win, 0, 2, 10, 4, var, nullptr, TWEF_STRING | TWOBJ_GROUP | TWEF_BRACKETS, nullptr, nullptr,
+                            nullptr, nullptr, 0, nullptr);
     ASSERT_NE(f, nullptr);
     ASSERT_EQ(tw_FormEFld(win, -1, -1, f), 0);
     EXPECT_EQ(f->area.width, 6) << "two cells wider for the brackets";
-    EXPECT_EQ(text(0, 2, 6), "[abcd]");
+    EXPECT_EQ(twtWinCells(win, 0, 2, 6), "[abcd]");
     EXPECT_EQ(hlAttr(3, 8), f->colr->a4) << "brackets in a4";
     start(f);
-    EXPECT_EQ(text(0, 2, 6), "[abcd>") << "text hidden on the right";
-    keys({kEnd});
-    EXPECT_EQ(text(0, 2, 6), "<ghij]");
+    EXPECT_EQ(twtWinCells(win, 0, 2, 6), "[abcd>") << "text hidden on the right";
+    twtKeys({PC_KEY_END});
+    EXPECT_EQ(twtWinCells(win, 0, 2, 6), "<ghij]");
     EXPECT_EQ(cursor(), std::make_pair(0, 6));
-    keys({kLeft, kLeft, kLeft, kLeft});
+    twtKeys({PC_KEY_LEFT, PC_KEY_LEFT, PC_KEY_LEFT, PC_KEY_LEFT});
     EXPECT_EQ(fld(f)->vbeg, 5) << "the view follows the cursor";
-    EXPECT_EQ(text(0, 2, 6), "<fghi>");
+    EXPECT_EQ(twtWinCells(win, 0, 2, 6), "<fghi>");
     twtExpectGolden("fld_brackets", "entry field with brackets, scrolled, focused");
 
     // A press on a bracket scrolls, a press on a cell moves the cursor there.
     click(0, 7);
     EXPECT_EQ(fld(f)->vbeg, 6);
     EXPECT_EQ(fld(f)->cur, 6) << "the cursor is kept inside the view";
-    EXPECT_EQ(text(0, 2, 6), "<ghij]");
+    EXPECT_EQ(twtWinCells(win, 0, 2, 6), "<ghij]");
     click(0, 5);
     EXPECT_EQ(fld(f)->cur, 8);
     EXPECT_EQ(cursor(), std::make_pair(0, 5));
     click(0, 2);
     EXPECT_EQ(fld(f)->vbeg, 5) << "the left bracket scrolls back";
-    EXPECT_EQ(text(0, 2, 6), "<fghi>");
+    EXPECT_EQ(twtWinCells(win, 0, 2, 6), "<fghi>");
 }
 
 TEST_F(StrFldTest, APressGivesTheFocusAndMovesTheCursorToEditableCells) {
     char a[8] = "x", b[8] = "123";
     TWOBJ *fa = field(0, 0, a, "x");
-    TWOBJ *fb = field(2, 10, b, "(99) 9", 0x08000002 | TWEF_AUTOCLEAR);
+    TWOBJ *fb = field(2, 10, b, "(99) 9", TWEF_STRING | TWOBJ_GROUP | TWEF_AUTOCLEAR);
     start(fa);
     click(2, 15);
     EXPECT_EQ(win->objfocus, fb);
@@ -501,12 +460,11 @@ TEST_F(StrFldTest, ValidationRunsTheFunctionOnlyWhileTheFormRuns) {
         return msg == TWM_VALIDATE ? 5 : 0;
     };
     char var[4] = "";
-    TWOBJ *f = twEntryFldX(win, 0, 0, var, "99", 0x08000002, check, "status", "HELP", nullptr);
+    TWOBJ *f = twEntryFldX(win, 0, 0, var, "99", TWEF_STRING | TWOBJ_GROUP, check, "status", "HELP", nullptr);
     ASSERT_NE(f, nullptr);
     EXPECT_STREQ(f->stat, "status");
     EXPECT_EQ(twSendMsg(TWM_VALIDATE, f, 0, 0, 0), -1) << "form not running";
-    twStartForm(win, f);
-    pump();
+    twtStartForm(win, f);
     EXPECT_EQ(twSendMsg(TWM_VALIDATE, f, 0, 0, 0), 5);
     twSendMsg(TWM_LOCK, f, 0, 0, 0);
     EXPECT_EQ(twSendMsg(TWM_VALIDATE, f, 0, 0, 0), 0);
@@ -521,10 +479,10 @@ TEST_F(StrFldTest, AVariableLongerThanTheMaskIsCutToTheField) {
     char var[32] = "123456789012345678901234567890";
     TWOBJ *f = field(0, 0, var, "999");
     EXPECT_STREQ(fld(f)->buf, "123");
-    EXPECT_EQ(text(0, 0, 4), "123 ");
+    EXPECT_EQ(twtWinCells(win, 0, 0, 4), "123 ");
     start(f);
     hlPushText("9");
-    pump();
+    twtPump();
     EXPECT_STREQ(fld(f)->buf, "912");
     twSendMsg(TWM_ENDFORM, win, 0, 0, 0);
     EXPECT_STREQ(var, "912");
@@ -554,15 +512,15 @@ TEST_F(StrFldTest, TextsLongerThanTheBufferAreRefused) {
 TEST_F(StrFldTest, LengthWidthAndMaskDisagreeing) {
     char var[300] = "abcdef";
     // An explicit length shorter than the mask cuts the mask.
-    TWOBJ *cut =
-        twCreateEFld(win, 0, 0, 3, 0, var, "99-99-99", 0x08000002, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
+    TWOBJ *cut = twCreateEFld(win, 0, 0, 3, 0, var, "99-99-99", TWEF_STRING | TWOBJ_GROUP, nullptr, nullptr, nullptr,
+                              nullptr, 0, nullptr);
     ASSERT_NE(cut, nullptr);
     EXPECT_STREQ(fld(cut)->mask, "99-");
     EXPECT_EQ(fld(cut)->maxpos, 2);
     twFree(cut);
     // A longer one leaves the rest of the field free.
-    TWOBJ *longer =
-        twCreateEFld(win, 0, 0, 6, 20, var, "99", 0x08000002, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
+    TWOBJ *longer = twCreateEFld(win, 0, 0, 6, 20, var, "99", TWEF_STRING | TWOBJ_GROUP, nullptr, nullptr, nullptr,
+                                 nullptr, 0, nullptr);
     ASSERT_NE(longer, nullptr);
     EXPECT_EQ(std::string(fld(longer)->mask), "99" + kAny4);
     EXPECT_EQ(fld(longer)->width, 6) << "no wider than the field";
@@ -575,7 +533,7 @@ TEST_F(StrFldTest, LengthWidthAndMaskDisagreeing) {
     EXPECT_EQ(fld(one)->maxpos, 0);
     start(one);
     hlPushText("pq");
-    pump();
+    twtPump();
     EXPECT_STREQ(fld(one)->buf, "q") << "the cursor stays on the only position, the first character falls off";
     twSendMsg(TWM_ENDFORM, win, 0, 0, 0);
     EXPECT_STREQ(empty, "q");
@@ -583,8 +541,8 @@ TEST_F(StrFldTest, LengthWidthAndMaskDisagreeing) {
     std::string huge(1000, 'x');
     std::memset(var, 'k', 299);
     var[299] = 0;
-    TWOBJ *big =
-        twCreateEFld(win, 2, 0, 0, 20, var, huge.c_str(), 0x08000002, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
+    TWOBJ *big = twCreateEFld(win, 2, 0, 0, 20, var, huge.c_str(), TWEF_STRING | TWOBJ_GROUP, nullptr, nullptr, nullptr,
+                              nullptr, 0, nullptr);
     ASSERT_NE(big, nullptr);
     EXPECT_EQ(fld(big)->maxpos, TWMAXMASK - 1);
     EXPECT_EQ(std::strlen(fld(big)->buf), static_cast<size_t>(TWMAXMASK));
@@ -596,9 +554,9 @@ TEST_F(StrFldTest, AMaskWithoutEditablePositionsOnlyShowsItsLiterals) {
     TWOBJ *f = field(0, 0, var, "--/--");
     start(f);
     hlPushText("1");
-    keys({kRight, kEnd, kBksp, kDel, kLeft});
+    twtKeys({PC_KEY_RIGHT, PC_KEY_END, PC_KEY_BKSP, PC_KEY_DEL, PC_KEY_LEFT});
     EXPECT_EQ(hlBellCount(), 1);
-    EXPECT_EQ(text(0, 0, 5), "--/--");
+    EXPECT_EQ(twtWinCells(win, 0, 0, 5), "--/--");
     EXPECT_EQ(fld(f)->cur, 0);
 }
 

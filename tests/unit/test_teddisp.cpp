@@ -16,16 +16,6 @@ protected:
         for (int r = obj->area.up; r <= obj->area.lo; r++)
             for (int c = obj->area.lf; c <= obj->area.rt; c++) twWinPutCAX(win, r, c, '#', 0x07, TWOF_WINDOW);
     }
-    std::string buffer(int row, int col, int n) {
-        std::string s;
-        for (int i = 0; i < n; i++) s += static_cast<char>(win->tbuf[(row * win->nc + col + i) * 2]);
-        return s;
-    }
-    std::string screen(int row, int col, int n) {
-        std::string s;
-        for (int i = 0; i < n; i++) s += static_cast<char>(hlChar(row, col + i));
-        return s;
-    }
 };
 
 TEST_F(TedDispTest, TypingRedrawsTheLineFromTheTypedColumnOnly) {
@@ -40,10 +30,10 @@ TEST_F(TedDispTest, TypingRedrawsTheLineFromTheTypedColumnOnly) {
     int up, lf, lo, rt;
     hlTouchedBox(&up, &lf, &lo, &rt);
     EXPECT_EQ((std::vector<int>{up, lf, lo, rt}), (std::vector<int>{4, 10, 4, 17})) << "video memory touched";
-    EXPECT_EQ(buffer(1, 2, 10), "##Qcdef   ");
-    EXPECT_EQ(buffer(2, 2, 10), "##########");
-    EXPECT_EQ(buffer(3, 2, 10), "##########");
-    EXPECT_EQ(screen(4, 8, 10), "abQcdef   ") << "the screen shows the whole line";
+    EXPECT_EQ(twtBufferText(win, 1, 2, 10), "##Qcdef   ");
+    EXPECT_EQ(twtBufferText(win, 2, 2, 10), "##########");
+    EXPECT_EQ(twtBufferText(win, 3, 2, 10), "##########");
+    EXPECT_EQ(hlCells(4, 8, 10), "abQcdef   ") << "the screen shows the whole line";
     EXPECT_EQ(hlAttr(4, 10), 0x70) << "text in the scheme's a3";
     EXPECT_EQ((std::vector<int>{win->r, win->c}), (std::vector<int>{1, 5})) << "the cursor after the Q";
 }
@@ -55,10 +45,10 @@ TEST_F(TedDispTest, AWrapRedrawsFromTheWrapPointToTheBottomRow) {
     ted->col = 9;
     sentinel(obj);
     tedKeys(obj, "v");
-    EXPECT_EQ(buffer(1, 2, 10), "######    ");
-    EXPECT_EQ(buffer(2, 2, 10), "brav      ");
-    EXPECT_EQ(buffer(3, 2, 10), "          ");
-    EXPECT_EQ(buffer(4, 2, 10), "          ");
+    EXPECT_EQ(twtBufferText(win, 1, 2, 10), "######    ");
+    EXPECT_EQ(twtBufferText(win, 2, 2, 10), "brav      ");
+    EXPECT_EQ(twtBufferText(win, 3, 2, 10), "          ");
+    EXPECT_EQ(twtBufferText(win, 4, 2, 10), "          ");
     EXPECT_EQ((std::vector<int>{win->r, win->c}), (std::vector<int>{2, 6}));
 }
 
@@ -71,9 +61,9 @@ TEST_F(TedDispTest, ABlankThatPullsTheNextLineUpBlanksItsRow) {
     sentinel(obj);
     tedKeys(obj, " ");
     EXPECT_EQ(tedLines(ted), (std::vector<std::string>{"ab  cd|H", "ef|E"}));
-    EXPECT_EQ(buffer(1, 2, 10), "### cd    ");
-    EXPECT_EQ(buffer(2, 2, 10), "ef        ") << "the line below moved up a row";
-    EXPECT_EQ(buffer(3, 2, 10), "          ");
+    EXPECT_EQ(twtBufferText(win, 1, 2, 10), "### cd    ");
+    EXPECT_EQ(twtBufferText(win, 2, 2, 10), "ef        ") << "the line below moved up a row";
+    EXPECT_EQ(twtBufferText(win, 3, 2, 10), "          ");
 }
 
 TEST_F(TedDispTest, ScrollingRedrawsEveryVisibleRow) {
@@ -83,27 +73,27 @@ TEST_F(TedDispTest, ScrollingRedrawsEveryVisibleRow) {
     sentinel(obj);
     tedKeys(obj, "{down}");
     EXPECT_EQ(ted->top, 1) << "scrolled by one line";
-    EXPECT_EQ(buffer(1, 2, 10), "b         ");
-    EXPECT_EQ(buffer(2, 2, 10), "c         ");
+    EXPECT_EQ(twtBufferText(win, 1, 2, 10), "b         ");
+    EXPECT_EQ(twtBufferText(win, 2, 2, 10), "c         ");
     EXPECT_EQ((std::vector<int>{win->r, win->c}), (std::vector<int>{2, 2}));
     tedKeys(obj, "{end}{end}{end}");
     EXPECT_EQ(ted->top, 2) << "the last line on the bottom row";
-    EXPECT_EQ(screen(4, 8, 3), "c  ");
-    EXPECT_EQ(screen(5, 8, 3), "d  ");
+    EXPECT_EQ(hlCells(4, 8, 3), "c  ");
+    EXPECT_EQ(hlCells(5, 8, 3), "d  ");
     sentinel(obj);
     tedKeys(obj, "{up}");
-    EXPECT_EQ(buffer(1, 2, 10), "##########") << "inside the view nothing moves";
+    EXPECT_EQ(twtBufferText(win, 1, 2, 10), "##########") << "inside the view nothing moves";
     tedKeys(obj, "{up}");
     EXPECT_EQ(ted->top, 1) << "above the first row: that line becomes the first";
-    EXPECT_EQ(buffer(1, 2, 10), "b         ");
-    EXPECT_EQ(buffer(2, 2, 10), "c         ");
+    EXPECT_EQ(twtBufferText(win, 1, 2, 10), "b         ");
+    EXPECT_EQ(twtBufferText(win, 2, 2, 10), "c         ");
 }
 
 TEST_F(TedDispTest, ClearShowsOneEmptyLineAndBlankRows) {
     TWOBJ *obj = textEditor(10, 3, "one\ntwo\nthree");
     tedKeys(obj, "{clr}");
     for (int r = 4; r <= 6; r++) {
-        EXPECT_EQ(screen(r, 8, 10), "          ") << r;
+        EXPECT_EQ(hlCells(r, 8, 10), "          ") << r;
         EXPECT_EQ(hlAttr(r, 8), 0x70);
     }
     EXPECT_EQ(tedLines(twTedFromObj(obj)), (std::vector<std::string>{"|E"}));
@@ -119,10 +109,10 @@ TEST_F(TedDispTest, MarksShowRightAfterTheText) {
     EXPECT_EQ(hlChar(6, 10), 0x04) << "end of text: diamond";
     EXPECT_EQ(hlAttr(4, 10), 0x70);
     tedKeys(obj, "{ins}{end}x");
-    EXPECT_EQ(screen(4, 8, 4), "abx\x14") << "the mark moves with the text";
+    EXPECT_EQ(hlCells(4, 8, 4), "abx\x14") << "the mark moves with the text";
     tedKeys(obj, "{marks}");
-    EXPECT_EQ(screen(4, 8, 4), "abx ");
-    EXPECT_EQ(screen(6, 8, 3), "ef ");
+    EXPECT_EQ(hlCells(4, 8, 4), "abx ");
+    EXPECT_EQ(hlCells(6, 8, 3), "ef ");
 }
 
 TEST_F(TedDispTest, TheFrameShowsWhereTheFocusIs) {
@@ -134,7 +124,7 @@ TEST_F(TedDispTest, TheFrameShowsWhereTheFocusIs) {
     first->flags |= TWOBJ_GROUP;
     second->flags |= TWOBJ_GROUP;
     bare->flags |= TWOBJ_SKIP;
-    EXPECT_EQ(screen(5, 9, 3), "one") << "text inside the frame";
+    EXPECT_EQ(hlCells(5, 9, 3), "one") << "text inside the frame";
     EXPECT_EQ(hlAttr(4, 8), 0x17) << "unfocused frame in a5";
     uint8_t corner = hlChar(4, 8);
     EXPECT_EQ(corner, twStdBorder()->tlc);
@@ -142,15 +132,14 @@ TEST_F(TedDispTest, TheFrameShowsWhereTheFocusIs) {
     EXPECT_EQ(hlAttr(4, 8), 0x1F) << "focused frame in a1";
     EXPECT_EQ(hlAttr(9, 8), 0x17);
     tedKeys(first, "{tab}");
-    TWMSG m = {};
-    while (twGetMsg(&m)) twMsgDispatch(m.msg, m.to, m.p1, m.p2, m.p3);
+    twtPump();
     EXPECT_EQ(win->objfocus, second);
     EXPECT_EQ(hlAttr(4, 8), 0x17);
     EXPECT_EQ(hlAttr(9, 8), 0x1F);
     EXPECT_EQ(hlAttr(10, 19), 0x1F) << "the whole frame";
     EXPECT_EQ(hlChar(14, 7), ' ') << "a bare editor draws no frame";
     EXPECT_EQ(hlChar(14, 18), ' ');
-    EXPECT_EQ(screen(14, 8, 3), "two");
+    EXPECT_EQ(hlCells(14, 8, 3), "two");
     twtExpectGolden("texted_frames", "two framed editors, the second focused, and a bare one");
 }
 
@@ -201,12 +190,12 @@ TEST_F(TedDispTest, VisibleRowsAndWhatIsNotDrawn) {
     sentinel(obj);
     twTedMarkDispBeg(ted, 0, 0);
     display(obj);
-    EXPECT_EQ(buffer(1, 2, 10), "##########") << "a region above the view draws nothing";
+    EXPECT_EQ(twtBufferText(win, 1, 2, 10), "##########") << "a region above the view draws nothing";
     EXPECT_EQ(ted->dispflags, 0) << "and is consumed";
     twTedMarkForDisp(ted, 1, 4, 2, 9);
     display(obj);
-    EXPECT_EQ(buffer(1, 2, 10), "c         ") << "clipped to the first visible row, in full";
-    EXPECT_EQ(buffer(2, 2, 10), "##########");
+    EXPECT_EQ(twtBufferText(win, 1, 2, 10), "c         ") << "clipped to the first visible row, in full";
+    EXPECT_EQ(twtBufferText(win, 2, 2, 10), "##########");
 }
 
 } // namespace

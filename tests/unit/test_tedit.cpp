@@ -255,15 +255,25 @@ struct PullCase {
 
 TEST_F(TedEditTest, PullingWordsUpMovesWholeWordsWithTheirBlanks) {
     const PullCase cases[] = {
-        {"abcdef ", "xy  zz", 0, "abcdef ", "xy  zz", 0},
-        {"cdef ", "xy  zz", 4, "cdef xy  ", "zz", 0},
-        {"abc", "de   fgh", 5, "abcde   ", "fgh", 0},
-        {"abcde", "ef   gh", 0, "abcde", "ef   gh", 0},
-        {"a", "bcdefghij", 0, "a", "bcdefghij", 0},
-        {"abcdefghi", "x", 0, "abcdefghi", "x", 0},
-        {"ab", "cd", 2, "abcd", nullptr, 1},
-        {"", "aaaa bbbb", 9, "aaaa bbbb", nullptr, 1},
-        {"abc", "", 0, "abc", nullptr, 1},
+        {.upper = "abcdef ",
+         .lower = "xy  zz",
+         .moved = 0,
+         .upper_after = "abcdef ",
+         .lower_after = "xy  zz",
+         .freed = 0},
+        {.upper = "cdef ", .lower = "xy  zz", .moved = 4, .upper_after = "cdef xy  ", .lower_after = "zz", .freed = 0},
+        {.upper = "abc", .lower = "de   fgh", .moved = 5, .upper_after = "abcde   ", .lower_after = "fgh", .freed = 0},
+        {.upper = "abcde",
+         .lower = "ef   gh",
+         .moved = 0,
+         .upper_after = "abcde",
+         .lower_after = "ef   gh",
+         .freed = 0},
+        {.upper = "a", .lower = "bcdefghij", .moved = 0, .upper_after = "a", .lower_after = "bcdefghij", .freed = 0},
+        {.upper = "abcdefghi", .lower = "x", .moved = 0, .upper_after = "abcdefghi", .lower_after = "x", .freed = 0},
+        {.upper = "ab", .lower = "cd", .moved = 2, .upper_after = "abcd", .lower_after = nullptr, .freed = 1},
+        {.upper = "", .lower = "aaaa bbbb", .moved = 9, .upper_after = "aaaa bbbb", .lower_after = nullptr, .freed = 1},
+        {.upper = "abc", .lower = "", .moved = 0, .upper_after = "abc", .lower_after = nullptr, .freed = 1},
     };
     TWOBJ *obj = textEditor(10, 3, "");
     TWTED *ted = twTedFromObj(obj);
@@ -303,10 +313,16 @@ TEST_F(TedEditTest, CursorMovesKeepRowAndLineInStep) {
         int result, erow, ecol, enewtop;
     };
     const Move moves[] = {
-        {0, 1, twTedCurRight, 1, 0, 2, 0}, {0, 2, twTedCurRight, 2, 1, 0, 0}, {2, 1, twTedCurRight, 0, 2, 1, 1},
-        {1, 0, twTedCurLeft, 1, 0, 2, 0},  {0, 0, twTedCurLeft, 0, 0, 0, 0},  {1, 9, twTedCurLeft, 1, 1, 3, 0},
-        {1, 4, twTedCurUp, 1, 0, 4, 0},    {0, 4, twTedCurUp, 0, 0, 4, 0},    {1, 3, twTedCurDown, 1, 2, 3, 1},
-        {2, 0, twTedCurDown, 0, 2, 0, 1},
+        {.row = 0, .col = 1, .op = twTedCurRight, .result = 1, .erow = 0, .ecol = 2, .enewtop = 0},
+        {.row = 0, .col = 2, .op = twTedCurRight, .result = 2, .erow = 1, .ecol = 0, .enewtop = 0},
+        {.row = 2, .col = 1, .op = twTedCurRight, .result = 0, .erow = 2, .ecol = 1, .enewtop = 1},
+        {.row = 1, .col = 0, .op = twTedCurLeft, .result = 1, .erow = 0, .ecol = 2, .enewtop = 0},
+        {.row = 0, .col = 0, .op = twTedCurLeft, .result = 0, .erow = 0, .ecol = 0, .enewtop = 0},
+        {.row = 1, .col = 9, .op = twTedCurLeft, .result = 1, .erow = 1, .ecol = 3, .enewtop = 0},
+        {.row = 1, .col = 4, .op = twTedCurUp, .result = 1, .erow = 0, .ecol = 4, .enewtop = 0},
+        {.row = 0, .col = 4, .op = twTedCurUp, .result = 0, .erow = 0, .ecol = 4, .enewtop = 0},
+        {.row = 1, .col = 3, .op = twTedCurDown, .result = 1, .erow = 2, .ecol = 3, .enewtop = 1},
+        {.row = 2, .col = 0, .op = twTedCurDown, .result = 0, .erow = 2, .ecol = 0, .enewtop = 1},
     };
     for (const Move &m : moves) {
         tedSetLines(obj, {"ab|H", "cdef|H", "g|E"}, m.row, m.col);

@@ -10,11 +10,6 @@ namespace {
 
 using TextEdTest = TedTest;
 
-void pump() {
-    TWMSG m = {};
-    while (twGetMsg(&m)) twMsgDispatch(m.msg, m.to, m.p1, m.p2, m.p3);
-}
-
 TEST_F(TextEdTest, CreationFillsTheRecordAndJoinsTheForm) {
     char buf[40] = "hello";
     TWOBJ *framed =
@@ -335,7 +330,7 @@ TEST_F(TextEdTest, ValidationAndFocusWhileTheFormRuns) {
     first->flags &= ~TWOBJ_LOCKED;
     validate_result = 0;
     tedKeys(first, "{tab}");
-    pump();
+    twtPump();
     EXPECT_EQ(win->objfocus, second);
     EXPECT_FALSE(first->flags & TWOBJ_FOCUS);
 
@@ -362,7 +357,7 @@ TEST_F(TextEdTest, MousePressGivesTheFocusOnly) {
     // A real click on the first editor's text (screen row 4, column 9) moves the focus back.
     hlPushMouse(PC_MOU_LPRESS, PC_MOU_LEFT, 4, 9, 10);
     hlPushMouse(PC_MOU_LRELEASE, 0, 4, 9, 11);
-    pump();
+    twtPump();
     EXPECT_EQ(win->objfocus, first);
     EXPECT_FALSE(second->flags & TWOBJ_FOCUS);
     ted->col = 1;
@@ -397,7 +392,7 @@ void confirm_box(void *) {
     std::string s;
     for (int r = 0; r < 25; r++) s += hlRowText(r) + "\n";
     shown.push_back(s);
-    hlPushKey(0x1C0D);
+    hlPushKey(PC_KEY_ENTER);
 }
 
 TEST_F(TextEdTest, AFullEditorRefusesMoreWithAMessage) {

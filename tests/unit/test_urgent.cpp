@@ -8,13 +8,6 @@
 
 namespace {
 
-constexpr uint16_t kEnter = 0x1C0D, kF10 = 0x4400;
-
-void pump() {
-    TWMSG m = {};
-    while (twGetMsg(&m)) twMsgDispatch(m.msg, m.to, m.p1, m.p2, m.p3);
-}
-
 // The script of a nested loop: each wait for input with an empty script runs the next step,
 // which must push input (or post a quit and push something to wake the loop).
 std::vector<std::function<void()>> steps;
@@ -67,8 +60,7 @@ protected:
                             nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(button, nullptr);
         button->filter = behind_filter;
-        twStartForm(page, nullptr);
-        pump();
+        twtStartForm(page, nullptr);
     }
     void TearDown() override {
         hlSetIdleHook(nullptr, nullptr);
@@ -84,7 +76,7 @@ TEST_F(UrgentTest, ShowsTheTextAndEndsOnEnter) {
     steps = {[] {
         twtExpectGolden("urgent_colour", "message box over a page");
         EXPECT_EQ(twGlobMsgFilter, twUrgentFilter);
-        hlPushKey(kEnter);
+        hlPushKey(PC_KEY_ENTER);
     }};
     EXPECT_EQ(twUrgentMsg("Question 12 saved."), 0);
     EXPECT_EQ(next_step, 1u);
@@ -124,14 +116,14 @@ TEST_F(UrgentTest, TheMenuKeyIsSwallowed) {
     menu.filter = menu_filter;
     twmctl = &menu;
     menu_seen.clear();
-    hlPushKey(kF10);
-    pump();
+    hlPushKey(PC_KEY_F10);
+    twtPump();
     ASSERT_EQ(menu_seen, (std::vector<int16_t>{TWM_MENUOPEN, TWM_SETFOCUS}))
         << "on the page the menu key opens the menu";
     menu_seen.clear();
     steps = {[] {
-        hlPushKey(kF10);
-        hlPushKey(kEnter);
+        hlPushKey(PC_KEY_F10);
+        hlPushKey(PC_KEY_ENTER);
     }};
     EXPECT_EQ(twUrgentMsg("No menu now"), 0);
     EXPECT_EQ(next_step, 1u);
@@ -160,7 +152,7 @@ TEST_F(UrgentTest, AQuitEndsOnlyTheInnermostLoop) {
     EXPECT_TRUE(returned);
     EXPECT_EQ(outer_seen, std::vector<int16_t>{TWM_QUIT});
     twGlobMsgFilter = nullptr;
-    pump();
+    twtPump();
 }
 
 TEST_F(UrgentTest, ALongTextStaysInsideTheBox) {
@@ -184,7 +176,7 @@ TEST_F(UrgentTest, ALongTextStaysInsideTheBox) {
         EXPECT_EQ(hlAttr(8, 23), 0x3F) << "bright white on the box's background";
         EXPECT_EQ(hlChar(13, 36), ' ') << "the button is drawn over the text";
         EXPECT_EQ(hlChar(13, 37), 'O');
-        hlPushKey(kEnter);
+        hlPushKey(PC_KEY_ENTER);
     }};
     EXPECT_EQ(twUrgentMsg(text.c_str()), 0);
     EXPECT_EQ(next_step, 1u);

@@ -16,15 +16,6 @@ TWWIN *framed(int up, int lf, int lo, int rt, const char *title, TWFLAG flags) {
     return twCreateWin(nullptr, up, lf, lo, rt, title, flags, 0, 0, twStdBorder(), nullptr, 0, nullptr);
 }
 
-uint8_t image_char(int row, int col) { return twcrt->image[(row * twcrt->cols + col) * 2]; }
-uint8_t image_attr(int row, int col) { return twcrt->image[(row * twcrt->cols + col) * 2 + 1]; }
-
-std::string image_text(int row, int col, int n) {
-    std::string s;
-    for (int i = 0; i < n; i++) s += static_cast<char>(image_char(row, col + i));
-    return s;
-}
-
 void put_text(TWWIN *w, int row, int col, const char *text, uint8_t attr, int opts = TWOF_SCREEN) {
     for (; *text; text++, col++) twWinPutCAX(w, row, col, static_cast<uint8_t>(*text), attr, opts);
 }
@@ -61,9 +52,9 @@ TEST_F(WinTest, OverlappingWindowsPaintInStackingOrder) {
     put_text(a, 0, 0, "AAAA", 0x1E);
     TWWIN *b = plain(nullptr, 2, 4, 8, 20);
     put_text(b, 0, 0, "BB", 0x4F);
-    EXPECT_EQ("AABB", image_text(2, 2, 4));
+    EXPECT_EQ("AABB", twtImageText(2, 2, 4));
     twWinSelect(a);
-    EXPECT_EQ("AAAA", image_text(2, 2, 4)) << "selecting raises the window over its sibling";
+    EXPECT_EQ("AAAA", twtImageText(2, 2, 4)) << "selecting raises the window over its sibling";
     EXPECT_EQ(a, wcurrent);
     int r = 0, c = 2; // b's cell under a
     EXPECT_EQ(-1, twObsPoint(b, &r, &c));
@@ -75,8 +66,8 @@ TEST_F(WinTest, WindowsPartlyAndWhollyOutsideTheirParent) {
     TWWIN *child = plain(parent, 3, 7, 6, 12);
     put_text(child, 0, 0, "abcdef", 0x1E, TWOF_WINDOW);
     tw_WinPut(child);
-    EXPECT_EQ("abc", image_text(8, 12, 3)) << "clipped at the parent's right edge";
-    EXPECT_NE('d', image_char(8, 15)) << "nothing past it";
+    EXPECT_EQ("abc", twtImageText(8, 12, 3)) << "clipped at the parent's right edge";
+    EXPECT_NE('d', twtImageChar(8, 15)) << "nothing past it";
     int r = 2, c = 0;
     EXPECT_EQ(-1, twObsPoint(child, &r, &c)) << "row 2 of the child lies below the parent";
     r = 1;
@@ -96,9 +87,9 @@ TEST_F(WinTest, ShadowAtTheScreenCornerAndCellsUnderShadows) {
     twUpdateVIO();
     TWWIN *w = plain(nullptr, 18, 60, 23, 77, 0, TWW_SHADOW);
     twUpdateVIO();
-    EXPECT_EQ(TWSHADOWATTR, image_attr(24, 79)) << "shadow row ends at the last column";
-    EXPECT_EQ(TWSHADOWATTR, image_attr(20, 78));
-    EXPECT_EQ('8', image_char(20, 78)) << "shadowed cells keep their characters";
+    EXPECT_EQ(TWSHADOWATTR, twtImageAttr(24, 79)) << "shadow row ends at the last column";
+    EXPECT_EQ(TWSHADOWATTR, twtImageAttr(20, 78));
+    EXPECT_EQ('8', twtImageChar(20, 78)) << "shadowed cells keep their characters";
     EXPECT_EQ(TWSHADOWATTR, hlAttr(24, 79));
 
     // Writing into a shadowed cell changes its character and keeps the shadow.
@@ -151,14 +142,10 @@ TEST_F(WinTest, OffTwiceOnOnceStillOff) {
     EXPECT_EQ(2, child->offcnt) << "off covers the branch";
     put_text(w, 3, 0, "HELLO", 0x1E, TWOF_WINDOW);
     twWinOn(w);
-    EXPECT_NE("HELLO", image_text(6, 3, 5));
+    EXPECT_NE("HELLO", twtImageText(6, 3, 5));
     twWinOn(w);
-    EXPECT_EQ("HELLO", image_text(6, 3, 5));
-    EXPECT_EQ("HELLO", [] {
-        std::string s;
-        for (int i = 0; i < 5; i++) s += static_cast<char>(hlChar(6, 3 + i));
-        return s;
-    }());
+    EXPECT_EQ("HELLO", twtImageText(6, 3, 5));
+    EXPECT_EQ("HELLO", hlCells(6, 3, 5));
     twWinOn(w);
     EXPECT_EQ(0, w->offcnt) << "a count at 0 stays 0";
 }
@@ -233,7 +220,7 @@ TEST_F(WinTest, OutputToAWindowItsFilterNeverDeliveredGoesNowhere) {
     ASSERT_NE(nullptr, w);
     EXPECT_EQ(nullptr, w->tbuf);
     twWinPutCAX(w, 0, 0, 'Q', 0x4F, TWOF_FLUSH);
-    EXPECT_NE('Q', image_char(2, 2));
+    EXPECT_NE('Q', twtImageChar(2, 2));
     tw_WinClose(w); // its filter would swallow the close message too
 }
 
@@ -248,9 +235,9 @@ TEST_F(WinTest, EraseOperationsClipAndRepaintWhatLiesAbove) {
     put_text(over2, 0, 0, "two", 0x1E, TWOF_WINDOW);
     twWinAt(w, 2, 0);
     twWinEraEOL(w, -5);
-    EXPECT_EQ("one", image_text(4, 10, 3)) << "both windows above are repainted";
-    EXPECT_EQ("two", image_text(6, 10, 3));
-    EXPECT_EQ(0x30, image_attr(4, 2)) << "negative attribute takes the window's text colour";
+    EXPECT_EQ("one", twtImageText(4, 10, 3)) << "both windows above are repainted";
+    EXPECT_EQ("two", twtImageText(6, 10, 3));
+    EXPECT_EQ(0x30, twtImageAttr(4, 2)) << "negative attribute takes the window's text colour";
     EXPECT_EQ(-1, twWinAt(w, w->nr, 0));
     EXPECT_EQ(2, w->r) << "a refused position leaves the cursor";
 }
@@ -259,15 +246,15 @@ TEST_F(WinTest, HiddenWindowErasesOnlyItsBufferUntilRepainted) {
     TWWIN *w = plain(nullptr, 2, 2, 6, 20, 0, TWW_HIDDEN);
     twWinShow(w);
     put_text(w, 0, 0, "old", 0x1E);
-    EXPECT_EQ("old", image_text(2, 2, 3));
+    EXPECT_EQ("old", twtImageText(2, 2, 3));
     twWinEraBox(w, 0, 0, 0, 5, 0x07);
-    EXPECT_EQ("old", image_text(2, 2, 3)) << "created hidden: erasing does not repaint";
+    EXPECT_EQ("old", twtImageText(2, 2, 3)) << "created hidden: erasing does not repaint";
     twWinAt(w, 0, 0);
     twWinEraEOL(w, 0x07);
-    EXPECT_EQ("old", image_text(2, 2, 3)) << "nor does erasing a line";
+    EXPECT_EQ("old", twtImageText(2, 2, 3)) << "nor does erasing a line";
     EXPECT_EQ(' ', w->tbuf[0]) << "the buffer is erased all the same";
     twWinErase(w, 0x07);
-    EXPECT_EQ("   ", image_text(2, 2, 3)) << "a full erase repaints once shown";
+    EXPECT_EQ("   ", twtImageText(2, 2, 3)) << "a full erase repaints once shown";
 }
 
 TEST_F(WinTest, TitlePlacement) {
@@ -284,9 +271,9 @@ TEST_F(WinTest, TitlePlacement) {
     for (const Case &c : cases) {
         TWWIN *w = framed(1, c.lf, 6, c.rt, c.title, c.flags);
         ASSERT_NE(nullptr, w);
-        EXPECT_EQ(c.title[0], image_char(1, c.first)) << c.title;
-        EXPECT_EQ(twStdBorder()->trc, image_char(1, c.rt)) << "the right corner stays: " << c.title;
-        EXPECT_EQ(0x1F, image_attr(1, c.first)) << "title attribute a3";
+        EXPECT_EQ(c.title[0], twtImageChar(1, c.first)) << c.title;
+        EXPECT_EQ(twStdBorder()->trc, twtImageChar(1, c.rt)) << "the right corner stays: " << c.title;
+        EXPECT_EQ(0x1F, twtImageAttr(1, c.first)) << "title attribute a3";
         twWinClose(w);
     }
 }
@@ -297,11 +284,11 @@ TEST_F(WinTest, ScrollBarSliders) {
                            nullptr);
     ASSERT_NE(nullptr, w);
     const TWBORDER *b = twStdBorder();
-    EXPECT_EQ(b->vsbar, image_char(2 + 2, 30)) << "at the top: under the up button";
-    EXPECT_EQ(b->ubtn, image_char(3, 30));
-    EXPECT_EQ(b->dbtn, image_char(8, 30));
-    EXPECT_EQ(b->sbarbg, image_char(6, 30));
-    EXPECT_EQ(b->hsbar, image_char(9, 12));
+    EXPECT_EQ(b->vsbar, twtImageChar(2 + 2, 30)) << "at the top: under the up button";
+    EXPECT_EQ(b->ubtn, twtImageChar(3, 30));
+    EXPECT_EQ(b->dbtn, twtImageChar(8, 30));
+    EXPECT_EQ(b->sbarbg, twtImageChar(6, 30));
+    EXPECT_EQ(b->hsbar, twtImageChar(9, 12));
     struct Case {
         int top, slider;
     } cases[] = {{6, 3}, {1, 1}, {4, 1}, {5, 2}};
@@ -312,7 +299,7 @@ TEST_F(WinTest, ScrollBarSliders) {
         EXPECT_EQ(c.slider, w->vslider) << "view port at row " << c.top;
     }
     tw_WinPut(w);
-    EXPECT_EQ(b->vsbar, image_char(2 + 2 + 2, 30));
+    EXPECT_EQ(b->vsbar, twtImageChar(2 + 2 + 2, 30));
     // One row larger than the view port, scrolled one row: the last track position.
     TWWIN *w2 = twCreateWin(nullptr, 2, 40, 9, 60, nullptr, TWW_VSCROLL, 7, 0, twStdBorder(), nullptr, 0, nullptr);
     w2->vp.up = 1;
