@@ -1,12 +1,14 @@
 // The question file "kovdata": the one question buffer every page shares, reading and writing
-// a record by number (a failed write undone), and the per-subject count shown on the main page.
+// a record by number (a failed write undone), and the per-subject count (one pass over the file).
 #include "kovtest.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -35,6 +37,10 @@ void terminate_texts(QuestionStructure *q) {
 }
 
 void clear_answers(void) { button1 = button2 = button3 = button4 = 0; }
+
+// Records the count reads at a time (48 KB): one sequential pass through this buffer instead
+// of a seek and a read for every record.
+constexpr int COUNT_CHUNK = 16;
 
 // The message box wraps its text at its edge, in the middle of a word: a longer message is
 // broken at blanks into rows of this width, each following row indented as the first.
@@ -236,13 +242,35 @@ int16_t SaveData_B(void) {
     return 0;
 }
 
+int16_t kovCountSubject(FILE *f, int16_t subject, int records) {
+    std::vector<unsigned char> buf(COUNT_CHUNK * QRECSIZE);
+    int16_t count = 0;
+    // Positioned like every record read: what cannot be (a FIFO in the file's place) holds no
+    // record, and a read from it would wait for ever.
+    if (std::fseek(f, 0, SEEK_SET) != 0) records = 0;
+    for (int n = 0; n < records;) {
+        size_t want = static_cast<size_t>(std::min(COUNT_CHUNK, records - n));
+        size_t got = std::fread(buf.data(), QRECSIZE, want, f);
+        for (size_t i = 0; i < got; i++) {
+            int16_t s;
+            std::memcpy(&s, buf.data() + i * QRECSIZE + offsetof(QuestionStructure, subject_number), sizeof s);
+            if (s == subject) count++;
+        }
+        // Fewer whole records than asked for: the file ends here (a torn last record counts
+        // as not matching, as every record after it).
+        if (got < want) break;
+        n += static_cast<int>(got);
+    }
+    // The offset of the last record of the range, as when each record was positioned to.
+    if (records > 0) record_length = static_cast<uint32_t>(records - 1) * QRECSIZE;
+    return count;
+}
+
 int16_t Count_Questions(void) {
     int16_t count = 0;
     qp = kovOpenData();
     if (qp) {
-        QuestionStructure q;
-        for (int i = 0; i < maximum_question_number; i++)
-            if (kovReadRecord(qp, i, &q) && q.subject_number == num1) count++;
+        count = kovCountSubject(qp, num1, maximum_question_number);
         twFClose(qp);
         qp = nullptr;
     }

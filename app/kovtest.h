@@ -51,6 +51,9 @@ FILE *kovOpenData(void);
 enum KovSaveFault { KOV_SAVE_NO_SPACE, KOV_SAVE_READ_ONLY, KOV_SAVE_NOT_REGULAR, KOV_SAVE_UNWRITABLE };
 KovSaveFault kovSaveFault(int err);
 std::string kovSaveMessage(KovSaveFault fault);
+// The questions of a subject among the first `records` records of f, read from its start in
+// one sequential pass; a record the file does not hold whole counts as not matching.
+int16_t kovCountSubject(FILE *f, int16_t subject, int records);
 
 // Main page.
 extern TWLBOXITEM Subjects[QSUBJECTS + 1];

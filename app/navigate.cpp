@@ -1,5 +1,5 @@
-// Question navigation and display: PREV, NEXT, BOF and EOF, the record-by-record subject
-// searches, and writing the question and its choices into the output window.
+// Question navigation and display: PREV, NEXT, BOF and EOF, the subject searches (one open of
+// the file each), and writing the question and its choices into the output window.
 #include "kovtest.h"
 
 #include "question_page.h"
@@ -23,16 +23,20 @@ void show_found(void) {
     SavedQuestionValue = record;
 }
 
-// One search step: reads record `record` and tells whether it is of the chosen subject.
-bool record_matches(void) {
-    bool match = false;
+// Steps `record` by `dir` until a record of the chosen subject or `stop`; true when one was
+// found, which is then in the question buffer. The file is opened once for the whole search
+// (a reopening for every record cost more than the reads); a file that cannot be opened
+// matches nothing.
+bool search(int dir, int16_t stop) {
     fp = kovOpenData();
-    if (fp) {
-        match = kovReadRecord(fp, record, &Question) && Question.subject_number == num1;
-        twFClose(fp);
-        fp = nullptr;
+    bool found = false;
+    while (record != stop && !found) {
+        record = static_cast<int16_t>(record + dir);
+        found = fp && kovReadRecord(fp, record, &Question) && Question.subject_number == num1;
     }
-    return match;
+    if (fp) twFClose(fp);
+    fp = nullptr;
+    return found;
 }
 
 // Every navigation starts with no file error and, the first time, remembers where it started.
@@ -63,18 +67,12 @@ void SearchForward(void) {
         twAtSay(6, 3, kNoMore);
         return;
     }
-    while (record < maximum_question_number) {
-        record++;
-        if (record_matches()) {
-            show_found();
-            return;
-        }
-        if (record == maximum_question_number) {
-            twAtSay(6, 3, kNoMore);
-            SavedQuestionValue = record;
-            return;
-        }
+    if (search(1, maximum_question_number)) {
+        show_found();
+        return;
     }
+    twAtSay(6, 3, kNoMore);
+    SavedQuestionValue = record;
 }
 
 void SearchBackward(void) {
@@ -84,18 +82,12 @@ void SearchBackward(void) {
         twAtSay(6, 3, kNoMore);
         return;
     }
-    while (record >= 2) {
-        record--;
-        if (record_matches()) {
-            show_found();
-            return;
-        }
-        if (record == 1) {
-            twAtSay(6, 3, kNoMore);
-            SavedQuestionValue = record;
-            return;
-        }
+    if (search(-1, 1)) {
+        show_found();
+        return;
     }
+    twAtSay(6, 3, kNoMore);
+    SavedQuestionValue = record;
 }
 
 void PrintQuestion(void) {

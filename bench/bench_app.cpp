@@ -1,5 +1,5 @@
-// Speed of the study guide's own work on the headless PC: a NEXT press (the subject search,
-// the display and the per-subject count, each reading kovdata record by record).
+// Speed of the study guide's own work on the headless PC: a NEXT press (the subject search
+// through one open of kovdata, the display, and the per-subject count in one pass over it).
 #include "kovtest.h"
 #include "pc_headless.h"
 
@@ -67,6 +67,7 @@ void BM_NextQuestion(benchmark::State &state) {
     hlSetIdleHook(press_next, &p);
     kovMain();
     hlSetIdleHook(nullptr, nullptr);
+    state.SetLabel("target: well under 10 ms");
     std::filesystem::current_path(old);
     std::filesystem::remove_all(dir);
 }

@@ -42,6 +42,7 @@ void BM_PutCharFlush(benchmark::State &state) {
         i++;
     }
     state.SetItemsProcessed(state.iterations());
+    state.SetLabel("target: well under 1 us a character");
 }
 BENCHMARK(BM_PutCharFlush)->Arg(1)->Arg(8)->Arg(32);
 
@@ -55,6 +56,7 @@ void BM_RepaintAll(benchmark::State &state) {
         twRedrawCRT();
     }
     state.SetItemsProcessed(state.iterations());
+    state.SetLabel("target: far below 16 ms");
 }
 BENCHMARK(BM_RepaintAll)->Arg(1)->Arg(8)->Arg(32);
 

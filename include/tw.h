@@ -316,7 +316,13 @@ TWCRT *twOpenCRT(int cols, int rows, uint8_t attr);
 void twWinPutCAX(TWWIN *win, int row, int col, uint8_t ch, uint8_t attr, int opts);
 void twPutC(int row, int col, uint8_t ch);
 void twPutNA(TWWIN *win, int row, int col, int count, uint8_t attr);
+// Video memory is exact after every flush, but the display gets one frame per batch of input:
+// the platform's wait presents, and a flush presents as well once TWFRAME_MS have passed since
+// the last frame or the end of the last wait, so that long work still shows its progress.
+constexpr uint32_t TWFRAME_MS = 40;
 void twPSOut(TWCRT *crt);
+// The frame clock starts again: the work of a new batch of input begins.
+void tw_FrameStart(void);
 void twUpdateVIO(void);
 void twRedrawCRT(void);
 void twa_put(uint16_t vidseg, int row, int col, const uint8_t *src, int count, int statport, int snow);
@@ -447,7 +453,8 @@ int16_t twUrgentFunc(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
 int16_t twUrgentFilter(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
 
 // Sleeps in the platform's wait until input may be ready (or timeout_ms passes when
-// not negative); used by the loops instead of spinning on empty polls.
+// not negative); used by the loops instead of spinning on empty polls. The wait presents
+// the pending frame first; every path that waits for input comes through here.
 void twWaitInput(int timeout_ms);
 
 // ---------------------------------------------------------------------------------------

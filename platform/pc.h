@@ -128,7 +128,8 @@ struct PCSERVICES {
     void (*vidPut)(uint16_t seg, int row, int col, const uint8_t *cells, int count);
     void (*vidRead)(uint16_t seg, int row, int col, uint8_t *cells, int count);
     void (*vidSetAttr)(uint16_t seg, int row, int col, uint8_t attr);
-    // Push whatever changed in video memory to the real screen (no-op when nothing did).
+    // Push whatever changed in video memory (and the cursor) to the real screen, as one
+    // update; nothing is sent when nothing changed.
     void (*vidPresent)(void);
 
     // CRT status register (bit 0: 0 while the display is active, 1 during retrace).
@@ -162,6 +163,10 @@ struct PCSERVICES {
     // Give the terminal back to the user (idempotent); called before the program prints a
     // final message and exits, and at the normal end.
     void (*restore)(void);
+
+    // A millisecond clock from any starting point (the PC's timer chip; wraps after 49 days),
+    // finer than the BIOS tick: the toolkit paces its screen updates with it.
+    uint32_t (*clockMs)(void);
 };
 
 // The services in use. Set once, before twStart, by the program's main or a test fixture.

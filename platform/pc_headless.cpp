@@ -28,6 +28,8 @@ struct State {
     uint16_t lastseg = 0;
     int currow = 0, curcol = 0;
     int bells = 0, presents = 0, shown = 0, restores = 0;
+    bool changed = false;         // video memory or the cursor changed since the last frame
+    std::vector<int> inputframes; // frames presented since each input item was taken
     long statusreads = 0;
     uint8_t status = 0;
     int mousex = -1, mousey = -1;
@@ -73,6 +75,7 @@ void pump_mouse(void) {
         advance_to(it.tick);
         S.mousex = it.col * 8;
         S.mousey = it.row * 8;
+        S.inputframes.push_back(0);
         if (S.routine && (it.word & S.routinemask))
             S.routine(it.word, it.buttons, static_cast<uint16_t>(it.col * 8), static_cast<uint16_t>(it.row * 8));
         // One event per poll: the program drains the mouse queue between deliveries.
@@ -118,6 +121,7 @@ void hl_vid_put(uint16_t seg, int row, int col, const uint8_t *cells, int count)
     for (int i = 0; i < count; i++, col++) {
         if (!on_screen(row, col)) continue;
         size_t at = (static_cast<size_t>(row) * S.cfg.cols + col) * 2;
+        if (S.vid[at] != cells[2 * i] || S.vid[at + 1] != cells[2 * i + 1]) S.changed = true;
         S.vid[at] = cells[2 * i];
         S.vid[at + 1] = cells[2 * i + 1];
         touch(row, col);
@@ -140,11 +144,19 @@ void hl_vid_read(uint16_t, int row, int col, uint8_t *cells, int count) {
 void hl_vid_set_attr(uint16_t seg, int row, int col, uint8_t attr) {
     S.lastseg = seg;
     if (!on_screen(row, col)) return;
-    S.vid[(static_cast<size_t>(row) * S.cfg.cols + col) * 2 + 1] = attr;
+    uint8_t &cell = S.vid[(static_cast<size_t>(row) * S.cfg.cols + col) * 2 + 1];
+    if (cell != attr) S.changed = true;
+    cell = attr;
     touch(row, col);
 }
 
-void hl_vid_present(void) { S.presents++; }
+// A frame is counted only when it has something to show: a terminal sends nothing otherwise.
+void hl_vid_present(void) {
+    if (!S.changed) return;
+    S.changed = false;
+    S.presents++;
+    if (!S.inputframes.empty()) S.inputframes.back()++;
+}
 
 // The retrace bit flips at every read, so a wait for "active, then retrace" takes two reads.
 uint8_t hl_port_in(uint16_t) {
@@ -154,6 +166,7 @@ uint8_t hl_port_in(uint16_t) {
 }
 
 void hl_cursor_at(int row, int col) {
+    if (row != S.currow || col != S.curcol) S.changed = true;
     S.currow = row;
     S.curcol = col;
 }
@@ -173,6 +186,7 @@ uint16_t hl_key_read(void) {
     }
     uint16_t w = S.keys.front();
     S.keys.pop_front();
+    S.inputframes.push_back(0);
     return w;
 }
 
@@ -215,6 +229,9 @@ int hl_wait(int timeout_ms) {
 
 void hl_restore(void) { S.restores++; }
 
+// The virtual clock in milliseconds: one tick is about 55 ms.
+uint32_t hl_clock_ms(void) { return static_cast<uint32_t>(static_cast<uint64_t>(S.ticks) * 10000 / 182); }
+
 const PCSERVICES kHeadless = {
     .name = "headless",
     .biosByte = hl_bios_byte,
@@ -238,6 +255,7 @@ const PCSERVICES kHeadless = {
     .bell = hl_bell,
     .wait = hl_wait,
     .restore = hl_restore,
+    .clockMs = hl_clock_ms,
 };
 
 } // namespace
@@ -330,6 +348,7 @@ void hlCursor(int *row, int *col, bool *visible) {
 int hlBellCount(void) { return S.bells; }
 long hlStatusReads(void) { return S.statusreads; }
 int hlPresents(void) { return S.presents; }
+const std::vector<int> &hlPresentsPerInput(void) { return S.inputframes; }
 int hlMouseShown(void) { return S.shown; }
 void hlMouseLastPos(int *x, int *y) {
     *x = S.mousex;

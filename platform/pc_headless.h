@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct HLCONFIG {
     int rows = 25;
@@ -64,7 +65,12 @@ void hlCursor(int *row, int *col, bool *visible);
 // Counters.
 int hlBellCount(void);
 long hlStatusReads(void); // CRT status register reads (the retrace wait)
+// Frames sent to the display: presents that had a changed cell or cursor to show.
 int hlPresents(void);
+// Frames presented after each scripted input item the program took (keys and mouse events, in
+// order): what its work and the wait after it sent. An item taken while the work of the one
+// before still ran (typed ahead) starts its count at 0 and shares the frame of the batch.
+const std::vector<int> &hlPresentsPerInput(void);
 int hlMouseShown(void); // show calls minus hide calls
 void hlMouseLastPos(int *x, int *y);
 int hlRestores(void);

@@ -11,6 +11,7 @@
 #endif
 #include <curses.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <clocale>
@@ -307,6 +308,10 @@ bool colour_refused(void) {
 void prepare_colors(void) {
     T.mode = TA_MONO;
     if (colour_refused() || !has_colors() || start_color() == ERR) return;
+    // Every cell the program draws names its own pair, so pair 0 is only what curses returns
+    // to between updates: as the terminal's own colours that costs the least, and a terminal
+    // without background colour erase can clear the screen instead of writing blanks.
+    use_default_colors();
     T.mode = taModeFor(COLORS, COLOR_PAIRS);
     for (int p = 1; p <= taPairCount(T.mode); p++) {
         int fg, bg;
@@ -368,7 +373,19 @@ void put_cell(int row, int col, uint8_t ch, uint8_t attr) {
     }
 }
 
-void draw_cell(int row, int col) {
+// How a cell was drawn, for the blank drawn to its right.
+struct Look {
+    attr_t a;
+    short pair;
+    int bg;       // curses colour of the background, -1 without colours
+    bool plainbg; // neither reverse nor underlined: the background shows as the pair's
+};
+
+// A plain blank shows only its background, so it takes the colours and weight of the cell
+// drawn to its left when that shows the same background: the terminal then needs no change of
+// colour for it. (A window erased black on black and written white on black word by word
+// would otherwise cost two colour changes at every gap between words.)
+Look draw_cell(int row, int col, Look left) {
     size_t i = static_cast<size_t>(row) * T.cols + col;
     uint8_t ch = T.vid[2 * i], attr = T.vid[2 * i + 1];
     TAREND r = taMap(attr, T.mode);
@@ -381,10 +398,22 @@ void draw_cell(int row, int col) {
     if (r.invisible) a |= A_INVIS;
     Glyph g = r.blank ? Glyph{L' ', false} : T.glyph[ch];
     if (g.acs) a |= A_ALTCHARSET;
+    Look look{a, static_cast<short>(r.pair), r.bg, !r.reverse && !r.underline};
+    if (look.plainbg && g.wc == L' ' && !g.acs && left.plainbg && left.bg == r.bg) {
+        look.a = left.a & ~A_ALTCHARSET;
+        look.pair = left.pair;
+    }
     wchar_t wc[2] = {g.wc, L'\0'};
     cchar_t cc;
-    setcchar(&cc, wc, a, static_cast<short>(r.pair), nullptr);
+    setcchar(&cc, wc, look.a, look.pair, nullptr);
     mvwadd_wchnstr(stdscr, row, col, &cc, 1);
+    return look;
+}
+
+// A changed cell may change how the blanks after it are drawn, so a row is drawn whole.
+void draw_row(int row, int cols) {
+    Look left{A_NORMAL, 0, -2, false};
+    for (int col = 0; col < cols; col++) left = draw_cell(row, col, left);
 }
 
 // Output runs with the signals that write to the terminal held back, so that a restore never
@@ -409,13 +438,12 @@ void present(void) {
     if (T.ndirty) {
         int r1 = T.rows < T.trows ? T.rows : T.trows;
         int c1 = T.cols < T.tcols ? T.cols : T.tcols;
-        for (int r = 0; r < T.rows; r++)
-            for (int c = 0; c < T.cols; c++) {
-                size_t i = static_cast<size_t>(r) * T.cols + c;
-                if (!T.dirty[i]) continue;
-                T.dirty[i] = 0;
-                if (r < r1 && c < c1) draw_cell(r, c);
-            }
+        for (int r = 0; r < T.rows; r++) {
+            uint8_t *dirty = T.dirty.data() + static_cast<size_t>(r) * T.cols;
+            bool changed = std::find(dirty, dirty + T.cols, 1) != dirty + T.cols;
+            std::fill(dirty, dirty + T.cols, 0);
+            if (changed && r < r1) draw_row(r, c1);
+        }
         T.ndirty = 0;
     }
     bool visible = on_screen(T.currow, T.curcol) && T.currow < T.trows && T.curcol < T.tcols &&
@@ -423,6 +451,9 @@ void present(void) {
     if (visible) wmove(stdscr, T.currow, T.curcol);
     int want = visible ? 1 : 0;
     if (T.curshown != want) {
+        // A hidden cursor stays wherever the update leaves it: a move to it would cost a
+        // cursor address in every frame for nothing.
+        leaveok(stdscr, visible ? FALSE : TRUE);
         // After a suspend the terminal's cursor state is not what curses remembers: toggling
         // through the other state makes curses send the wanted one whatever it believed.
         if (T.curshown < 0) curs_set(1 - want);
@@ -684,6 +715,8 @@ int term_wait(int timeout_ms) {
     }
 }
 
+uint32_t term_clock_ms(void) { return static_cast<uint32_t>(now_ms()); }
+
 const PCSERVICES kTerminal = {
     .name = "terminal",
     .biosByte = term_bios_byte,
@@ -707,6 +740,7 @@ const PCSERVICES kTerminal = {
     .bell = term_bell,
     .wait = term_wait,
     .restore = term_restore,
+    .clockMs = term_clock_ms,
 };
 
 void install(int sig, void (*handler)(int), int flags) {

@@ -171,8 +171,11 @@ int twLoadMsg(void) {
     return 0;
 }
 
+// The platform's wait presents what the flushes left in video memory before it sleeps; what
+// follows is the work of the next batch of input.
 void twWaitInput(int timeout_ms) {
     if (pc && pc->wait) pc->wait(timeout_ms);
+    tw_FrameStart();
 }
 
 int16_t twPostMsg(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {

@@ -22,6 +22,11 @@ const char *twProgName = nullptr;
 
 namespace {
 
+// When the display last got a frame, or the program last came back from waiting for input.
+uint32_t frame_start = 0;
+
+uint32_t clock_ms(void) { return pc && pc->clockMs ? pc->clockMs() : 0; }
+
 bool screen_size_ok(int rows, int cols) {
     return rows >= 1 && cols >= 1 && static_cast<long long>(rows) * cols <= TWMAXCELLS;
 }
@@ -253,6 +258,7 @@ int twStart(int save) {
     const char *nocolor = std::getenv("NO_COLOR");
     if (nocolor && *nocolor) twvideo.color = 0;
 
+    tw_FrameStart();
     TWCRT *crt = twOpenCRT(twvideo.cols, twvideo.rows, TWATTR_NORMAL);
     if (crt) {
         for (size_t i = 0; i < static_cast<size_t>(crt->rows) * crt->cols; i++) {
@@ -429,8 +435,15 @@ void twPSOut(TWCRT *crt) {
     twBoxEmpty(&crt->chgbox);
     twCurUpdate(crt, wcurrent ? wcurrent : crt->root);
     twMouShow();
-    pc->vidPresent();
+    // Every flush of one input's work would otherwise be a frame of its own, intermediate
+    // states included (a window blanked before it is refilled).
+    if (clock_ms() - frame_start >= TWFRAME_MS) {
+        pc->vidPresent();
+        tw_FrameStart();
+    }
 }
+
+void tw_FrameStart(void) { frame_start = clock_ms(); }
 
 void twUpdateVIO(void) { twPSOut(twcrt); }
 

@@ -2,6 +2,8 @@
 // study guide's own entry, and the screen checks at the moments it waits for input.
 #include "apptest.h"
 
+#include "cmdtest.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -75,9 +77,8 @@ AppQuestion sampleQuestion(int n, int s, int a) {
 }
 
 void AppTest::SetUp() {
-    std::string tmpl = "/tmp/kovapp-" + std::string(6, 'X'); // mkdtemp's template
-    ASSERT_NE(nullptr, mkdtemp(tmpl.data()));
-    dir = tmpl;
+    dir = cmdScratchDir("kovapp");
+    ASSERT_FALSE(dir.empty());
     oldcwd = std::filesystem::current_path();
     std::filesystem::current_path(dir);
     unsetenv("TW_VID_SYS");

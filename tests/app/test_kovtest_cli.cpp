@@ -16,9 +16,8 @@ using Result = CmdResult;
 class KovtestCli : public testing::Test {
 protected:
     void SetUp() override {
-        std::string tmpl = "/tmp/kovtest_cli_" + std::string(6, 'X'); // mkdtemp's template
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
+        dir_ = cmdScratchDir("kovtest_cli");
+        ASSERT_FALSE(dir_.empty());
     }
     void TearDown() override { fs::remove_all(dir_); }
 

@@ -30,6 +30,34 @@ await "the subject count" shows "This section contains   8"
 await "the status line" shows "Select the subject to study"
 [ "$(colour_sgr)" -gt 0 ] || fail "no colours on a colour terminal"
 
+# Every cell the program draws shows its own colours, none the terminal's default background:
+# column 0 under the main page (rows 12 to 23) is the root window's black. The pane's colours
+# are read from tmux's escapes, which carry over from one line to the next.
+tm capture-pane -p -e -t demo | awk -v first=13 -v last=24 '
+    BEGIN { bg = "default" }
+    function apply(params, p, n, i, v) {
+        n = split(params, p, ";")
+        if (n == 0) bg = "default"
+        for (i = 1; i <= n; i++) {
+            v = p[i] + 0
+            if (v == 0 || v == 49) bg = "default"
+            else if ((v >= 40 && v <= 47) || (v >= 100 && v <= 107)) bg = v
+            else if ((v == 38 || v == 48) && p[i + 1] == 5) { if (v == 48) bg = "c" p[i + 2]; i += 2 }
+            else if ((v == 38 || v == 48) && p[i + 1] == 2) { if (v == 48) bg = "rgb"; i += 4 }
+        }
+    }
+    {
+        line = $0
+        while (match(line, /^\033\[[0-9;]*m/)) { apply(substr(line, 3, RLENGTH - 3)); line = substr(line, RLENGTH + 1) }
+        if (NR >= first && NR <= last && bg == "default") bad = bad " " NR - 1
+        while (match(line, /\033\[[0-9;]*m/)) { apply(substr(line, RSTART + 2, RLENGTH - 3)); line = substr(line, RSTART + RLENGTH) }
+    }
+    END {
+        if (NR < last) { print "the pane has " NR " rows"; exit 1 }
+        if (bad != "") { print "rows whose column 0 shows the terminal background:" bad; exit 1 }
+    }' ||
+    fail "a cell in the terminal's own colours"
+
 # NEXT: ten Tabs from the subject list, then Enter.
 tm send-keys -t demo Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Enter
 await "NEXT found the next CCAS question" shows "Question   2 found!"

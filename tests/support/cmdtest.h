@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <stdlib.h>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -20,6 +21,12 @@ inline std::string cmdSlurp(const std::filesystem::path &p) {
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+// A new, empty directory /tmp/STEM-XXXXXX of the test's own; empty when none can be made.
+inline std::filesystem::path cmdScratchDir(const std::string &stem) {
+    std::string tmpl = "/tmp/" + stem + "-" + std::string(6, 'X'); // mkdtemp's template
+    return mkdtemp(tmpl.data()) ? std::filesystem::path(tmpl) : std::filesystem::path();
 }
 
 // Runs cmd through the shell with standard output sent to out and standard error to err; the

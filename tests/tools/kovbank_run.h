@@ -24,9 +24,8 @@ using Result = CmdResult;
 class KovbankRun : public testing::Test {
 protected:
     void SetUp() override {
-        std::string tmpl = "/tmp/kovbank_run_" + std::string(6, 'X'); // mkdtemp's template
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        root_ = tmpl;
+        root_ = cmdScratchDir("kovbank_run");
+        ASSERT_FALSE(root_.empty());
         dir_ = root_ / "work";
         fs::create_directory(dir_);
     }

@@ -1,11 +1,13 @@
 // Tests of start-up, shutdown and the screen image: display detection from the environment
-// and the BIOS, the changed box and its flush, the cursor styles and hide count, the bell.
+// and the BIOS, the changed box and its flush, the frames the display gets, the cursor styles
+// and hide count, the bell.
 #include "twtest.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -451,6 +453,69 @@ TEST_F(ScreenTest, HardCursorFollowsTheCurrentWindowAndHides) {
     EXPECT_EQ(0, twWinCursPos(w, &r, &c));
     EXPECT_EQ(2, r);
     EXPECT_EQ(-1, twWinCursPos(nullptr, &r, &c));
+}
+
+// Flushes land in video memory at once; the display gets what one batch of input did as a
+// single frame when the program waits, and a wait with nothing new sends nothing.
+TEST_F(ScreenTest, FlushesReachVideoMemoryAtOnceAndTheDisplayAtTheWait) {
+    twWaitInput(0); // the start-up frame
+    int frames = hlPresents();
+    const char text[] = "abc";
+    for (int i = 0; i < 3; i++) {
+        twWinPutCAX(twcrt->root, 3, 5 + i, static_cast<uint8_t>(text[i]), 0x1E, TWOF_FLUSH);
+        EXPECT_EQ(text[i], hlChar(3, 5 + i)) << "video memory exact after flush " << i;
+        EXPECT_EQ(0x1E, hlAttr(3, 5 + i)) << i;
+    }
+    EXPECT_EQ(frames, hlPresents()) << "no frame before the wait";
+    twWaitInput(0);
+    EXPECT_EQ(frames + 1, hlPresents()) << "one frame for the three flushes";
+    twWaitInput(0);
+    EXPECT_EQ(frames + 1, hlPresents()) << "nothing new, nothing sent";
+    twAt(4, 4);
+    twWaitInput(0);
+    EXPECT_EQ(frames + 2, hlPresents()) << "a moved cursor is something new";
+}
+
+// A key whose work runs long: every flush once a frame is due presents, so that the work
+// shows its progress before it ends; the frame clock starts again at each frame.
+struct SlowKey {
+    std::vector<int> frames; // presents after each flush of the work
+};
+SlowKey slow;
+
+int16_t slow_filter(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
+    if (msg != TWM_KEY) return twDefaultWinFilter(msg, to, p1, p2, p3);
+    TWWIN *w = twWinFromVoid(to);
+    for (int i = 0; i < 4; i++) {
+        twWinPutCAX(w, 0, i, static_cast<uint8_t>('a' + i), 0x1E, TWOF_FLUSH);
+        slow.frames.push_back(hlPresents());
+        hlAdvance(i == 1 ? 0 : 1); // about 55 ms of work after each flush but the second
+    }
+    twPostMsg(TWM_QUIT, to, 0, 0, 0);
+    return 0;
+}
+
+TEST_F(ScreenTest, LongWorkOfOneKeyPresentsBeforeItEnds) {
+    TWWIN *w = twCreateWin(nullptr, 2, 2, 8, 30, nullptr, 0, 0, 0, nullptr, nullptr, 0, slow_filter);
+    ASSERT_NE(nullptr, w);
+    twWaitInput(0);
+    slow.frames.clear();
+    int frames = hlPresents();
+    hlPushKey('x');
+    twProcessEvents();
+    // Flush 0 comes right after the wait; flushes 1 and 3 after 55 ms of work each; flush 2
+    // right after the frame of flush 1.
+    EXPECT_EQ((std::vector<int>{frames, frames + 1, frames + 1, frames + 2}), slow.frames);
+    ASSERT_EQ(1u, hlPresentsPerInput().size());
+    EXPECT_EQ(2, hlPresentsPerInput()[0]) << "both frames belong to the key";
+    EXPECT_EQ('d', hlChar(2, 5)) << "and video memory has the whole work";
+
+    // Time spent waiting is not work: after a long wait the next flush is not due at once.
+    hlAdvance(20);
+    twWaitInput(0);
+    frames = hlPresents();
+    twWinPutCAX(w, 1, 0, 'e', 0x1E, TWOF_FLUSH);
+    EXPECT_EQ(frames, hlPresents());
 }
 
 TEST_F(ScreenTest, BellSwitch) {

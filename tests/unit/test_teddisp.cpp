@@ -24,10 +24,9 @@ TEST_F(TedDispTest, TypingRedrawsTheLineFromTheTypedColumnOnly) {
     ted->insert = 1;
     ted->col = 2;
     sentinel(obj);
-    int presents = hlPresents();
     hlClearTouched();
     tedKeys(obj, "Q");
-    EXPECT_EQ(hlPresents(), presents + 1) << "one screen update per key";
+    EXPECT_EQ(hlTouchedCells(), 8) << "one flush per key: each cell of the redrawn run written once";
     int up, lf, lo, rt;
     hlTouchedBox(&up, &lf, &lo, &rt);
     EXPECT_EQ((std::vector<int>{up, lf, lo, rt}), (std::vector<int>{4, 10, 4, 17})) << "video memory touched";
