@@ -158,6 +158,7 @@ KovSaveFault kovSaveFault(int err) {
     switch (err) {
         case ENOSPC:
         case EDQUOT: return KOV_SAVE_NO_SPACE;
+        case EFBIG: return KOV_SAVE_TOO_LARGE;
         case EROFS:
         case EACCES:
         case EPERM: return KOV_SAVE_READ_ONLY;
@@ -171,6 +172,7 @@ KovSaveFault kovSaveFault(int err) {
 std::string kovSaveMessage(KovSaveFault fault) {
     switch (fault) {
         case KOV_SAVE_NO_SPACE: return "NOT saved: no space left on the device";
+        case KOV_SAVE_TOO_LARGE: return "NOT saved: kovdata would pass the file size limit";
         case KOV_SAVE_READ_ONLY: return "NOT saved: kovdata is read-only";
         case KOV_SAVE_NOT_REGULAR: return "NOT saved: kovdata is not a regular file";
         case KOV_SAVE_UNWRITABLE: break;

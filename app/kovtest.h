@@ -48,7 +48,13 @@ int kovReadRecord(FILE *f, int n, QuestionStructure *q);
 // only a save is refused. Null when it cannot be opened.
 FILE *kovOpenData(void);
 // What stopped a save, from the error number of the call that failed, and its message.
-enum KovSaveFault { KOV_SAVE_NO_SPACE, KOV_SAVE_READ_ONLY, KOV_SAVE_NOT_REGULAR, KOV_SAVE_UNWRITABLE };
+enum KovSaveFault {
+    KOV_SAVE_NO_SPACE,
+    KOV_SAVE_TOO_LARGE,
+    KOV_SAVE_READ_ONLY,
+    KOV_SAVE_NOT_REGULAR,
+    KOV_SAVE_UNWRITABLE
+};
 KovSaveFault kovSaveFault(int err);
 std::string kovSaveMessage(KovSaveFault fault);
 // The questions of a subject among the first `records` records of f, read from its start in

@@ -99,6 +99,7 @@ TEST_F(AppTest, TheNamedQuestionFileIsStudiedAndSavedInto) {
 // reason, not for a path.
 TEST(KovArgsFile, SaveMessagesCallTheFileKovdata) {
     KOVDATA = "/home/pilot/.local/share/kovtest/kovdata";
+    EXPECT_EQ("NOT saved: kovdata would pass the file size limit", kovSaveMessage(KOV_SAVE_TOO_LARGE));
     EXPECT_EQ("NOT saved: kovdata is read-only", kovSaveMessage(KOV_SAVE_READ_ONLY));
     EXPECT_EQ("NOT saved: kovdata is not a regular file", kovSaveMessage(KOV_SAVE_NOT_REGULAR));
     EXPECT_EQ("NOT saved: kovdata unwritable", kovSaveMessage(KOV_SAVE_UNWRITABLE));

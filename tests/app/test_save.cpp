@@ -83,10 +83,14 @@ protected:
 
 TEST(SaveMessages, NameTheReasonFromTheErrorNumber) {
     const std::pair<int, const char *> cases[] = {
-        {ENOSPC, "NOT saved: no space left on the device"}, {EDQUOT, "NOT saved: no space left on the device"},
-        {EROFS, "NOT saved: kovdata is read-only"},         {EACCES, "NOT saved: kovdata is read-only"},
-        {EPERM, "NOT saved: kovdata is read-only"},         {EISDIR, "NOT saved: kovdata is not a regular file"},
-        {EFBIG, "NOT saved: kovdata unwritable"},           {EIO, "NOT saved: kovdata unwritable"},
+        {ENOSPC, "NOT saved: no space left on the device"},
+        {EDQUOT, "NOT saved: no space left on the device"},
+        {EROFS, "NOT saved: kovdata is read-only"},
+        {EACCES, "NOT saved: kovdata is read-only"},
+        {EPERM, "NOT saved: kovdata is read-only"},
+        {EISDIR, "NOT saved: kovdata is not a regular file"},
+        {EFBIG, "NOT saved: kovdata would pass the file size limit"},
+        {EIO, "NOT saved: kovdata unwritable"},
         {ENOENT, "NOT saved: kovdata unwritable"},
     };
     for (const auto &[err, message] : cases) EXPECT_EQ(message, kovSaveMessage(kovSaveFault(err))) << err;
@@ -127,7 +131,7 @@ TEST_F(SaveTest, ASaveCutShortByTheFileSizeLimitLeavesTheOldBytes) {
               "",
               [] {
                   EXPECT_EQ(0, setrlimit(RLIMIT_FSIZE, &saved_limit));
-                  EXPECT_TRUE(shows("NOT saved: kovdata unwritable")) << screen_text();
+                  EXPECT_TRUE(shows("NOT saved: kovdata would pass") && shows("the file size limit")) << screen_text();
                   EXPECT_TRUE(file_bytes() == before) << "size " << file_bytes().size() << ", was " << before.size();
               }},
              {[] { keys({PC_KEY_ENTER}); }, "", nullptr},
