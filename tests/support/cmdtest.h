@@ -23,7 +23,8 @@ inline std::string cmdSlurp(const std::filesystem::path &p) {
     return ss.str();
 }
 
-// A new, empty directory /tmp/STEM-XXXXXX of the test's own; empty when none can be made.
+// A new, empty directory of the test's own, /tmp/STEM- and six random characters; empty when none
+// can be made.
 inline std::filesystem::path cmdScratchDir(const std::string &stem) {
     std::string tmpl = "/tmp/" + stem + "-" + std::string(6, 'X'); // mkdtemp's template
     return mkdtemp(tmpl.data()) ? std::filesystem::path(tmpl) : std::filesystem::path();
