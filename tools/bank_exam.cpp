@@ -2,6 +2,8 @@
 // the exam printed as text, Markdown or HTML with its answer key on a page of its own.
 #include "bank.h"
 
+#include "question_draw.h"
+
 #include <algorithm>
 
 namespace {
@@ -11,26 +13,6 @@ constexpr int kChoices = 4;
 constexpr size_t kTextWidth = 76;
 constexpr const char kTitle[] = "KOV 55 Study Guide: written exam";
 constexpr const char kKeyTitle[] = "KOV 55 Study Guide: answer key";
-
-// splitmix64: its sequence is fixed by the seed on every platform, which the standard
-// library's distributions do not promise, so a seed prints the same exam anywhere.
-struct ExamRandom {
-    uint64_t state;
-    uint64_t next() {
-        uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    // Uniform in 0 to n - 1: draws from the biased top of the range are thrown away.
-    uint64_t below(uint64_t n) {
-        uint64_t limit = UINT64_MAX - UINT64_MAX % n;
-        uint64_t r;
-        do r = next();
-        while (r >= limit);
-        return r % n;
-    }
-};
 
 // One question as every format prints it: UTF-8 lines of each text, choices without their
 // stored letter, empty choices left out.
@@ -298,18 +280,15 @@ BankExam bank_exam_compose(const std::vector<BankQuestion> &questions, const std
     std::vector<BankQuestion> pool;
     for (const BankQuestion &q : questions) {
         if (std::find(exam.subjects.begin(), exam.subjects.end(), q.subject) == exam.subjects.end()) continue;
-        if (q.record < 1 || q.record > kBankLastShown)
-            exam.unshown.push_back(q.record);
-        else if (q.answer < 1 || q.answer > kChoices)
-            exam.bad_answer.push_back(q.record);
-        else
+        if (question_askable(q.record, q.answer))
             pool.push_back(q);
+        else if (q.record < 1 || q.record > kBankLastShown)
+            exam.unshown.push_back(q.record);
+        else
+            exam.bad_answer.push_back(q.record);
     }
     exam.available = pool.size();
-    ExamRandom random{.state = seed};
-    for (size_t i = pool.size(); i > 1; i--) std::swap(pool[i - 1], pool[random.below(i)]);
-    if (count && count < pool.size()) pool.resize(count);
-    exam.questions = std::move(pool);
+    for (size_t i : question_draw(pool.size(), count, seed)) exam.questions.push_back(pool[i]);
     return exam;
 }
 

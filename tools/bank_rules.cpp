@@ -2,6 +2,8 @@
 // so that a file that checks clean always dumps to a CSV that builds; and the capped report.
 #include "bank.h"
 
+#include "question_draw.h"
+
 #include <string>
 
 const BankTextColumn kBankTextColumns[kBankTexts] = {
@@ -61,9 +63,8 @@ void bank_check_content(const BankQuestion &q, std::vector<std::string> &out) {
     }
 }
 
-std::string bank_choice_prefix(int choice) { return std::string(1, static_cast<char>('A' + choice)) + ". "; }
+std::string bank_choice_prefix(int choice) { return question_choice_prefix(choice); }
 
 std::string_view bank_choice_unlettered(std::string_view text, int choice) {
-    std::string prefix = bank_choice_prefix(choice);
-    return text.substr(0, prefix.size()) == prefix ? text.substr(prefix.size()) : text;
+    return question_choice_unlettered(text, choice);
 }
