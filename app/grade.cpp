@@ -45,15 +45,6 @@ void clear_marks(void) { button1 = button2 = button3 = button4 = 0; }
 
 bool any_marked(void) { return button1 || button2 || button3 || button4; }
 
-// A record without a question text (the padding of a bank, a record cleared in the editor)
-// is no question: there is nothing to grade, as when no question could be shown. A text of
-// blanks shows nothing either.
-bool no_question(void) {
-    for (const char *p = Question.Question_text; *p; p++)
-        if (*p != ' ') return false;
-    return true;
-}
-
 } // namespace
 
 void DrawScorePanel(void) {
@@ -78,7 +69,7 @@ namespace {
 
 void grade(void) {
     win = twWinFromID(ID_OUTPUT);
-    if (file_error != 0 || no_question()) {
+    if (file_error != 0 || kovNoQuestion()) {
         twWinErase(win, -1);
         clear_marks();
         RedrawButtons1();
