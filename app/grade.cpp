@@ -30,18 +30,20 @@ const Choice kChoices[4] = {
     {&button4, "Choice 4 selected", "Very good! You're correct!", "I'm afraid number 4 is the wrong choice."},
 };
 
+// The verdict's place: row 1 from column 35 to the end of the output window's row. Each
+// verdict blanks the whole of it first, in the attribute the question was drawn on, so that a
+// shorter one written over a longer one leaves no tail of it behind.
+constexpr int VERDICT_ROW = 1, VERDICT_COL = 35;
+constexpr int ATTR_QUESTION_PAGE = 0x00; // the erase of the question's display
+
+void say_verdict(const char *text, int attr) {
+    twWinPutSASX(win, VERDICT_ROW, VERDICT_COL, 0, win->nc - VERDICT_COL - 1, "", ATTR_QUESTION_PAGE, TWOF_DEFAULT);
+    twWinAtSayX(win, VERDICT_ROW, VERDICT_COL, text, attr, TWOF_DEFAULT);
+}
+
 void clear_marks(void) { button1 = button2 = button3 = button4 = 0; }
 
 bool any_marked(void) { return button1 || button2 || button3 || button4; }
-
-// A record without a question text (the padding of a bank, a record cleared in the editor)
-// is no question: there is nothing to grade, as when no question could be shown. A text of
-// blanks shows nothing either.
-bool no_question(void) {
-    for (const char *p = Question.Question_text; *p; p++)
-        if (*p != ' ') return false;
-    return true;
-}
 
 } // namespace
 
@@ -67,7 +69,7 @@ namespace {
 
 void grade(void) {
     win = twWinFromID(ID_OUTPUT);
-    if (file_error != 0 || no_question()) {
+    if (file_error != 0 || kovNoQuestion()) {
         twWinErase(win, -1);
         clear_marks();
         RedrawButtons1();
@@ -83,7 +85,7 @@ void grade(void) {
             if (*c.mark && Question.answer == n) {
                 Total_questions_answered++;
                 Total_questions_correct++;
-                twWinAtSayX(win, 1, 35, c.right, ATTR_RIGHT, TWOF_DEFAULT);
+                say_verdict(c.right, ATTR_RIGHT);
             }
         }
         for (int n = 1; n <= 4; n++) {
@@ -91,7 +93,7 @@ void grade(void) {
             if (*c.mark && Question.answer != n) {
                 wrong = true;
                 Total_questions_answered++;
-                twWinAtSayX(win, 1, 35, c.wrong, ATTR_WRONG, TWOF_DEFAULT);
+                say_verdict(c.wrong, ATTR_WRONG);
             }
         }
         if (Total_questions_correct != 0)

@@ -194,6 +194,12 @@ int kovReadRecord(FILE *f, int n, QuestionStructure *q) {
     return 1;
 }
 
+bool kovNoQuestion(void) {
+    for (const char *p = Question.Question_text; *p; p++)
+        if (*p != ' ') return false;
+    return true;
+}
+
 int16_t ReadData(void) {
     twWinErase(win, 0);
     fp = kovOpenData();

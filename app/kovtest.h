@@ -39,6 +39,9 @@ constexpr int ID_PAGE = 103;
 constexpr int ID_QUIT = 201;
 
 int16_t ReadData(void);
+// The record in the question buffer holds no question: its text is empty or blanks (the
+// padding of a bank, a question cleared in the editor). There is nothing to show or grade.
+bool kovNoQuestion(void);
 int16_t SaveData_B(void);
 int16_t Count_Questions(void);
 // Reads record n into q; 1 when a whole record was read.

@@ -15,6 +15,7 @@ constexpr int ATTR_NUMBER = TWATTR_NORMAL;
 
 const char kBlank24[] = "                        ";
 const char kNoMore[] = "No more questions found!";
+const char kNoQuestion[] = "This record holds no question.";
 
 void show_found(void) {
     twAtSay(6, 3, "Question     found!");
@@ -47,6 +48,10 @@ void navigation_start(int16_t start) {
         Not_Completed = static_cast<int16_t>(FALSE);
     }
 }
+
+// The search message's place on the main page holds the outcome of the last search only: a
+// jump to an end, or a refusal, leaves it empty rather than showing an older search's words.
+void clear_search_message(void) { twAtSay(6, 3, kBlank24); }
 
 void searching(void) { twStatSay("                               Searching...", ATTR_SEARCHING); }
 
@@ -97,6 +102,15 @@ void PrintQuestion(void) {
     twWinAtSay(win, kQuestionPageHeadingRow, kQuestionPageLabelCol, kQuestionPageLabel);
     twAtSayNumX(win, kQuestionPageHeadingRow, kQuestionPageNumberCol, &record, "999", TWEF_INT, ATTR_NUMBER,
                 TWOF_DEFAULT, 0);
+    // A record without a question (a bank's padding, a question cleared in the editor) says
+    // so, instead of showing empty choices and how to answer them.
+    if (kovNoQuestion()) {
+        twWinAtSay(win, kQuestionPageQuestionRow, kQuestionPageTextCol, kNoQuestion);
+        twWinMovePort(win, -14, 0);
+        twWinOn(win);
+        twUpdateVIO();
+        return;
+    }
     const char *texts[kQuestionPageTexts] = {Question.Question_text, Question.Choice1, Question.Choice2,
                                              Question.Choice3, Question.Choice4};
     QuestionPagePlan plan = question_page_plan({texts[0], texts[1], texts[2], texts[3], texts[4]});
@@ -134,6 +148,7 @@ namespace {
 void next(void) {
     navigation_start(record);
     if (record > maximum_question_number) {
+        clear_search_message();
         NextQuestionError();
         RedrawButtons1();
         return;
@@ -146,6 +161,7 @@ void next(void) {
 void prev(void) {
     navigation_start(record);
     if (record <= 0) {
+        clear_search_message();
         PrevQuestionError();
         RedrawButtons1();
         return;
@@ -155,19 +171,19 @@ void prev(void) {
     WriteToWindow();
 }
 
-// From record 0 the backward search stops at once at record 1, whatever its subject.
+// BOF and EOF jump to the first and the last record, whatever its subject: they search for
+// nothing, so there is no search message to show.
 void first(void) {
     navigation_start(0);
-    record = 0;
-    SearchBackward();
+    record = 1;
+    clear_search_message();
     WriteToWindow();
 }
 
-// From the last record the forward search stops at once there.
 void last(void) {
     navigation_start(maximum_question_number);
     record = maximum_question_number;
-    SearchForward();
+    clear_search_message();
     WriteToWindow();
 }
 

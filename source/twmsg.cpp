@@ -58,6 +58,14 @@ constexpr PortStep kPortSteps[] = {
     {.rows = 0, .cols = -1, .page = true},  {.rows = 0, .cols = 1, .page = true},
 };
 
+// A window that can use no key: nothing on it takes the focus, it has no filter of its own to
+// read keys with, and the keys cannot move or size it. A press on it (a scroll bar, a frame, a
+// status line) leaves the keyboard with the current window and its focused control, which
+// selecting it would leave with nowhere to go.
+bool uses_keys(const TWWIN *win) {
+    return win->filter || (win->flags & (TWW_MOVE | TWW_SIZE)) || (win->form && win->form->objs.head);
+}
+
 int16_t sys_window(int16_t msg, TWWIN *win, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
     const TWFUNCTABLE &ft = twFuncTable;
     if (msg >= TWM_PORT_LINEUP && msg <= TWM_PORT_PAGERIGHT) {
@@ -87,7 +95,7 @@ int16_t sys_window(int16_t msg, TWWIN *win, TWPARAM p1, TWPARAM p2, TWPARAM p3) 
         case TWM_MOUSEWHEELUP:
         case TWM_MOUSEWHEELDOWN: return wheel_window(msg, win);
         case TWM_MOUSEDOWN:
-            if (win != wcurrent) NewWinSelect(win);
+            if (win != wcurrent && uses_keys(win)) NewWinSelect(win);
             if (hit == 10) twPostMsg(TWM_WINADJUST, win, p1, 0, 0);
             if (hit == 1) twPostMsg(TWM_WINADJUST, win, p1, 0, 1);
             [[fallthrough]];

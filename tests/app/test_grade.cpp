@@ -71,6 +71,46 @@ TEST_F(AppTest, GradingWithNothingMarkedRedrawsTheQuestion) {
           }}});
 }
 
+// Each verdict fills its whole place: a shorter one written over a longer one leaves none of
+// the longer one's end. The rows as the output window shows them, blanks cut.
+TEST_F(AppTest, AVerdictReplacesTheWholeOfTheOneBeforeIt) {
+    writeBank({sampleQuestion(1, 1, 4)});
+    auto trimmed = [](std::string s) {
+        while (!s.empty() && s.back() == ' ') s.pop_back();
+        return s;
+    };
+    struct Case {
+        std::vector<int> marks;
+        const char *row;
+    };
+    const Case cases[] = {
+        // Right 4, then wrong 1, 2 and 3: the third is shorter than the first.
+        {{1, 2, 3, 4}, "Question   1  Choice 4 selected  Number 3 is wrong. Try again."},
+        // Wrong 1 (31 characters), then wrong 2 (26).
+        {{1, 2}, "Question   1  Choice 2 selected  No, thats not quite right."},
+        {{4}, "Question   1  Choice 4 selected  Very good! You're correct!"},
+    };
+    std::vector<AppStep> steps;
+    for (const Case &c : cases) {
+        bool all = c.marks.size() == 4;
+        steps.push_back({[c] {
+                             for (int m : c.marks) markChoice(m);
+                             pressMain(" Get/Grade Question ");
+                         },
+                         all ? AppGolden("grade_four_marks", "all four choices graded on a question whose answer is "
+                                                             "4: the last wrong verdict, whole and alone")
+                             : AppGolden(),
+                         [c, trimmed] { EXPECT_EQ(c.row, trimmed(hlCells(14, 4, 75))); }});
+        // Past the explanation (after a wrong choice) and back to the question.
+        steps.push_back({[c] {
+                             if (c.marks.size() > 1) keys({PC_KEY_SPACE});
+                             keys({PC_KEY_SPACE});
+                         },
+                         "", nullptr});
+    }
+    run(steps);
+}
+
 TEST_F(AppTest, ResetChoiceClearsTheMarks) {
     writeBank(bank());
     run({{[] {

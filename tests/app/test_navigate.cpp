@@ -60,19 +60,39 @@ TEST_F(AppTest, NextWithoutLaterQuestionsRunsToTheLastRecord) {
           }}});
 }
 
-TEST_F(AppTest, BofAndEofJumpToTheEnds) {
+// BOF and EOF jump without searching: the search message of an earlier NEXT or PREV does not
+// stay beside the record they show.
+TEST_F(AppTest, BofAndEofJumpToTheEndsAndLeaveNoOldSearchMessage) {
     writeBank(bank());
-    run({{[] { pressMain(" EOF > "); },
-          {"eof", "EOF > on a bank whose last record is of another subject: question 376 shown, no more found"},
+    run({{[] { pressMain(" NEXT> "); }, "", [] { EXPECT_EQ("Question   3 found!     ", search_line()); }},
+         {[] { pressMain(" EOF > "); },
+          {"eof", "EOF > after a NEXT: question 376 shown, of another subject, and no search message"},
+          [] {
+              EXPECT_EQ(376, record);
+              EXPECT_EQ(std::string(24, ' '), search_line());
+          }},
+         {[] { pressMain(" NEXT> "); }, "", [] { EXPECT_EQ("No more questions found!", search_line()); }},
+         {[] { pressMain(" < BOF "); },
+          {"bof", "BOF after NEXT found no more: question 1 shown, and the old search message gone"},
+          [] {
+              EXPECT_EQ(1, record);
+              EXPECT_EQ(std::string(24, ' '), search_line());
+              EXPECT_TRUE(shows(out_row(3), "Question 1 of subject 1?"));
+          }}});
+}
+
+// A record without a question (the padding NEXT runs into at the end) says so in the question
+// window, instead of empty choices with the instructions for answering them.
+TEST_F(AppTest, ARecordWithoutAQuestionSaysSo) {
+    writeBank({sampleQuestion(1, 1, 2)});
+    run({{[] { pressMain(" NEXT> "); },
+          {"no_question", "NEXT past the last CCAS question: record 376, the padding, says it holds no question"},
           [] {
               EXPECT_EQ(376, record);
               EXPECT_EQ("No more questions found!", search_line());
-          }},
-         {[] { pressMain(" < BOF "); }, "",
-          [] {
-              EXPECT_EQ(1, record);
-              EXPECT_EQ("No more questions found!", search_line());
-              EXPECT_TRUE(shows(out_row(3), "Question 1 of subject 1?"));
+              EXPECT_TRUE(shows(out_row(1), "Question 376"));
+              EXPECT_TRUE(shows(out_row(3), "This record holds no question."));
+              for (int r = 4; r < 10; r++) EXPECT_EQ(std::string(76, ' '), out_row(r).substr(0, 76)) << r;
           }}});
 }
 
@@ -144,7 +164,8 @@ TEST_F(AppTest, AFileOf377RecordsIsFullyReachable) {
 // PREV then refuse with their errors and leave the number as it is.
 TEST_F(AppTest, NavigationFromANumberSetBeyondTheEndsShowsTheErrors) {
     writeBank(bank());
-    run({{[] {
+    run({{[] { pressMain(" NEXT> "); }, "", nullptr},
+         {[] {
               pressMain(" Edit Data ");
               keys({'4', '0', '0'});
               pressEdit(EDIT_SAVE);
@@ -157,6 +178,7 @@ TEST_F(AppTest, NavigationFromANumberSetBeyondTheEndsShowsTheErrors) {
               EXPECT_TRUE(shows(out_row(2), "Can't move forward any further...press the PREV key to continue."))
                   << out_row(2);
               EXPECT_TRUE(shows(out_row(3), "Or you may select a different catagory to study.")) << out_row(3);
+              EXPECT_EQ(std::string(24, ' '), search_line()) << "the earlier search's message is gone";
           }},
          {[] {
               pressMain(" Edit Data ");

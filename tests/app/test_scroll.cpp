@@ -105,4 +105,43 @@ TEST_F(AppTest, TheWheelScrollsTheSubjectListAndTheQuestionWindow) {
           }}});
 }
 
+// A click where no control is (the scroll bar, the question window's frame and inside, the
+// status line, the root's column left of the question window, the main page's frame) leaves
+// the focus on the subject list: the keys go on working, and the scroll bar still scrolls.
+TEST_F(AppTest, AClickOutsideTheControlsLeavesTheKeyboardWorking) {
+    writeBank({sampleQuestion(1, 1, 2)});
+    auto focus_on_list = [](const char *where) {
+        return [where] {
+            SCOPED_TRACE(where);
+            TWWIN *page = twWinFromID(ID_MAINPAGE);
+            ASSERT_EQ(page, wcurrent) << "the main page keeps the keyboard";
+            ASSERT_NE(nullptr, page->objfocus);
+            EXPECT_EQ(TWT_LISTBOX, page->objfocus->typenbr);
+        };
+    };
+    struct Place {
+        int row, col;
+        const char *where;
+    };
+    const Place places[] = {{OUT_TOP, 40, "the question window's top frame"},
+                            {OUT_TOP + 5, 40, "inside the question window"},
+                            {24, 10, "the status line"},
+                            {OUT_TOP + 3, 0, "the root, left of the question window"},
+                            {11, 40, "the main page's bottom frame"}};
+    std::vector<AppStep> steps = {
+        {[] { click(OUT_TOP + 10, BAR_COL); },
+         {"click_scroll_bar", "a click on the down arrow of the question window's scroll bar: a row scrolled, "
+                              "the focus still on the subject list"},
+         [=] {
+             expect_view(1, "the arrow scrolls a row");
+             focus_on_list("the scroll bar")();
+         }}};
+    for (const Place &p : places) steps.push_back({[p] { click(p.row, p.col); }, "", focus_on_list(p.where)});
+    steps.push_back({[] { keys({PC_KEY_TAB, PC_KEY_SPACE}); }, "", [] {
+                         EXPECT_EQ(rb1_obj, twWinFromID(ID_MAINPAGE)->objfocus) << "Tab moves on";
+                         EXPECT_EQ(1, button1) << "Space marks";
+                     }});
+    run(steps);
+}
+
 } // namespace

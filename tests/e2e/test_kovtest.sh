@@ -62,6 +62,14 @@ tm capture-pane -p -e -t demo | awk -v first=13 -v last=24 '
 tm send-keys -t demo Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Enter
 await "NEXT found the next CCAS question" shows "Question   2 found!"
 
+# A click on the down arrow of the question window's scroll bar scrolls it a row and leaves
+# the keyboard working: the focus stays on the subject list, Tab and Space mark choice 1.
+at() { [ "$(text "$1" "$2" ${#3})" = "$3" ]; }
+click 22 79
+await "the scroll bar's arrow scrolled a row" at 13 4 "Question   2"
+tm send-keys -t demo Tab Space
+await "choice 1 marked from the keyboard after the click" shows "(*) Choice 1 or A"
+
 # Mark choice 1 and press Get/Grade Question with the mouse: the page's buffer (r, c) is
 # on the screen at (r + 1, c + 1).
 click 3 32

@@ -312,6 +312,49 @@ TEST_F(MsgTest, MousePressSelectsAndStartsAdjustments) {
     }
 }
 
+// A press on a window that can use no key (no form, no filter, fixed) scrolls its scroll bar
+// but leaves the keyboard where it was: the page keeps the selection and its focused button.
+// The root, which lies under every place no window covers, is such a window too.
+TEST_F(MsgTest, PressOnAWindowThatUsesNoKeyLeavesTheFocus) {
+    TWWIN *page = twCreateWin(nullptr, 0, 0, 9, 40, " Page ", 0, 0, 0, twStdBorder(), nullptr, 0, nullptr);
+    ASSERT_NE(nullptr, page);
+    TWOBJ *button = twPushBtnX(page, 1, 1, " OK ", nullptr, TWOBJ_GROUP, nullptr, nullptr, nullptr, nullptr);
+    TWOBJ *other = twPushBtnX(page, 1, 10, " No ", nullptr, TWOBJ_GROUP, nullptr, nullptr, nullptr, nullptr);
+    TWWIN *out = twCreateWin(nullptr, 12, 0, 17, 40, "", TWW_VSCROLL, 20, 0, twStdBorder(), nullptr, 0, nullptr);
+    ASSERT_TRUE(button && other && out);
+    twtStartForm(page, nullptr);
+    ASSERT_EQ(wcurrent, page);
+    ASSERT_EQ(page->objfocus, button);
+    struct Case {
+        const char *what;
+        TWWIN *win;
+        int16_t hit;
+        int row, col, port;
+    };
+    const Case cases[] = {
+        {"the down arrow of the scroll bar", out, 8, 4, 40, 1},
+        {"the frame", out, 1, 0, 10, 1},
+        {"the inside", out, 0, 2, 10, 1},
+        {"the root", twcrt->root, 0, 20, 10, 1},
+    };
+    for (const Case &c : cases) {
+        twSendMsg(TWM_MOUSEDOWN, c.win, twPos(c.row, c.col), static_cast<TWPARAM>(c.hit), twPos(12 + c.row, c.col));
+        twtPump();
+        EXPECT_EQ(wcurrent, page) << c.what;
+        EXPECT_EQ(page->objfocus, button) << c.what;
+        EXPECT_NE(0u, button->flags & TWOBJ_FOCUS) << c.what;
+        EXPECT_EQ(out->vp.up, c.port) << c.what << ": only the arrow scrolls, once";
+    }
+    twtKeys({PC_KEY_TAB});
+    EXPECT_EQ(page->objfocus, other) << "a key still reaches the page";
+    // A window that uses keys (moved and sized by them) is selected by a press.
+    out->flags |= TWW_MOVE;
+    twSendMsg(TWM_MOUSEDOWN, out, twPos(2, 10), 0, twPos(14, 10));
+    EXPECT_EQ(wcurrent, out);
+    twWinClose(out);
+    twWinClose(page);
+}
+
 TWOBJ *focus_ok(TWOBJ *obj, int) { return obj; }
 TWOBJ *focus_refused(TWOBJ *, int) { return nullptr; }
 int16_t loose_ok(TWOBJ *, int) { return 0; }
