@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "cp437.h"
+#include "text.h"
 
 namespace {
 
@@ -78,24 +79,6 @@ size_t find_unescaped(std::string_view s, std::string_view what, size_t pos = 0)
     return std::string_view::npos;
 }
 
-void append_utf8(std::string &out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 // "&#65;", "&#x41;": the code point, or 0 when the digits name no character.
 char32_t numeric_entity(std::string_view digits) {
     bool hex = !digits.empty() && (digits[0] == 'x' || digits[0] == 'X');
@@ -126,7 +109,7 @@ size_t decode_entity(std::string_view s, std::string &out) {
             if (e.name == name) cp = e.cp;
     }
     if (cp == 0) return 0;
-    append_utf8(out, cp);
+    text_utf8_append(out, cp);
     return semi + 1;
 }
 

@@ -35,13 +35,14 @@ int run_check(const std::string &path, bool strict) {
         for (const std::string &w : bank_layout_warnings(q)) bank_report(warnings, warning_count, w);
     kovbank_print_report(stderr, warnings, warning_count, "warning",
                          "kovbank: " + name + ": warning: ", "kovbank: " + name + ": ");
-    kovbank_print_report(stdout, decoded.problems, decoded.problem_count, "problem", name + ": ", name + ": ");
+    std::string report =
+        kovbank_report_text(decoded.problems, decoded.problem_count, "problem", name + ": ", name + ": ");
     std::string summary = decoded.problem_count == 0
                               ? bank_count(decoded.records, "record") + ", " +
                                     bank_count(decoded.questions.size(), "question") + ", no problems"
                               : bank_count(decoded.problem_count, "problem");
     if (warning_count) summary += "; " + bank_count(warning_count, "warning") + (strict ? " (--strict)" : "");
-    printf("%s: %s\n", name.c_str(), summary.c_str());
+    if (!kovbank_out(report + name + ": " + summary + "\n")) return kBadData;
     return decoded.problem_count == 0 && !(strict && warning_count) ? kOk : kBadData;
 }
 

@@ -56,10 +56,7 @@ int run_dump(const std::string &path, DumpFormat format, bool excel, const std::
     for (const BankQuestion &q : decoded.questions)
         if (!subject || q.subject == subject) chosen.push_back(q);
     std::vector<std::string> notes;
-    if (!kovbank_put(stdout, dump_write(format, excel, chosen, notes))) {
-        fprintf(stderr, "kovbank: cannot write standard output\n");
-        return kBadData;
-    }
+    if (!kovbank_out(dump_write(format, excel, chosen, notes))) return kBadData;
     const std::string name = kovbank_display_name(path);
     kovbank_print_report(stderr, decoded.problems, decoded.problem_count, "problem", "kovbank: " + name + ": ",
                          "kovbank: ");

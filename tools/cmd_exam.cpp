@@ -102,11 +102,7 @@ int run_exam(const ExamArgs &a) {
     BankExamFormat format = kBankExamText;
     for (const auto &[fname, f] : kFormats)
         if (a.format == fname) format = f;
-    if (!kovbank_put(stdout, bank_exam_write(exam, format, a.key_only))) {
-        fprintf(stderr, "kovbank: cannot write standard output\n");
-        return kBadData;
-    }
-    return kOk;
+    return kovbank_out(bank_exam_write(exam, format, a.key_only)) ? kOk : kBadData;
 }
 
 } // namespace

@@ -91,9 +91,10 @@ int run_help(const std::string &source_path, const std::string &dir) {
         fprintf(stderr, "kovbank: %s\n", error.c_str());
         return kBadData;
     }
-    printf("%s, %s: %zu topics\n", shown(fs::path(dir) / kHelpTextFile).c_str(),
-           shown(fs::path(dir) / kHelpIndexFile).c_str(), c.topics.size());
-    return kOk;
+    return kovbank_out(shown(fs::path(dir) / kHelpTextFile) + ", " + shown(fs::path(dir) / kHelpIndexFile) + ": " +
+                       std::to_string(c.topics.size()) + " topics\n")
+               ? kOk
+               : kBadData;
 }
 
 } // namespace

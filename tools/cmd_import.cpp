@@ -100,13 +100,13 @@ bool check_layout(const BankImportPlan &plan, const std::string &name, const Imp
     return false;
 }
 
-void report_imported(const BankImportPlan &plan, const std::string &kovdata, const std::string &kept) {
+bool report_imported(const BankImportPlan &plan, const std::string &kovdata, const std::string &kept) {
     size_t n = plan.questions.size();
     std::string into = n ? (n == 1 ? " into record " : " into records ") + record_list(plan.questions) : "";
     std::string faulty = plan.bad ? ", " + std::to_string(plan.bad) + " of them with faults" : "";
     std::string backup = kept.empty() ? "" : "; the previous file is kept as " + kovbank_display_name(kept);
-    printf("%s: %s imported%s; %d skipped%s%s\n", kovbank_display_name(kovdata).c_str(),
-           bank_count(n, "question").c_str(), into.c_str(), plan.skipped + plan.bad, faulty.c_str(), backup.c_str());
+    return kovbank_out(kovbank_display_name(kovdata) + ": " + bank_count(n, "question") + " imported" + into + "; " +
+                       std::to_string(plan.skipped + plan.bad) + " skipped" + faulty + backup + "\n");
 }
 
 int run_import(const ImportArgs &a) {
@@ -142,8 +142,7 @@ int run_import(const ImportArgs &a) {
         fprintf(stderr, "kovbank: %s\n", error.c_str());
         return kBadData;
     }
-    report_imported(plan, a.kovdata, kept);
-    return kOk;
+    return report_imported(plan, a.kovdata, kept) ? kOk : kBadData;
 }
 
 } // namespace

@@ -20,7 +20,7 @@ int run_stats(const std::string &path) {
     if (!kovbank_load_bank(path, image)) return kBadData;
     const std::string name = kovbank_display_name(path);
     BankDecoded decoded = bank_decode(image);
-    printf("%s", bank_format_stats(bank_stats(decoded), name).c_str());
+    if (!kovbank_out(bank_format_stats(bank_stats(decoded), name))) return kBadData;
     if (decoded.problem_count) fprintf(stderr, "kovbank: %s has problems; kovbank check lists them\n", name.c_str());
     return kOk;
 }

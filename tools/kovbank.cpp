@@ -3,7 +3,10 @@
 #include "kovbank.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <sstream>
 #include <vector>
 
 #include "bank.h"
@@ -15,11 +18,18 @@ Exit codes: 0 ok; 1 bad data, or a file that cannot be read or written; 2 bad us
 
 std::string kovbank_display_name(const std::string &path) { return path == "-" ? "<stdin>" : text_visible(path); }
 
+std::string kovbank_report_text(const std::vector<std::string> &kept, size_t count, const char *noun,
+                                const std::string &prefix, const std::string &more_prefix) {
+    std::string out;
+    for (const std::string &m : kept) out += prefix + m + "\n";
+    size_t more = count - std::min(count, kept.size());
+    if (more) out += more_prefix + std::to_string(more) + " more " + noun + (more == 1 ? "" : "s") + " not shown\n";
+    return out;
+}
+
 void kovbank_print_report(FILE *f, const std::vector<std::string> &kept, size_t count, const char *noun,
                           const std::string &prefix, const std::string &more_prefix) {
-    for (const std::string &m : kept) fprintf(f, "%s%s\n", prefix.c_str(), m.c_str());
-    size_t more = count - std::min(count, kept.size());
-    if (more) fprintf(f, "%s%zu more %s%s not shown\n", more_prefix.c_str(), more, noun, more == 1 ? "" : "s");
+    fputs(kovbank_report_text(kept, count, noun, prefix, more_prefix).c_str(), f);
 }
 
 int kovbank_write_bank(const std::string &path, const std::string &image, size_t questions) {
@@ -29,11 +39,10 @@ int kovbank_write_bank(const std::string &path, const std::string &image, size_t
         return kBadData;
     }
     if (path == "-") return kOk;
-    printf("%s: %s in %s", kovbank_display_name(path).c_str(), bank_count(questions, "question").c_str(),
-           bank_count(image.size() / QRECSIZE, "record").c_str());
-    if (!kept.empty()) printf("; the previous file is kept as %s", kovbank_display_name(kept).c_str());
-    printf("\n");
-    return kOk;
+    std::string said = kovbank_display_name(path) + ": " + bank_count(questions, "question") + " in " +
+                       bank_count(image.size() / QRECSIZE, "record");
+    if (!kept.empty()) said += "; the previous file is kept as " + kovbank_display_name(kept);
+    return kovbank_out(said + "\n") ? kOk : kBadData;
 }
 
 bool kovbank_load(const std::string &path, std::string &bytes) {
@@ -61,11 +70,11 @@ int kovbank_subject(const std::string &text) {
     return 0;
 }
 
-bool kovbank_put(FILE *f, const std::string &text) {
-    return fwrite(text.data(), 1, text.size(), f) == text.size() && fflush(f) == 0;
-}
-
 namespace {
+
+void say_output_failed(int err) {
+    fprintf(stderr, "kovbank: cannot write standard output: %s\n", strerror(err ? err : EIO));
+}
 
 // The subcommands' names in the order of the help: "build, dump, check, stats".
 std::string command_names(const std::vector<KovbankCommand> &commands) {
@@ -97,6 +106,24 @@ int usage_error(const std::string &what, const std::string &help) {
 
 } // namespace
 
+bool kovbank_out(const std::string &text) {
+    errno = 0;
+    if (fwrite(text.data(), 1, text.size(), stdout) == text.size() && fflush(stdout) == 0) return true;
+    say_output_failed(errno);
+    return false;
+}
+
+int kovbank_out_closed(int rc) {
+    errno = 0;
+    // fflush reports what is still buffered; ferror what an earlier write lost.
+    if (fflush(stdout) == 0 && !ferror(stdout)) return rc;
+    if (rc == kOk) {
+        say_output_failed(errno);
+        return kBadData;
+    }
+    return rc;
+}
+
 int main(int argc, char **argv) {
     CLI::App app{"kovbank: builds, dumps, checks and counts the KOV 55 study guide's question file\n"
                  "\"kovdata\", a headerless array of 3004-byte question records, imports Aiken and GIFT\n"
@@ -113,7 +140,11 @@ int main(int argc, char **argv) {
         app.parse(argc, argv);
     } catch (const CLI::ParseError &e) {
         // --help and --version end the parse too, and print on standard output.
-        if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(e) == 0 ? kOk : kBadUsage;
+        if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
+            std::ostringstream out, err;
+            app.exit(e, out, err);
+            return kovbank_out(out.str()) ? kOk : kBadData;
+        }
         for (const KovbankCommand &c : commands)
             if (c.sub->parsed()) return usage_error(e.what(), "kovbank " + c.sub->get_name());
         std::string what = e.what();
@@ -121,6 +152,6 @@ int main(int argc, char **argv) {
         return usage_error(what, "kovbank");
     }
     for (const KovbankCommand &c : commands)
-        if (*c.sub) return c.run();
+        if (*c.sub) return kovbank_out_closed(c.run());
     return kBadUsage;
 }

@@ -31,8 +31,11 @@ extern const char kKovbankFooter[];
 // The name a path goes by in messages ("<stdin>" for "-"), its control characters escaped:
 // a file name is as untrusted as the file.
 std::string kovbank_display_name(const std::string &path);
-// Writes the messages kept of a capped report, one a line, after prefix; then, when more were
-// counted than kept, a line with more_prefix saying how many more there were.
+// The messages kept of a capped report, one a line, after prefix; then, when more were counted
+// than kept, a line with more_prefix saying how many more there were.
+std::string kovbank_report_text(const std::vector<std::string> &kept, size_t count, const char *noun,
+                                const std::string &prefix, const std::string &more_prefix);
+// The same report written to f (standard error: messages, whose loss nothing can report).
 void kovbank_print_report(FILE *f, const std::vector<std::string> &kept, size_t count, const char *noun,
                           const std::string &prefix, const std::string &more_prefix);
 // Writes a question file whole, keeping the file it replaces as KOVDATA~, and says so on
@@ -45,5 +48,10 @@ bool kovbank_load_bank(const std::string &path, std::string &image);
 // The subject a user named (a number 1 to 16 or a name the main page lists); 0, said on
 // standard error, when it names none.
 int kovbank_subject(const std::string &text);
-// Writes text to f and flushes; false when not all of it got out.
-bool kovbank_put(FILE *f, const std::string &text);
+// Writes text on standard output and flushes it; false when not all of it got out, said on
+// standard error as "kovbank: cannot write standard output: REASON". A result that never
+// reached its reader is a failure, never a success.
+bool kovbank_out(const std::string &text);
+// The exit code once a subcommand has run: rc, or kBadData when anything written on standard
+// output (a printf that slipped past kovbank_out included) did not get out.
+int kovbank_out_closed(int rc);

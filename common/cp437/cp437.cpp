@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "text.h"
+
 namespace {
 
 // Byte 0x00 is blank on a PC screen; the control range shows the IBM glyphs.
@@ -60,19 +62,7 @@ constexpr Cp437Plain kPlain[] = {
 
 char32_t cp437_to_unicode(uint8_t ch) { return kCp437[ch]; }
 
-void cp437_append_utf8(std::string &out, uint8_t ch) {
-    char32_t c = kCp437[ch];
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
+void cp437_append_utf8(std::string &out, uint8_t ch) { text_utf8_append(out, kCp437[ch]); }
 
 int cp437_from_unicode(char32_t cp) {
     if (cp >= 0x20 && cp < 0x7F) return static_cast<int>(cp);

@@ -38,6 +38,11 @@ protected:
         return cmdRun("cd '" + dir_.string() + "' && '" KOVBANK_PATH "' " + args + " <" + input, root_ / "out",
                       root_ / "err");
     }
+    // The same with standard output sent to a device such as /dev/full, which is not read back.
+    Result kovbank_out_to(const std::string &device, const std::string &args) {
+        return cmdRun("cd '" + dir_.string() + "' && '" KOVBANK_PATH "' " + args + " </dev/null", device, root_ / "err",
+                      false);
+    }
 
     std::set<std::string> entries() {
         std::set<std::string> names;

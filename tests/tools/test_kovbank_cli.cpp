@@ -336,6 +336,37 @@ TEST_F(KovbankCli, FilesThatCannotBeReadOrWritten) {
 
 // A question that does not fit the page and one the navigation never shows: warnings on
 // standard error that build and check still pass, and --strict fails.
+// What a subcommand says on standard output is its result: when it cannot get out (a full
+// disk, here /dev/full), the run fails, even where the file it was asked for is written.
+TEST_F(KovbankCli, AnOutputThatCannotBeWrittenIsAFailure) {
+    ASSERT_EQ(kovbank("build good.csv kovdata").rc, 0);
+    spit(dir_ / "q.aiken", "Q?\nA. a\nB. b\nANSWER: A\n");
+    spit(dir_ / "help.txt", "@TOPIC\nText.\n");
+    fs::create_directory(dir_ / "help");
+    const char *cases[] = {
+        "--help",
+        "--version",
+        "build --help",
+        "stats kovdata",
+        "check kovdata",
+        "dump kovdata",
+        "dump --gift kovdata",
+        "exam kovdata --subjects 1 --seed 1",
+        "help help.txt help",
+        "build good.csv built",
+        "import --from aiken --subject 1 q.aiken imported",
+    };
+    for (const char *args : cases) {
+        Result r = kovbank_out_to("/dev/full", args);
+        EXPECT_EQ(r.rc, 1) << args;
+        EXPECT_EQ(r.err, "kovbank: cannot write standard output: No space left on device\n") << args;
+    }
+    // The files were written all the same; only the line that says so was lost.
+    EXPECT_EQ(kovbank("check built").rc, 0);
+    EXPECT_EQ(kovbank("stats imported").out.find("imported: 377 records"), 0u);
+    EXPECT_TRUE(fs::exists(dir_ / "help" / "kovhelp.ndx"));
+}
+
 TEST_F(KovbankCli, LayoutWarningsAndStrict) {
     spit(dir_ / "wide.csv", "record,subject,answer,question,choice1,choice2,choice3,choice4,explanation\n"
                             "0,1,1,Q," +
