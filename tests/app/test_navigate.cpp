@@ -140,15 +140,12 @@ TEST_F(AppTest, AFileOf377RecordsIsFullyReachable) {
           }}});
 }
 
-// The question number field of the editor page sets `record` beyond either end: NEXT and
-// PREV then refuse with their errors and leave the number as it is.
+// A question number beyond either end (the editor saves none, but `record` is shared state):
+// NEXT and PREV refuse with their errors and leave the number as it is.
 TEST_F(AppTest, NavigationFromANumberSetBeyondTheEndsShowsTheErrors) {
     writeBank(bank());
     run({{[] {
-              pressMain(" Edit Data ");
-              keys({'4', '0', '0'});
-              pressEdit(EDIT_SAVE);
-              pressEdit(EDIT_FINISHED);
+              record = 400;
               pressMain(" NEXT> ");
           },
           "",
@@ -159,10 +156,7 @@ TEST_F(AppTest, NavigationFromANumberSetBeyondTheEndsShowsTheErrors) {
               EXPECT_TRUE(shows(out_row(3), "Or you may select a different catagory to study.")) << out_row(3);
           }},
          {[] {
-              pressMain(" Edit Data ");
-              keys({'0'});
-              pressEdit(EDIT_SAVE);
-              pressEdit(EDIT_FINISHED);
+              record = 0;
               pressMain(" <PREV ");
           },
           "",
