@@ -84,7 +84,7 @@ KovArgs kov_args_parse(int argc, char *const argv[]) {
         if (named) return usage_error("one question file at most, and " + quoted(arg) + " is a second");
         if (arg[0] == '\0') return usage_error("the question file's name is empty");
         a.kovdata = arg;
-        named = true;
+        a.named = named = true;
     }
     return a;
 }

@@ -19,6 +19,7 @@ enum : int {
 struct KovArgs {
     int action = KOV_ARGS_RUN;
     const char *kovdata = "kovdata"; // argv's own text when an argument names the file
+    bool named = false;              // an argument named it
     std::string error;               // one line, the program's name first, no line feed
 };
 

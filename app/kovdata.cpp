@@ -1,6 +1,9 @@
 // The question file "kovdata": the one question buffer every page shares, reading and writing
-// a record by number (a failed write undone), and the per-subject count (one pass over the file).
+// a record by number (a failed write undone, a record no page can show refused), and the count.
 #include "kovtest.h"
+
+#include "cmdline.h"
+#include "visible.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -152,7 +155,51 @@ bool save_record(off_t at, KovSaveFault &fault) {
     return ok;
 }
 
+// Why the open file is plainly no question file, from its kind, its length and its first
+// record; "" when it may be one. err is set when its bytes could not be read.
+std::string open_file_problem(int fd, int &err) {
+    struct stat st;
+    err = 0;
+    if (fstat(fd, &st) != 0) {
+        err = errno;
+        return "";
+    }
+    if (!S_ISREG(st.st_mode)) {
+        std::string kind = question_file_kind(st.st_mode);
+        return "it is " + (kind.starts_with("a ") ? kind + ", not a question file" : kind);
+    }
+    char start[QRECSIZE];
+    size_t n = static_cast<size_t>(std::min<off_t>(st.st_size, QRECSIZE));
+    if (!read_at(fd, start, n, 0, err)) return "";
+    return question_file_problem(std::string_view(start, n), static_cast<uint64_t>(st.st_size));
+}
+
+// The writer's own guard: what kovRefuseSave refuses never reaches the file, whatever path
+// asked for the save. A deleted question goes to the file as the empty record.
+bool save_allowed(void) {
+    if (kovRefuseSave(Question, record)) return false;
+    if (question_is_deleted(Question)) std::memset(&Question, 0, sizeof Question);
+    return true;
+}
+
 } // namespace
+
+// A file that cannot be opened or is no regular file is left to the write, which names the
+// reason; one that plainly holds no questions is never written into.
+bool kovRefuseSave(const QuestionStructure &q, int number) {
+    std::string problem = question_save_problem(q, number);
+    if (problem.empty()) {
+        int fd = open(KOVDATA, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        struct stat st;
+        int err;
+        if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && !open_file_problem(fd, err).empty())
+            problem = "kovdata is not a question file";
+        if (fd >= 0) close(fd);
+    }
+    if (problem.empty()) return false;
+    twUrgentMsg(box_text("NOT saved: " + problem).c_str());
+    return true;
+}
 
 KovSaveFault kovSaveFault(int err) {
     switch (err) {
@@ -178,6 +225,19 @@ std::string kovSaveMessage(KovSaveFault fault) {
         case KOV_SAVE_UNWRITABLE: break;
     }
     return "NOT saved: kovdata unwritable";
+}
+
+std::string kovDataRefusal(const char *path, bool named) {
+    int fd = open(path, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    int err = fd < 0 ? errno : 0;
+    std::string problem;
+    if (fd >= 0) {
+        problem = open_file_problem(fd, err);
+        close(fd);
+    }
+    if (err == ENOENT && !named) return "";
+    if (err) problem = std::strerror(err);
+    return problem.empty() ? "" : std::string(KOV_PROGNAME) + ": " + text_visible(path) + ": " + problem;
 }
 
 FILE *kovOpenData(void) {
@@ -228,13 +288,8 @@ int16_t ReadData(void) {
 }
 
 int16_t SaveData_B(void) {
+    if (!save_allowed()) return -1;
     record_length = static_cast<uint32_t>(record) * QRECSIZE;
-    // The number field takes a sign: a negative number would wrap to an offset near 4 GB
-    // and grow the file there, so it is refused with the reason.
-    if (record < 0) {
-        twUrgentMsg("NOT saved: number below 0");
-        return 0;
-    }
     // Past the file size limit SIGXFSZ would end the program in the middle of the record;
     // ignored, the write fails with EFBIG and the old bytes are put back.
     struct sigaction ignore {
@@ -247,7 +302,7 @@ int16_t SaveData_B(void) {
     sigaction(SIGXFSZ, &before, nullptr);
     // An author's work must not vanish without a word: a write that did not happen says why.
     if (!saved) twUrgentMsg(box_text(kovSaveMessage(fault)).c_str());
-    return 0;
+    return saved ? 0 : -1;
 }
 
 int16_t kovCountSubject(FILE *f, int16_t subject, int records) {

@@ -29,6 +29,7 @@ void reset_state(void) {
     int16_t *marks[] = {&button5,  &button6,  &button7,  &button8,  &button9,  &button10, &button11, &button12,
                         &button13, &button14, &button15, &button16, &button17, &button18, &button19, &button20};
     for (int16_t *m : marks) *m = 0;
+    EditPageForget();
 }
 
 // The help window's box while the program's help is open: the width of the screen, so that

@@ -50,6 +50,13 @@ int kovReadRecord(FILE *f, int n, QuestionStructure *q);
 // alone when writing is not allowed (a bank installed read-only), so that studying works and
 // only a save is refused. Null when it cannot be opened.
 FILE *kovOpenData(void);
+// Why the question file at path cannot be studied, as the one line the program prints before
+// it touches the terminal ("kovtest: PATH: REASON"), or "" when it can. A missing file is
+// refused only when the command line named it: without one the main page says it is missing.
+std::string kovDataRefusal(const char *path, bool named);
+// Refuses a save of q as record `number`, in a message box naming the reason, when no page
+// could show the record (a field out of its range) or kovdata is no question file.
+bool kovRefuseSave(const QuestionStructure &q, int number);
 // What stopped a save, from the error number of the call that failed, and its message.
 enum KovSaveFault {
     KOV_SAVE_NO_SPACE,
@@ -106,6 +113,12 @@ int16_t MainForm(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
 int16_t SaveData_A(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
 int16_t ClearWorkSheet(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
 void UpdateEditForm(void);
+// Forgets the editor page's controls (the page closed, or the program starts again).
+void EditPageForget(void);
+// After a message reached `to` on a page: on the editor page the subject name follows the
+// subject number typed, and the save line gives way to the hint once the focus moves.
+void EditPageFollow(void *to);
+void UpdateSubjectName(void);
 
 // Exam creation page.
 extern int16_t button5, button6, button7, button8, button9, button10, button11, button12, button13, button14, button15,

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -31,6 +32,12 @@ int main(int argc, char **argv) {
         default: break;
     }
     KOVDATA = args.kovdata;
+    // A file that is no question file would be written into by a save: it is refused first.
+    std::string refusal = kovDataRefusal(KOVDATA, args.named);
+    if (!refusal.empty()) {
+        std::fprintf(stderr, "%s\n", refusal.c_str());
+        return 1;
+    }
     twProgName = KOV_PROGNAME;
 
     const PCSERVICES *term = pcTerminal(KOV_PROGNAME);

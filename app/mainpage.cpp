@@ -96,7 +96,9 @@ int16_t DataInpFilter(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3)
             return 0;
         }
     }
-    return twDefaultWinFilter(msg, to, p1, p2, p3);
+    int16_t result = twDefaultWinFilter(msg, to, p1, p2, p3);
+    EditPageFollow(to);
+    return result;
 }
 
 int16_t DataExit(int16_t, void *to, TWPARAM, TWPARAM, TWPARAM) {

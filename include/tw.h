@@ -449,6 +449,10 @@ int16_t twMsgDispatch(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3)
 int16_t twProcessEvents(void);
 int16_t twDefaultSysFilter(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
 int twUrgentMsg(const char *text);
+// A modal question: its text (a line feed starts the next of up to three rows) over a row of
+// boxed buttons, the first one focused. The index of the button pressed, or -1 when the abort
+// key closed the box (or it could not be opened).
+int twAskMsg(const char *text, const char *const labels[], int count);
 int16_t twUrgentFunc(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
 int16_t twUrgentFilter(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
 

@@ -1,5 +1,5 @@
 // The message queue and its routing: posting with coalesced pointer movement, sending,
-// capture-aware dispatch, the event loop with hot keys, and the system filter's defaults.
+// capture-aware dispatch, the event loop with hot keys, the system filter, the modal boxes.
 #include "tw.h"
 #include "twctl.h"
 
@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -323,6 +324,21 @@ int16_t twUrgentFilter(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3
     return twMsgDispatch(msg, to, p1, p2, p3);
 }
 
+namespace {
+
+// A modal box's own loop: its form runs with the global filter that keeps the windows behind
+// it from the input, until a quit; then the filter is put back and the box closed.
+void run_modal(TWWIN *win, TWPFI filter) {
+    twStartForm(win, nullptr);
+    TWPFI saved = twGlobMsgFilter;
+    twGlobMsgFilter = filter;
+    twProcessEvents();
+    twGlobMsgFilter = saved;
+    twWinClose(win);
+}
+
+} // namespace
+
 int twUrgentMsg(const char *text) {
     TWWIN *win = twWinOpenX(7, 22, 16, 54, "[ Message ]", TWW_SHADOW, 0, 0, twBorderFromID(1), nullptr);
     if (!win) return -1;
@@ -334,11 +350,75 @@ int twUrgentMsg(const char *text) {
         twWinClose(win);
         return -1;
     }
-    twStartForm(win, nullptr);
-    TWPFI saved = twGlobMsgFilter;
-    twGlobMsgFilter = twUrgentFilter;
-    twProcessEvents();
-    twGlobMsgFilter = saved;
-    twWinClose(win);
+    run_modal(win, twUrgentFilter);
     return 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// The modal question
+// ---------------------------------------------------------------------------------------
+
+namespace {
+
+// The box's outer edges, and the text's room inside them: a row of boxed buttons takes its
+// last three inner rows.
+constexpr int ASK_UP = 7, ASK_LF = 14, ASK_LO = 16, ASK_RT = 65;
+constexpr int ASK_BUTTON_ROW = 5;
+constexpr int ASK_TEXT_ROWS = 3;
+
+int ask_answer = -1;
+
+int16_t ask_pressed(int16_t, void *to, TWPARAM, TWPARAM, TWPARAM) {
+    ask_answer = static_cast<TWOBJ *>(to)->id;
+    twPostMsg(TWM_QUIT, to, 0, 0, 0);
+    return 0;
+}
+
+// The abort key leaves the box as it would leave a page: no button was chosen.
+int16_t ask_filter(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
+    if (msg == TWM_KEY && twParamKey(p1) == twkey.abort) {
+        ask_answer = -1;
+        twPostMsg(TWM_QUIT, to, 0, 0, 0);
+        return 0;
+    }
+    return twUrgentFilter(msg, to, p1, p2, p3);
+}
+
+} // namespace
+
+int twAskMsg(const char *text, const char *const labels[], int count) {
+    if (count < 1) return -1;
+    TWWIN *win = twWinOpenX(ASK_UP, ASK_LF, ASK_LO, ASK_RT, "[ Question ]", TWW_SHADOW, 0, 0, twBorderFromID(1),
+                            nullptr);
+    if (!win) return -1;
+    const TWCOLOR *scheme = twColorFromID(2);
+    int attr = ((scheme ? scheme->a5 : 0x30) & 0xF0) | tw.white | tw.bold;
+    // One line of the text to a row; a line feed starts the next.
+    const char *line = text ? text : "";
+    for (int row = 1; row <= ASK_TEXT_ROWS && *line; row++) {
+        const char *end = std::strchr(line, '\n');
+        std::string part = end ? std::string(line, static_cast<size_t>(end - line)) : std::string(line);
+        twWinAtSayX(win, row, 1, part.c_str(), attr, TWOF_DEFAULT);
+        line = end ? end + 1 : "";
+    }
+    // The buttons side by side in the middle, each with its box and shadow and a blank between.
+    int width = -1;
+    for (int i = 0; i < count; i++) width += twVstrlen(labels[i]) + 4;
+    int col = (win->nc - width) / 2 + 1;
+    bool made = true;
+    for (int i = 0; i < count && made; i++) {
+        TWOBJ *b = twPushBtnX(win, ASK_BUTTON_ROW, col, labels[i], ask_pressed,
+                              TWOBJ_GROUP | TWPB_SHADOW | TWOBJ_MOUSEPRESS | TWPB_BOX, nullptr, nullptr, nullptr,
+                              nullptr);
+        if (b) b->id = static_cast<int16_t>(i);
+        made = b != nullptr;
+        col += twVstrlen(labels[i]) + 4;
+    }
+    if (!made) {
+        twWinClose(win);
+        return -1;
+    }
+    ask_answer = -1;
+    run_modal(win, ask_filter);
+    return ask_answer;
 }

@@ -24,18 +24,8 @@ std::string failure(const char *verb, const std::string &path, int err) {
     return std::string("cannot ") + verb + " " + show(path) + ": " + strerror(err);
 }
 
-// What a file that is not a regular one is, for the message that refuses it.
-const char *file_kind(mode_t mode) {
-    if (S_ISDIR(mode)) return "a directory";
-    if (S_ISCHR(mode)) return "a character device";
-    if (S_ISBLK(mode)) return "a block device";
-    if (S_ISFIFO(mode)) return "a FIFO";
-    if (S_ISSOCK(mode)) return "a socket";
-    return "not a regular file";
-}
-
 std::string refusal(const char *verb, const std::string &path, mode_t mode) {
-    std::string kind = file_kind(mode);
+    std::string kind = question_file_kind(mode);
     return std::string("cannot ") + verb + " " + show(path) + ": it is " +
            (kind.starts_with("a ") ? kind + ", not a regular file" : kind);
 }

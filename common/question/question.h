@@ -72,3 +72,14 @@ int question_subject_parse(std::string_view text);
 // records. start holds the file's first bytes, its first record's worth or the whole of a
 // shorter file; size is the file's length.
 std::string question_file_problem(std::string_view start, uint64_t size);
+// What a file that is no regular one is, from its st_mode, for the message that refuses it
+// ("a directory", "a FIFO", ...; "not a regular file" for any other kind).
+const char *question_file_kind(unsigned mode);
+
+// A record whose question text is blank (blanks only, or empty) is a deleted question; the
+// editor stores it as the empty record, all zero, which no page shows or counts.
+bool question_is_deleted(const QuestionStructure &q);
+// Why the editor may not save q as record `record`, or "" when it may: a question number the
+// navigation never shows, a subject or an answer no page can use, a right answer that names a
+// blank choice, or a deleted question that still holds texts (which Clear would drop).
+std::string question_save_problem(const QuestionStructure &q, int record);

@@ -163,6 +163,8 @@ void editFocus(int to) {
     edit_focus = to;
 }
 
+void editFocusIs(int at) { edit_focus = at; }
+
 void pressEdit(int button) {
     editFocus(button);
     hlPushKey(PC_KEY_ENTER);

@@ -65,3 +65,4 @@ std::string out_buffer_row(int r);
 enum { EDIT_NUMBER = 0, EDIT_FINISHED = 9, EDIT_SAVE = 10, EDIT_CLEAR = 11 };
 void editFocus(int to);
 void pressEdit(int button); // editFocus, then Enter
+void editFocusIs(int at);   // the focus stayed on control `at` (a refused save, a question that stays)

@@ -3,6 +3,7 @@
 #include "apptest.h"
 #include "cmdline.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sys/stat.h>
@@ -84,12 +85,19 @@ TEST_F(AppTest, TheNamedQuestionFileIsStudiedAndSavedInto) {
          {[] { pressMain(" NEXT> "); }, "", [] { EXPECT_EQ(3, record); }},
          {[] {
               pressMain(" Edit Data ");
-              keys({'4', '0', '0'});
+              editFocus(2);
+              keys({'1'}); // a changed answer
               pressEdit(EDIT_SAVE);
           },
           "",
           [] {
-              EXPECT_EQ(401L * QRECSIZE, file_size("shared/bank.kov"));
+              FILE *f = std::fopen("shared/bank.kov", "rb");
+              ASSERT_NE(nullptr, f);
+              QuestionStructure q{};
+              kovReadRecord(f, 3, &q);
+              std::fclose(f);
+              EXPECT_EQ(1, q.answer);
+              EXPECT_EQ(377L * QRECSIZE, file_size("shared/bank.kov"));
               EXPECT_EQ(377L * QRECSIZE, file_size("kovdata"));
           }},
          {[] { pressEdit(EDIT_FINISHED); }, "", nullptr}});

@@ -29,6 +29,8 @@ TEST_F(AppTest, EachKeyTypedWhileTheProgramWaitsIsOneFrame) {
     add(1, 'x');
     add(6, PC_KEY_TAB); // to Finished
     add(1, PC_KEY_ENTER);
+    add(1, PC_KEY_TAB); // the unsaved-changes box's " Leave "
+    add(1, PC_KEY_ENTER);
     std::vector<AppStep> steps;
     for (uint16_t k : script) steps.push_back({[k] { hlPushKey(k); }, "", nullptr});
     run(steps);

@@ -1,9 +1,13 @@
 // A long run of random keys and mouse events through the whole study guide, with fixed
-// seeds: nothing may crash, read out of bounds or leak, whatever page the run wanders to.
+// seeds: nothing may crash, read out of bounds or leak, or leave the bank with a fault.
 #include "apptest.h"
 
+#include "bank.h"
+
 #include <cstdlib>
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -57,6 +61,7 @@ const uint16_t kKeys[] = {
 struct Monkey {
     std::mt19937 rng;
     int left;
+    bool editor; // back to the editor page whenever the run is on the main page
 };
 
 Monkey *monkey = nullptr;
@@ -71,6 +76,7 @@ void play(void *) {
         return;
     }
     int burst = 1 + static_cast<int>(m.rng() % 8);
+    if (m.editor && wcurrent && wcurrent->id == ID_MAINPAGE) click(1, 55); // " Edit Data "
     for (int i = 0; i < burst && m.left > 0; i++, m.left--) {
         unsigned pick = static_cast<unsigned>(m.rng() % 11);
         int row = static_cast<int>(m.rng() % 25), col = static_cast<int>(m.rng() % 80);
@@ -92,8 +98,8 @@ void play(void *) {
 
 // One seed's run: a click may well land on " Quit  ", and the program is then started
 // again, as a user would, until the input is spent.
-void run_monkey(unsigned seed, int events) {
-    Monkey m{std::mt19937(seed), events};
+void run_monkey(unsigned seed, int events, bool editor = false) {
+    Monkey m{std::mt19937(seed), events, editor};
     monkey = &m;
     for (int runs = 0; m.left > 0 && runs < 100; runs++) {
         hlReset();
@@ -103,6 +109,11 @@ void run_monkey(unsigned seed, int events) {
     hlSetIdleHook(nullptr, nullptr);
     monkey = nullptr;
     EXPECT_LE(m.left, 0) << "seed " << seed;
+    // Whatever the editor page saved, kovbank check finds nothing wrong with the bank.
+    std::ifstream in(KOVDATA, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    EXPECT_EQ(bank_decode(bytes.str()).problems, std::vector<std::string>{}) << "seed " << seed;
 }
 
 const std::vector<AppQuestion> kBank = {sampleQuestion(1, 1, 2), sampleQuestion(2, 1, 3), sampleQuestion(4, 2, 1),
@@ -117,13 +128,19 @@ TEST_P(MonkeyTest, RandomInputNeitherCrashesNorLeaks) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, MonkeyTest, ::testing::Range(1u, 9u));
 
+// The same over the editor page: the random keys save, clear and leave at will.
+TEST_P(MonkeyTest, RandomInputOnTheEditorPageKeepsTheBankSound) {
+    writeBank(kBank);
+    run_monkey(GetParam(), 5000, true);
+}
+
 // The long run behind make soak: KOV_SOAK_SEEDS seeds (from 1000 on) of 5000 events each.
 TEST_F(AppTest, SoakManySeeds) {
     const char *n = std::getenv("KOV_SOAK_SEEDS");
     if (!n) GTEST_SKIP() << "set KOV_SOAK_SEEDS (make soak) for the long run";
     writeBank(kBank);
     unsigned seeds = static_cast<unsigned>(std::strtoul(n, nullptr, 10));
-    for (unsigned s = 1000; s < 1000 + seeds && !HasFailure(); s++) run_monkey(s, 5000);
+    for (unsigned s = 1000; s < 1000 + seeds && !HasFailure(); s++) run_monkey(s, 5000, s % 2 == 1);
 }
 
 } // namespace

@@ -160,16 +160,13 @@ TEST_F(AppTest, AFileOf377RecordsIsFullyReachable) {
           }}});
 }
 
-// The question number field of the editor page sets `record` beyond either end: NEXT and
-// PREV then refuse with their errors and leave the number as it is.
+// A question number beyond either end (the editor saves none, but `record` is shared state):
+// NEXT and PREV refuse with their errors and leave the number as it is.
 TEST_F(AppTest, NavigationFromANumberSetBeyondTheEndsShowsTheErrors) {
     writeBank(bank());
     run({{[] { pressMain(" NEXT> "); }, "", nullptr},
          {[] {
-              pressMain(" Edit Data ");
-              keys({'4', '0', '0'});
-              pressEdit(EDIT_SAVE);
-              pressEdit(EDIT_FINISHED);
+              record = 400;
               pressMain(" NEXT> ");
           },
           "",
@@ -181,10 +178,7 @@ TEST_F(AppTest, NavigationFromANumberSetBeyondTheEndsShowsTheErrors) {
               EXPECT_EQ(std::string(24, ' '), search_line()) << "the earlier search's message is gone";
           }},
          {[] {
-              pressMain(" Edit Data ");
-              keys({'0'});
-              pressEdit(EDIT_SAVE);
-              pressEdit(EDIT_FINISHED);
+              record = 0;
               pressMain(" <PREV ");
           },
           "",

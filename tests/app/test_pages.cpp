@@ -1,5 +1,5 @@
-// Whole-program tests of the editor and exam pages: saving a question at a new number,
-// clearing the worksheet, a failed save, and exam marks that outlive the page.
+// Whole-program tests of the editor and exam pages: saving a question at a new number, a
+// failed save, leaving without saving, and exam marks that outlive the page.
 #include "apptest.h"
 
 #include <cstdio>
@@ -25,39 +25,23 @@ long file_size() {
 }
 
 TEST_F(AppTest, EditorSavesTheQuestionAtANewNumber) {
-    writeBank(bank());
+    writeBank(bank(), 4);
     run({{[] { pressMain(" Edit Data "); },
           {"edit_page", "the editor page opened on question 1: its number, subject, answer and six texts"},
           [] { EXPECT_EQ(ID_PAGE, wcurrent->id); }},
          {[] {
-              keys({'4', '0', '0'}); // the question number field clears on the first digit
+              keys({'1', '0'}); // the question number field clears on the first digit
               pressEdit(EDIT_SAVE);
           },
           "",
           [] {
-              EXPECT_EQ(400, record);
-              EXPECT_EQ(401L * 3004, file_size()) << "saving past the end lengthens the file";
-              QuestionStructure q = read_record(400);
+              EXPECT_EQ(10, record);
+              EXPECT_EQ(11L * 3004, file_size()) << "saving past the end lengthens the file";
+              QuestionStructure q = read_record(10);
               EXPECT_STREQ("Question 1 of subject 1?", q.Question_text);
               EXPECT_EQ(2, q.answer);
           }},
-         {[] { pressEdit(EDIT_FINISHED); }, "", [] { EXPECT_EQ(ID_MAINPAGE, wcurrent->id) << "Finished returns"; }},
-         {[] { pressMain(" NEXT> "); }, "", [] { EXPECT_EQ(400, record) << "beyond 376: the forward error"; }}});
-}
-
-TEST_F(AppTest, ClearBlanksTheBufferAndSaysHowToSeeIt) {
-    writeBank(bank());
-    run({{[] {
-              pressMain(" Edit Data ");
-              pressEdit(EDIT_CLEAR);
-          },
-          {"worksheet_cleared", "Clear on the editor page: the cleared notice over the page, waiting for a key"},
-          [] {
-              EXPECT_EQ(0, Question.answer);
-              EXPECT_EQ(std::string(497, ' '), Question.Question_text);
-          }},
-         {[] { keys({PC_KEY_SPACE}); }, "", nullptr},
-         {[] { pressEdit(EDIT_FINISHED); }, "", nullptr}});
+         {[] { pressEdit(EDIT_FINISHED); }, "", [] { EXPECT_EQ(ID_MAINPAGE, wcurrent->id) << "Finished returns"; }}});
 }
 
 // The save cannot reach the file (here it vanished after the page opened; a read-only file
@@ -130,34 +114,7 @@ TEST_F(AppTest, EditorAfterAFailedDisplayShowsZerosAndNoSubjectName) {
          {[] { pressEdit(EDIT_FINISHED); }, "", nullptr}});
 }
 
-// Clear blanks the buffer, but the open editors keep their text: the blanks show when the
-// page is opened again.
-TEST_F(AppTest, ClearedTextsShowWhenThePageIsOpenedAgain) {
-    writeBank(bank());
-    run({{[] {
-              pressMain(" Edit Data ");
-              pressEdit(EDIT_CLEAR);
-              keys({PC_KEY_SPACE});
-          },
-          "",
-          [] {
-              EXPECT_EQ("0", answer_field());
-              EXPECT_NE(std::string::npos, question_editor().find("Question 1 of subject 1?")) << question_editor();
-              EXPECT_NE(std::string::npos, hlCells(7, 7, 65).find("A. first choice of 1"));
-          }},
-         {[] {
-              pressEdit(EDIT_FINISHED);
-              pressMain(" Edit Data ");
-          },
-          "",
-          [] {
-              EXPECT_EQ("0", answer_field());
-              for (int r : {4, 7, 10, 13, 16, 19}) EXPECT_EQ(std::string(65, ' '), hlCells(r, 7, 65)) << "row " << r;
-          }},
-         {[] { pressEdit(EDIT_FINISHED); }, "", nullptr}});
-}
-
-// Finished closes the page without storing what was typed since the last save.
+// Leaving without saving drops what was typed since the last save.
 TEST_F(AppTest, FinishedWithoutSavingKeepsTheValuesOfTheLastSave) {
     writeBank(bank());
     run({{[] {
@@ -176,6 +133,7 @@ TEST_F(AppTest, FinishedWithoutSavingKeepsTheValuesOfTheLastSave) {
               editFocus(2);
               keys({'4'}); // the answer, not saved
               pressEdit(EDIT_FINISHED);
+              keys({PC_KEY_TAB, PC_KEY_ENTER}); // " Leave "
           },
           "",
           [] {
@@ -210,27 +168,6 @@ TEST_F(AppTest, NavigationStartsFromTheNumberSavedTo) {
               EXPECT_EQ(3, record);
               EXPECT_NE(std::string::npos, hlCells(7, 4, 24).find("Question   3 found!")) << hlCells(7, 4, 24);
           }}});
-}
-
-// A question number below 0 has no place in the file: the save is refused with a word saying
-// why, and the file keeps its length.
-TEST_F(AppTest, ASaveBelowRecordZeroIsRefused) {
-    writeBank(bank());
-    run({{[] {
-              pressMain(" Edit Data ");
-              keys({'5', '-'}); // the sign key makes the number negative
-              pressEdit(EDIT_SAVE);
-          },
-          "",
-          [] {
-              EXPECT_EQ(-5, record);
-              std::string all;
-              for (int r = 0; r < 25; r++) all += hlRowText(r);
-              EXPECT_NE(std::string::npos, all.find("NOT saved: number below 0")) << all;
-              EXPECT_EQ(377L * 3004, file_size());
-          }},
-         {[] { keys({PC_KEY_ENTER}); }, "", nullptr},
-         {[] { pressEdit(EDIT_FINISHED); }, "", nullptr}});
 }
 
 // The abort key on the editor page asks the main page's Quit button, whose form is stopped.

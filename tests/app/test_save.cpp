@@ -97,22 +97,23 @@ TEST(SaveMessages, NameTheReasonFromTheErrorNumber) {
 }
 
 // Past the file size limit a write stops part way through the record: the part written is
-// undone, whether the save lengthened the file (record 377, the first past the end) or
+// undone, whether the save lengthened the file (record 4 of a file of four) or
 // overwrote a record (record 1, with the limit inside it). SIGXFSZ is not ignored here: a save
 // that let it through would end the test.
 TEST_F(SaveTest, ASaveCutShortByTheFileSizeLimitLeavesTheOldBytes) {
     struct Case {
         const char *name;
+        int records;
         int number; // typed into the question number field
         rlim_t limit;
     };
     const Case cases[] = {
-        {"lengthening", 377, 377 * QRECSIZE + 1000},
-        {"overwriting", 1, QRECSIZE + 1000},
+        {"lengthening", 4, 4, 4 * QRECSIZE + 1000},
+        {"overwriting", 377, 1, QRECSIZE + 1000},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        writeBank({sampleQuestion(1, 1, 2), sampleQuestion(3, 1, 4)});
+        writeBank({sampleQuestion(1, 1, 2), sampleQuestion(3, 1, 4)}, c.records);
         static std::string before;
         before = file_bytes();
         static struct rlimit saved_limit, limit;
@@ -134,8 +135,12 @@ TEST_F(SaveTest, ASaveCutShortByTheFileSizeLimitLeavesTheOldBytes) {
                   EXPECT_TRUE(shows("NOT saved: kovdata would pass") && shows("the file size limit")) << screen_text();
                   EXPECT_TRUE(file_bytes() == before) << "size " << file_bytes().size() << ", was " << before.size();
               }},
-             {[] { keys({PC_KEY_ENTER}); }, "", nullptr},
-             {[] { pressEdit(EDIT_FINISHED); }, "", nullptr}});
+             {[] {
+                  keys({PC_KEY_ENTER});
+                  pressEdit(EDIT_FINISHED);
+                  keys({PC_KEY_TAB, PC_KEY_ENTER}); // the edits were not saved: " Leave "
+              },
+              "", [] { EXPECT_TRUE(file_bytes() == before); }}});
         resetMainFocus();
     }
 }
@@ -155,8 +160,12 @@ TEST_F(SaveTest, ASaveOnAFullDiskLeavesTheOldBytesAndSaysSo) {
           },
           {"save_no_space", "Save on a full file system: the message that nothing was saved for want of space"},
           [] { EXPECT_TRUE(file_bytes() == before) << "size " << file_bytes().size(); }},
-         {[] { keys({PC_KEY_ENTER}); }, "", nullptr},
-         {[] { pressEdit(EDIT_FINISHED); }, "", nullptr}});
+         {[] {
+              keys({PC_KEY_ENTER});
+              pressEdit(EDIT_FINISHED);
+              keys({PC_KEY_TAB, PC_KEY_ENTER}); // the number was not saved: " Leave "
+          },
+          "", nullptr}});
 }
 
 // A FIFO or a directory in kovdata's place is never written to.

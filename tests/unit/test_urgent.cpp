@@ -1,5 +1,5 @@
-// Tests of the modal message box: its look, the OK button by key and mouse, the mouse and the
-// menu key kept from the windows behind it, nested loops and the restored global filter.
+// Tests of the modal message and question boxes: the look, the buttons by key and mouse, the
+// mouse and the menu key kept from the windows behind them, nested loops, the global filter.
 #include "twtest.h"
 
 #include <functional>
@@ -39,6 +39,10 @@ std::vector<std::string> screen_rows() {
     std::vector<std::string> rows;
     for (int r = 0; r < 25; r++) rows.push_back(hlRowText(r));
     return rows;
+}
+
+void keysOf(std::initializer_list<uint16_t> words) {
+    for (uint16_t w : words) hlPushKey(w);
 }
 
 // A mouse report that only wakes the loop: the pointer moves in the top-left corner.
@@ -180,6 +184,50 @@ TEST_F(UrgentTest, ALongTextStaysInsideTheBox) {
     }};
     EXPECT_EQ(twUrgentMsg(text.c_str()), 0);
     EXPECT_EQ(next_step, 1u);
+}
+
+} // namespace
+
+namespace {
+
+// The modal question answers with the button pressed, by key or mouse; the abort key answers
+// none. Every way out restores the screen and the global filter, and nothing reaches behind.
+TEST_F(UrgentTest, TheQuestionBoxAnswersWithTheButtonPressed) {
+    static const char *const labels[] = {" Save ", " Leave ", " Stay "};
+    const struct {
+        const char *name;
+        std::function<void()> input;
+        int answer;
+    } cases[] = {
+        {"Enter on the first", [] { hlPushKey(PC_KEY_ENTER); }, 0},
+        {"Tab, Enter", [] { keysOf({PC_KEY_TAB, PC_KEY_ENTER}); }, 1},
+        {"Shift+Tab round to the last", [] { keysOf({PC_KEY_SHTAB, PC_KEY_ENTER}); }, 2},
+        {"Esc", [] { hlPushKey(PC_KEY_ESC); }, -1},
+        // The buttons sit side by side, their labels on screen row 13, " Leave " from column 36.
+        {"a click on the second", [] { hlPushMouse(PC_MOU_LPRESS, PC_MOU_LEFT, 13, 37, hlTicks() + 20); }, 1},
+        {"a click behind the box", [] {
+             hlPushMouse(PC_MOU_LPRESS, PC_MOU_LEFT, 20, 6, hlTicks() + 20);
+             hlPushMouse(PC_MOU_LRELEASE, 0, 20, 6, hlTicks() + 21);
+             hlPushKey(PC_KEY_ESC);
+         },
+         -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> before = screen_rows();
+        steps = {[&] {
+            EXPECT_NE(std::string::npos, hlRowText(9).find("Unsaved changes.")) << hlRowText(9);
+            EXPECT_NE(std::string::npos, hlRowText(10).find("Save them?")) << hlRowText(10);
+            c.input();
+        }};
+        next_step = 0;
+        EXPECT_EQ(twAskMsg("Unsaved changes.\nSave them?", labels, 3), c.answer);
+        EXPECT_EQ(next_step, 1u);
+        EXPECT_EQ(twGlobMsgFilter, nullptr);
+        EXPECT_EQ(screen_rows(), before) << "the box is gone";
+        EXPECT_TRUE(behind.empty());
+    }
+    EXPECT_EQ(twAskMsg("No buttons", labels, 0), -1);
 }
 
 } // namespace
