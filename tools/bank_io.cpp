@@ -331,6 +331,11 @@ bool bank_save(const std::string &path, std::string_view bytes, std::string &err
         error = refusal("write", path, st.st_mode);
         return false;
     }
+    // A folder that takes no new file is named as what refuses the write; --force cannot help.
+    if (access(folder_of(target).c_str(), W_OK | X_OK) != 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+        error = cannot_create(path, target, errno);
+        return false;
+    }
     // The folder lets the file be replaced, but its owner made it read-only, as the study guide
     // finds it when it refuses to save: replacing it is asked for by name.
     if (exists && !force && read_only(target, st)) {
