@@ -1,6 +1,6 @@
-// Tests of kovbank replacing a question file where others write too: the lock it shares with
-// the study guide's save, a read-only file and folder, runs ended by a signal, a backup that is
-// already a hard link, and the folder synced after the rename.
+// Tests of kovbank replacing files where others write too: the lock it shares with the study
+// guide's save, a read-only file and folder, runs ended by a signal, a backup that is already a
+// hard link, the folder synced after the rename, and names planted by another user.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -254,6 +254,45 @@ TEST_F(KovbankReplace, TheFolderIsSyncedAfterTheRename) {
                                       std::regex("fsync\\(" + m[1].str() + "\\) += 0")))
             << after;
     }
+}
+
+// Two users of a shared folder (mode 1777, a class folder): one plants the names help was once
+// staged under, a link to the other's file and a regular file of its own. The other's kovbank
+// help writes its pair and touches neither the planted files nor what the link points to.
+TEST_F(KovbankReplace, TwoUsersOfASharedFolderNothingPlantedIsFollowed) {
+    if (geteuid() != 0) GTEST_SKIP() << "two users need root to be made";
+    if (system("command -v setpriv >/dev/null") != 0) GTEST_SKIP() << "no setpriv to run as another user";
+    const std::string planter = "setpriv --reuid=1001 --regid=1001 --clear-groups ";
+    const std::string victim = "setpriv --reuid=1002 --regid=1002 --clear-groups ";
+    chmod(root_.c_str(), 0755);
+    chmod(dir_.c_str(), 0755);
+    fs::create_directory(dir_ / "shared");
+    chmod((dir_ / "shared").c_str(), 01777);
+    fs::create_directory(dir_ / "home");
+    spit(dir_ / "home" / "notes", "the victim's own notes\n");
+    ASSERT_EQ(chown((dir_ / "home").c_str(), 1002, 1002), 0);
+    ASSERT_EQ(chown((dir_ / "home" / "notes").c_str(), 1002, 1002), 0);
+    spit(dir_ / "help.txt", "@TOPIC\ntext\n");
+    chmod((dir_ / "help.txt").c_str(), 0644);
+    auto as = [&](const std::string &who, const std::string &cmd) {
+        return cmdRun("cd '" + dir_.string() + "' && " + who + cmd, root_ / "out", root_ / "err");
+    };
+    ASSERT_EQ(as(planter, "ln -s ../home/notes shared/kovhelp.txt.new").rc, 0);
+    ASSERT_EQ(as(planter, "sh -c 'echo planted >shared/kovhelp.ndx.new; chmod 666 shared/kovhelp.ndx.new'").rc, 0);
+
+    Result r = as(victim, "'" KOVBANK_PATH "' help help.txt shared");
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(slurp(dir_ / "home" / "notes"), "the victim's own notes\n");
+    EXPECT_EQ(fs::read_symlink(dir_ / "shared" / "kovhelp.txt.new"), "../home/notes");
+    EXPECT_EQ(slurp(dir_ / "shared" / "kovhelp.ndx.new"), "planted\n");
+    EXPECT_EQ(slurp(dir_ / "shared" / "kovhelp.txt"), "@TOPIC\ntext\n");
+    struct stat st;
+    ASSERT_EQ(lstat((dir_ / "shared" / "kovhelp.ndx").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_uid, 1002u) << "the pair is the victim's own";
+    std::set<std::string> shared;
+    for (const auto &e : fs::directory_iterator(dir_ / "shared")) shared.insert(e.path().filename().string());
+    EXPECT_EQ(shared, (std::set<std::string>{"kovhelp.ndx", "kovhelp.ndx.new", "kovhelp.txt", "kovhelp.txt.new"}));
 }
 
 } // namespace
