@@ -17,6 +17,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "file_lock.h"
+
 const char *KOVDATA = "kovdata";
 QuestionStructure Question;
 int16_t record = 1;
@@ -131,16 +133,18 @@ bool write_record(int fd, off_t size, const QuestionStructure &q, off_t at, int 
 
 // Writes the question buffer as the record at byte offset at; false, with the reason, when the
 // file is left as it was. Opening does not wait on a FIFO, and what is not a regular file is
-// refused before anything is written.
+// refused before anything is written. The write holds the file's lock, so it lands in the file
+// at the path when kovbank has just renamed a new one over the one the program opened.
 bool save_record(off_t at, KovSaveFault &fault) {
     struct stat st;
-    int fd = open(KOVDATA, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    int err = 0;
+    int fd = file_lock_open(KOVDATA, O_RDWR | O_NOCTTY, kFileLockWaitMs, err);
     if (fd < 0) {
-        int err = errno;
-        fault = stat(KOVDATA, &st) == 0 && !S_ISREG(st.st_mode) ? KOV_SAVE_NOT_REGULAR : kovSaveFault(err);
+        fault = err == EWOULDBLOCK                                   ? KOV_SAVE_LOCKED
+                : stat(KOVDATA, &st) == 0 && !S_ISREG(st.st_mode) ? KOV_SAVE_NOT_REGULAR
+                                                                     : kovSaveFault(err);
         return false;
     }
-    int err = 0;
     bool ok = false;
     if (fstat(fd, &st) != 0)
         fault = kovSaveFault(errno);
@@ -222,6 +226,7 @@ std::string kovSaveMessage(KovSaveFault fault) {
         case KOV_SAVE_TOO_LARGE: return "NOT saved: kovdata would pass the file size limit";
         case KOV_SAVE_READ_ONLY: return "NOT saved: kovdata is read-only";
         case KOV_SAVE_NOT_REGULAR: return "NOT saved: kovdata is not a regular file";
+        case KOV_SAVE_LOCKED: return "NOT saved: another program is writing kovdata; try again";
         case KOV_SAVE_UNWRITABLE: break;
     }
     return "NOT saved: kovdata unwritable";

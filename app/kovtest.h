@@ -63,6 +63,7 @@ enum KovSaveFault {
     KOV_SAVE_TOO_LARGE,
     KOV_SAVE_READ_ONLY,
     KOV_SAVE_NOT_REGULAR,
+    KOV_SAVE_LOCKED, // kovbank held the file's lock for longer than a save waits
     KOV_SAVE_UNWRITABLE
 };
 KovSaveFault kovSaveFault(int err);

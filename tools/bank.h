@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include <sys/types.h>
+
 #include "question.h"
 
 // Records 0 to 376 exist in every padded file: the navigation visits 1 to 376.
@@ -223,10 +225,36 @@ bool bank_load(const std::string &path, std::string &bytes, std::string &error);
 // Whether a save keeps the file it replaces.
 enum class BankBackup { kNone, kKeep };
 // Writes to a temporary file beside path and renames it over path, so an existing file is
-// either left alone or wholly replaced. A symbolic link is followed and its target replaced,
-// in the target's directory; an existing file that is not a regular one (a device, a FIFO, a
-// socket, a directory) is refused and left alone. With BankBackup::kKeep the file replaced
-// stays as the file's name with "~" added, beside it, which then goes to kept ("" when there
-// was no file to keep); the old contents are under one of the two names at every moment.
+// either left alone or wholly replaced; the folder is synced after the rename. A symbolic link
+// is followed and its target replaced, in the target's directory; an existing file that is not
+// a regular one (a device, a FIFO, a socket, a directory) is refused and left alone, and so is
+// a read-only one unless force is set. With BankBackup::kKeep the file replaced stays as the
+// file's name with "~" added, beside it, which then goes to kept ("" when there was no file to
+// keep); the old contents are under one of the two names at every moment.
 bool bank_save(const std::string &path, std::string_view bytes, std::string &error,
-               BankBackup backup = BankBackup::kNone, std::string *kept = nullptr);
+               BankBackup backup = BankBackup::kNone, std::string *kept = nullptr, bool force = false);
+
+// The steps of a save, for a writer that puts several files in place together. bank_stage
+// creates a new file beside final exclusively under a random name (nothing already there is
+// opened or followed), with mode, and writes and syncs bytes into it; its name goes to temp.
+// Until bank_commit renames it over final (and syncs the folder) or bank_unstage removes it,
+// an ending signal (SIGINT, SIGTERM, SIGHUP) removes it before the program ends.
+bool bank_stage(const std::string &final, std::string_view bytes, mode_t mode, std::string &temp,
+                std::string &error);
+void bank_unstage(const std::string &temp);
+bool bank_commit(const std::string &temp, const std::string &final, std::string &error);
+
+// The lock on a question file that build and import hold from reading the old file to the
+// rename of the new one over it; the study guide's save takes the same lock around its write,
+// so a save lands in the old file before it is read or in the new one after the rename.
+struct BankLock {
+    int fd = -1;
+    BankLock() = default;
+    BankLock(const BankLock &) = delete;
+    BankLock &operator=(const BankLock &) = delete;
+    ~BankLock();
+};
+// Locks the file at path (through its links), waiting a few seconds for a save to end; a path
+// with no file, or with one that cannot be opened, is not locked and passes, the save saying
+// what is wrong. False, with the message, when the lock stays taken.
+bool bank_lock(const std::string &path, BankLock &lock, std::string &error);

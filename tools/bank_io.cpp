@@ -1,5 +1,5 @@
-// Reading and writing whole bank files: "-" for standard input and output, and writes that
-// go to a temporary file in the target's directory and are renamed into place when complete.
+// Reading and writing whole bank files: "-" for standard input and output, writes staged in a
+// new file of the target's folder and renamed into place when complete, and the file's lock.
 #include "bank.h"
 
 #include <cerrno>
@@ -7,10 +7,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include <csignal>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "file_lock.h"
 #include "visible.h"
 
 namespace {
@@ -72,47 +75,207 @@ bool resolve_links(std::string path, std::string &target, int &err) {
     return false;
 }
 
-// A new file beside `near` holding bytes, written and synced; its name goes to temp.
-bool write_temp(const std::string &near, std::string_view bytes, mode_t mode, std::string &temp, int &err) {
+// The staged files of this run, each removed by the handler of an ending signal (SIGINT,
+// SIGTERM, SIGHUP) before the program ends, so that an interrupted write leaves no temporary
+// behind. A save has two at a time (the new file and its backup's link), help two (its pair).
+constexpr int kStagedSlots = 4;
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+char staged_names[kStagedSlots][PATH_MAX];
+volatile sig_atomic_t staged_used[kStagedSlots];
+
+extern "C" void remove_staged_and_end(int sig) {
+    int saved = errno;
+    for (int i = 0; i < kStagedSlots; i++)
+        if (staged_used[i]) unlink(staged_names[i]);
+    errno = saved;
+    // Ended as the signal ends a program, for whoever waits on it: the signal is blocked while
+    // this handler runs and is delivered, with its default action now, when it returns.
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+// Installs the handler where a signal still has its default action; one ignored (nohup)
+// stays ignored, and one the program handles itself is left to it.
+void catch_ending_signals() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    for (int sig : kEndingSignals) {
+        struct sigaction before {};
+        if (sigaction(sig, nullptr, &before) != 0 || before.sa_handler != SIG_DFL) continue;
+        struct sigaction on_end {};
+        on_end.sa_handler = remove_staged_and_end;
+        sigfillset(&on_end.sa_mask);
+        sigaction(sig, &on_end, nullptr);
+    }
+}
+
+// The ending signals held off while a staged file is created or renamed and its slot changes,
+// so that the handler never sees a file without its slot or a slot whose file was renamed.
+struct HoldEndingSignals {
+    sigset_t before;
+    HoldEndingSignals() {
+        sigset_t ending;
+        sigemptyset(&ending);
+        for (int sig : kEndingSignals) sigaddset(&ending, sig);
+        sigprocmask(SIG_BLOCK, &ending, &before);
+    }
+    ~HoldEndingSignals() { sigprocmask(SIG_SETMASK, &before, nullptr); }
+};
+
+void forget_staged(const std::string &temp) {
+    for (int i = 0; i < kStagedSlots; i++)
+        if (staged_used[i] && temp == staged_names[i]) staged_used[i] = 0;
+}
+
+// The folder a path is in, for creating beside it and for messages.
+std::string folder_of(const std::string &path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A file that cannot be created names the folder that refuses it: the file may not exist yet.
+std::string cannot_create(const std::string &path, const std::string &target, int err) {
+    std::string folder = folder_of(target);
+    return "cannot write " + show(path) + ": cannot create a file in " +
+           (folder == "." ? std::string("the current folder") : "the folder " + show(folder)) + ": " + strerror(err);
+}
+
+// A file created new and exclusively beside `near` (mkstemp: O_EXCL under a random name, so
+// nothing planted in a shared folder is opened or followed), its name in temp and in a slot
+// the ending signals' handler removes. Returns the descriptor, or -1 with err.
+int create_staged(const std::string &near, std::string &temp, int &err) {
+    catch_ending_signals();
     temp = near + "." + std::string(6, 'X'); // mkstemp's template
-    int fd = mkstemp(temp.data());
+    if (temp.size() >= PATH_MAX) {
+        err = ENAMETOOLONG;
+        return -1;
+    }
+    HoldEndingSignals hold;
+    int slot = 0;
+    while (slot < kStagedSlots && staged_used[slot]) slot++;
+    if (slot == kStagedSlots) {
+        err = EMFILE;
+        return -1;
+    }
+    int fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        err = errno;
+        return -1;
+    }
+    memcpy(staged_names[slot], temp.c_str(), temp.size() + 1);
+    staged_used[slot] = 1;
+    return fd;
+}
+
+// A staged file's name is given up: removed, or renamed into place.
+void drop_staged(const std::string &temp) {
+    HoldEndingSignals hold;
+    unlink(temp.c_str());
+    forget_staged(temp);
+}
+
+bool rename_staged(const std::string &temp, const std::string &final, int &err) {
+    HoldEndingSignals hold;
+    if (rename(temp.c_str(), final.c_str()) != 0) {
+        err = errno;
+        unlink(temp.c_str());
+        forget_staged(temp);
+        return false;
+    }
+    forget_staged(temp);
+    return true;
+}
+
+// The folder's own entries on the disk: after a rename, so that a power loss cannot bring the
+// old name back once success was reported. File systems that cannot sync a folder say EINVAL.
+bool sync_folder(const std::string &path, int &err) {
+    int fd = open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         err = errno;
         return false;
     }
+    bool ok = fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP;
+    err = errno;
+    close(fd);
+    return ok;
+}
+
+// A new file beside `near` holding bytes, written and synced; its name goes to temp.
+bool write_temp(const std::string &near, std::string_view bytes, mode_t mode, std::string &temp, int &err) {
+    int fd = create_staged(near, temp, err);
+    if (fd < 0) return false;
     bool ok = fchmod(fd, mode) == 0 && write_all(fd, bytes) && fsync(fd) == 0;
     err = errno;
     if (close(fd) != 0 && ok) ok = false, err = errno;
-    if (!ok) unlink(temp.c_str());
+    if (!ok) drop_staged(temp);
     return ok;
 }
+
+bool same_file(const struct stat &a, const struct stat &b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // Makes backup a second name of target's file, replacing any backup before it in one rename.
 // A file system without hard links gets a copy instead.
 bool keep_backup(const std::string &target, const std::string &backup, mode_t mode, std::string &error) {
-    std::string temp = backup + "." + std::string(6, 'X'); // mkstemp's template: a free name
-    int fd = mkstemp(temp.data());
+    // Already a second name of the file (a hard link made by hand): it is the backup as it is,
+    // and a rename of one name of a file over another would do nothing and leave the first.
+    struct stat target_st, backup_st;
+    if (stat(target.c_str(), &target_st) == 0 && lstat(backup.c_str(), &backup_st) == 0 &&
+        same_file(target_st, backup_st))
+        return true;
+    std::string temp;
+    int err = 0;
+    int fd = create_staged(backup, temp, err); // a free name, taken exclusively
     if (fd < 0) {
-        error = failure("keep the previous file as", backup, errno);
+        error = err == EACCES || err == EPERM || err == EROFS ? cannot_create(backup, backup, err)
+                                                              : failure("keep the previous file as", backup, err);
         return false;
     }
     close(fd);
-    if (unlink(temp.c_str()) != 0 || link(target.c_str(), temp.c_str()) != 0) {
-        unlink(temp.c_str());
+    // link never follows or replaces what is at its new name: a name planted in between fails it.
+    bool linked = unlink(temp.c_str()) == 0 && link(target.c_str(), temp.c_str()) == 0;
+    if (!linked) {
+        {
+            HoldEndingSignals hold;
+            forget_staged(temp); // what is at the name now is not this run's
+        }
         std::string bytes;
-        int err;
         if (!bank_load(target, bytes, error)) return false;
         if (!write_temp(backup, bytes, mode, temp, err)) {
             error = failure("keep the previous file as", backup, err);
             return false;
         }
     }
-    if (rename(temp.c_str(), backup.c_str()) != 0) {
-        error = failure("keep the previous file as", backup, errno);
-        unlink(temp.c_str());
+    if (!rename_staged(temp, backup, err)) {
+        error = failure("keep the previous file as", backup, err);
         return false;
     }
     return true;
+}
+
+// Whether this user may not write the file: its mode gives no one write access (root may
+// write it all the same, which is what is being guarded against), or not this user.
+bool read_only(const std::string &path, const struct stat &st) {
+    if ((st.st_mode & 0222) == 0) return true;
+    return access(path.c_str(), W_OK) != 0 && (errno == EACCES || errno == EPERM);
+}
+
+// Stages bytes beside target; messages name the path as given (a link, say).
+bool stage_file(const std::string &target, const std::string &named, std::string_view bytes, mode_t mode,
+                std::string &temp, std::string &error) {
+    int err = 0;
+    if (write_temp(target, bytes, mode, temp, err)) return true;
+    error = err == EACCES || err == EPERM || err == EROFS ? cannot_create(named, target, err)
+                                                          : failure("write", named, err);
+    return false;
+}
+
+bool commit_file(const std::string &temp, const std::string &target, const std::string &named, std::string &error) {
+    int err = 0;
+    if (rename_staged(temp, target, err) && sync_folder(target, err)) return true;
+    error = failure("write", named, err);
+    return false;
 }
 
 } // namespace
@@ -137,7 +300,7 @@ bool bank_load(const std::string &path, std::string &bytes, std::string &error) 
 }
 
 bool bank_save(const std::string &path, std::string_view bytes, std::string &error, BankBackup backup,
-               std::string *kept) {
+               std::string *kept, bool force) {
     if (kept) kept->clear();
     if (path == "-") {
         if (write_all(STDOUT_FILENO, bytes)) return true;
@@ -156,6 +319,19 @@ bool bank_save(const std::string &path, std::string_view bytes, std::string &err
     bool exists = lstat(target.c_str(), &st) == 0;
     if (exists && !S_ISREG(st.st_mode)) {
         error = refusal("write", path, st.st_mode);
+        return false;
+    }
+    // A folder that takes no new file is named as what refuses the write; --force cannot help.
+    if (access(folder_of(target).c_str(), W_OK | X_OK) != 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+        error = cannot_create(path, target, errno);
+        return false;
+    }
+    // The folder lets the file be replaced, but its owner made it read-only, as the study guide
+    // finds it when it refuses to save: replacing it is asked for by name.
+    if (exists && !force && read_only(target, st)) {
+        char mode[8];
+        snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+        error = "cannot write " + show(path) + ": it is read-only (mode " + mode + "); --force replaces it";
         return false;
     }
     const std::string backup_name = target + "~";
@@ -177,22 +353,39 @@ bool bank_save(const std::string &path, std::string_view bytes, std::string &err
         mode = 0666 & ~mask;
     }
     std::string temp;
-    if (!write_temp(target, bytes, mode, temp, err)) {
-        error = failure("write", path, err);
-        return false;
-    }
+    if (!stage_file(target, path, bytes, mode, temp, error)) return false;
     // The backup is made only once the new file is complete, so a failed write leaves both
     // names as they were; until the rename below the old file is still under its own name.
     if (keep && !keep_backup(target, backup_name, mode, error)) {
-        unlink(temp.c_str());
+        bank_unstage(temp);
         return false;
     }
-    if (rename(temp.c_str(), target.c_str()) != 0) {
-        err = errno;
-        unlink(temp.c_str());
-        error = failure("write", path, err);
-        return false;
-    }
+    if (!commit_file(temp, target, path, error)) return false;
     if (keep && kept) *kept = backup_name;
     return true;
+}
+
+bool bank_stage(const std::string &final, std::string_view bytes, mode_t mode, std::string &temp,
+                std::string &error) {
+    return stage_file(final, final, bytes, mode, temp, error);
+}
+
+void bank_unstage(const std::string &temp) { drop_staged(temp); }
+
+bool bank_commit(const std::string &temp, const std::string &final, std::string &error) {
+    return commit_file(temp, final, final, error);
+}
+
+BankLock::~BankLock() {
+    if (fd >= 0) close(fd);
+}
+
+bool bank_lock(const std::string &path, BankLock &lock, std::string &error) {
+    if (path == "-") return true;
+    int err = 0;
+    lock.fd = file_lock_open(path.c_str(), O_RDONLY | O_NOCTTY, kFileLockWaitMs, err);
+    if (lock.fd >= 0 || err != EWOULDBLOCK) return true;
+    error = "cannot write " + show(path) + ": another program is writing it (its lock was not free within " +
+            std::to_string(kFileLockWaitMs / 1000) + " seconds); try again when it is done";
+    return false;
 }

@@ -38,7 +38,9 @@ the line the row starts on (the first 100, then how many more), and then nothing
 written. KOVDATA is written under a temporary name and renamed, so an existing KOVDATA
 is either kept as it was or wholly replaced; the file it replaces is kept as KOVDATA~
 (one backup, replaced each time). A symbolic link is followed: its target is replaced, and the backup
-sits beside it. A KOVDATA that is a device, a FIFO, a socket or a directory is refused.
+sits beside it. A KOVDATA that is a device, a FIFO, a socket or a directory is refused, and so is
+a read-only one unless --force is given. While KOVDATA is replaced it is locked, and a save of
+the study guide waits for the lock (as build waits a few seconds for a save to end).
 
 Each question is laid out as the study page shows it (77 columns, 30 rows): a text that
 starts below the last row, runs past it, or runs into another text is reported on
@@ -46,7 +48,7 @@ standard error as kovbank: FILE:LINE: warning: record N: message, as is a questi
 record 0 or above 376, which the navigation never shows. --strict makes warnings errors.
 )";
 
-int run_build(const std::string &csv_path, const std::string &out_path, bool no_pad, bool strict,
+int run_build(const std::string &csv_path, const std::string &out_path, bool no_pad, bool strict, bool force,
               const BankCsvOptions &options) {
     std::string csv;
     if (!kovbank_load(csv_path, csv)) return kBadData;
@@ -61,7 +63,7 @@ int run_build(const std::string &csv_path, const std::string &out_path, bool no_
         fprintf(stderr, "kovbank: %s; %s not written\n", counts.c_str(), kovbank_display_name(out_path).c_str());
         return kBadData;
     }
-    return kovbank_write_bank(out_path, bank_image(result.questions, !no_pad), result.questions.size());
+    return kovbank_write_bank(out_path, bank_image(result.questions, !no_pad), result.questions.size(), force);
 }
 
 // The separator --delimiter names: one character that cannot start a value, or the word tab.
@@ -78,7 +80,7 @@ std::string check_delimiter(std::string &text) {
 KovbankCommand kovbank_add_build(CLI::App &app) {
     struct Args {
         std::string csv, kovdata, delimiter = ",", encoding = "utf-8";
-        bool no_pad = false, strict = false, typography = false;
+        bool no_pad = false, strict = false, typography = false, force = false;
     };
     auto a = std::make_shared<Args>();
     CLI::App *build = app.add_subcommand("build", "Build a question file from a CSV question list");
@@ -93,10 +95,11 @@ KovbankCommand kovbank_add_build(CLI::App &app) {
         ->transform(CLI::IsMember({"utf-8", "cp1252"}, CLI::ignore_case));
     build->add_flag("--typography", a->typography, "make curly quotes, dashes, ellipses and non-breaking blanks plain");
     build->add_flag("--strict", a->strict, "take layout warnings as errors");
+    build->add_flag("--force", a->force, kKovbankForceHelp);
     build->footer(std::string("\n") + kBuildHelp + kKovbankFooter);
     return {build, [a] {
                 BankCsvOptions options = {
                     .delimiter = a->delimiter[0], .cp1252 = a->encoding == "cp1252", .typography = a->typography};
-                return run_build(a->csv, a->kovdata, a->no_pad, a->strict, options);
+                return run_build(a->csv, a->kovdata, a->no_pad, a->strict, a->force, options);
             }};
 }

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include <sys/stat.h>
+
 #include "bank.h"
 #include "bank_help.h"
 
@@ -23,8 +25,9 @@ the next topic, are the topic's text; blank lines at the end of a topic are left
                of the help window (^h bright, ^n back to normal), ^^ shows a caret
 
 Every fault is reported on standard error as kovbank: SOURCE:LINE: message, and then
-nothing is written. The two files are written under temporary names and renamed when both
-are complete, so help beside a question file is either left as it was or wholly replaced.
+nothing is written. The two files are written under new temporary names of their own and
+renamed when both are complete, so help beside a question file is either left as it was or
+wholly replaced.
 The study guide reads them from the directory of its question file at start-up.
 )";
 
@@ -33,44 +36,31 @@ namespace fs = std::filesystem;
 // A path as messages show it: its control characters escaped.
 std::string shown(const fs::path &p) { return kovbank_display_name(p.string()); }
 
-// A staged file's message names the file it stands for.
-std::string named_as(std::string error, const fs::path &staged, const fs::path &final) {
-    size_t at = error.find(shown(staged));
-    if (at != std::string::npos) error.replace(at, shown(staged).size(), shown(final));
-    return error;
-}
-
-// Both files are staged beside their final names before either is renamed into place.
+// Both files are staged beside their final names, each created new under a random name (in a
+// shared folder another user may have planted anything under a name known in advance), before
+// either is renamed into place.
 bool write_pair(const fs::path &dir, const HelpCompiled &c, std::string &error) {
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) {
         error = "cannot write into " + shown(dir) + ": " + (ec ? ec.message() : "not a directory");
         return false;
     }
-    const fs::path text = dir / kHelpTextFile, index = dir / kHelpIndexFile;
-    const fs::path text_new = text.string() + ".new", index_new = index.string() + ".new";
-    if (!bank_save(text_new, c.text, error)) {
-        error = named_as(error, text_new, text);
+    const std::string text = (dir / kHelpTextFile).string(), index = (dir / kHelpIndexFile).string();
+    mode_t mask = umask(0);
+    umask(mask);
+    std::string text_new, index_new;
+    if (!bank_stage(text, c.text, 0666 & ~mask, text_new, error)) return false;
+    if (!bank_stage(index, c.index, 0666 & ~mask, index_new, error)) {
+        bank_unstage(text_new);
         return false;
     }
-    if (!bank_save(index_new, c.index, error)) {
-        error = named_as(error, index_new, index);
-        fs::remove(text_new, ec);
+    if (!bank_commit(text_new, text, error)) {
+        bank_unstage(index_new);
         return false;
     }
-    fs::rename(text_new, text, ec);
-    if (ec) {
-        error = "cannot write " + shown(text) + ": " + ec.message();
-        fs::remove(text_new, ec);
-        fs::remove(index_new, ec);
-        return false;
-    }
-    fs::rename(index_new, index, ec);
-    if (ec) {
+    if (!bank_commit(index_new, index, error)) {
         // Renaming within one directory that just took the other file: not seen in practice.
-        error = "cannot write " + shown(index) + ": " + ec.message() + "; " + shown(text) +
-                " is new, the old index does not fit it: run again";
-        fs::remove(index_new, ec);
+        error += "; " + shown(text) + " is new, the old index does not fit it: run again";
         return false;
     }
     return true;

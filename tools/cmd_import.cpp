@@ -33,7 +33,8 @@ Every fault is reported on standard error as kovbank: FILE:LINE: "question": mes
 LINE being the question's first line, and then nothing is written; --skip-bad skips the
 faulty questions and imports the others. KOVDATA is written under a temporary name and
 renamed, so it is either kept as it was or wholly replaced; the file it replaced is kept
-as KOVDATA~. Each question is laid out as the study page shows it in its record, as build
+as KOVDATA~. A read-only KOVDATA is refused unless --force is given. KOVDATA is locked from
+reading it to its replacement, so a save of the study guide lands before or after. Each question is laid out as the study page shows it in its record, as build
 does: what the page would not show or would run together is reported as kovbank:
 FILE:LINE: warning: record N: message. --strict makes warnings errors.
 S is a subject number 1 to 16 or its name as the main page lists it, in any case.
@@ -41,7 +42,7 @@ S is a subject number 1 to 16 or its name as the main page lists it, in any case
 
 struct ImportArgs {
     std::string from, subject, input, kovdata;
-    bool skip_bad = false, strict = false, typography = false;
+    bool skip_bad = false, strict = false, typography = false, force = false;
 };
 
 // The bank to add to, or 377 empty records when there is no such file yet.
@@ -119,10 +120,19 @@ int run_import(const ImportArgs &a) {
         return kBadData;
     }
     std::string input, image;
-    if (!kovbank_load(a.input, input) || !load_target(a.kovdata, image)) return kBadData;
+    if (!kovbank_load(a.input, input)) return kBadData;
     const std::string name = kovbank_display_name(a.input);
+    // The input is read and checked before the question file is locked: a large one takes its
+    // time, and a save of the study guide made meanwhile lands in the file read below.
     std::vector<BankImportItem> items = aiken ? bank_read_aiken(input) : bank_read_gift(input);
     BankImportPlan plan = bank_import_plan(items, subject, name, a.typography);
+    std::string error, kept;
+    BankLock lock;
+    if (!bank_lock(a.kovdata, lock, error)) {
+        fprintf(stderr, "kovbank: %s\n", error.c_str());
+        return kBadData;
+    }
+    if (!load_target(a.kovdata, image)) return kBadData;
     kovbank_print_report(stderr, plan.messages, plan.message_count, "message", "kovbank: ", "kovbank: ");
     if (plan.bad && !a.skip_bad) {
         fprintf(stderr, "kovbank: %d %s; %s not written (--skip-bad imports the others)\n", plan.bad,
@@ -137,8 +147,7 @@ int run_import(const ImportArgs &a) {
         return kBadData;
     }
     if (!check_layout(plan, name, a)) return kBadData;
-    std::string error, kept;
-    if (!plan.questions.empty() && !bank_save(a.kovdata, image, error, BankBackup::kKeep, &kept)) {
+    if (!plan.questions.empty() && !bank_save(a.kovdata, image, error, BankBackup::kKeep, &kept, a.force)) {
         fprintf(stderr, "kovbank: %s\n", error.c_str());
         return kBadData;
     }
@@ -159,6 +168,7 @@ KovbankCommand kovbank_add_import(CLI::App &app) {
     import->add_flag("--typography", a->typography,
                      "make curly quotes, dashes, ellipses and non-breaking blanks plain");
     import->add_flag("--strict", a->strict, "take layout warnings as errors");
+    import->add_flag("--force", a->force, kKovbankForceHelp);
     import->add_option("INPUT", a->input, "the Aiken or GIFT file")->required()->type_name("FILE");
     import->add_option("KOVDATA", a->kovdata, "the question file to add to")
         ->required()

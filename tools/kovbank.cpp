@@ -32,9 +32,12 @@ void kovbank_print_report(FILE *f, const std::vector<std::string> &kept, size_t 
     fputs(kovbank_report_text(kept, count, noun, prefix, more_prefix).c_str(), f);
 }
 
-int kovbank_write_bank(const std::string &path, const std::string &image, size_t questions) {
+const char kKovbankForceHelp[] = "replace KOVDATA even when it is read-only";
+
+int kovbank_write_bank(const std::string &path, const std::string &image, size_t questions, bool force) {
     std::string error, kept;
-    if (!bank_save(path, image, error, BankBackup::kKeep, &kept)) {
+    BankLock lock;
+    if (!bank_lock(path, lock, error) || !bank_save(path, image, error, BankBackup::kKeep, &kept, force)) {
         fprintf(stderr, "kovbank: %s\n", error.c_str());
         return kBadData;
     }

@@ -38,9 +38,12 @@ std::string kovbank_report_text(const std::vector<std::string> &kept, size_t cou
 // The same report written to f (standard error: messages, whose loss nothing can report).
 void kovbank_print_report(FILE *f, const std::vector<std::string> &kept, size_t count, const char *noun,
                           const std::string &prefix, const std::string &more_prefix);
-// Writes a question file whole, keeping the file it replaces as KOVDATA~, and says so on
-// standard output ("kovdata: 3 questions in 377 records"); the exit code.
-int kovbank_write_bank(const std::string &path, const std::string &image, size_t questions);
+// Writes a question file whole under its lock, keeping the file it replaces as KOVDATA~, and
+// says so on standard output ("kovdata: 3 questions in 377 records"); the exit code. A
+// read-only file is replaced only with force.
+int kovbank_write_bank(const std::string &path, const std::string &image, size_t questions, bool force);
+// What --force of build and import says.
+extern const char kKovbankForceHelp[];
 // Reads a whole file (or standard input); says why on standard error when it cannot.
 bool kovbank_load(const std::string &path, std::string &bytes);
 // Reads a question file and checks that it is one; says why on standard error when not.

@@ -1,0 +1,298 @@
+// Tests of kovbank replacing files where others write too: the lock it shares with the study
+// guide's save, a read-only file and folder, runs ended by a signal, a backup that is already a
+// hard link, the folder synced after the rename, and names planted by another user.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <regex>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "kovbank_run.h"
+#include "question.h"
+
+namespace {
+
+using namespace kovbank_run;
+
+// The two commands that replace a question file, each given the name of the file.
+struct Replacer {
+    const char *name;
+    std::string args;
+};
+const Replacer kReplacers[] = {
+    {"build", "build good.csv kovdata"},
+    {"import", "import --from gift --subject 1 one.gift kovdata"},
+};
+
+class KovbankReplace : public KovbankRun {
+protected:
+    void SetUp() override {
+        KovbankRun::SetUp();
+        copy_fixture("good.csv");
+        spit(dir_ / "one.gift", "Fine? {=yes ~no}\n");
+    }
+    // kovdata built from good.csv, without a backup: the file both commands replace.
+    std::string fresh_bank() {
+        EXPECT_EQ(kovbank("build good.csv kovdata").rc, 0);
+        fs::remove(dir_ / "kovdata~");
+        return slurp(dir_ / "kovdata");
+    }
+    // What is in the folder besides the inputs.
+    std::set<std::string> outputs() {
+        std::set<std::string> names = entries();
+        names.erase("good.csv");
+        names.erase("one.gift");
+        return names;
+    }
+};
+
+mode_t mode_of(const fs::path &p) {
+    struct stat st;
+    return stat(p.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+TEST_F(KovbankReplace, AReadOnlyBankIsReplacedOnlyWithForce) {
+    for (const Replacer &r : kReplacers) {
+        SCOPED_TRACE(r.name);
+        const std::string before = fresh_bank();
+        chmod((dir_ / "kovdata").c_str(), 0444);
+        Result res = kovbank(r.args);
+        EXPECT_EQ(res.rc, 1);
+        EXPECT_EQ(res.err, "kovbank: cannot write kovdata: it is read-only (mode 0444); --force replaces it\n");
+        EXPECT_EQ(res.out, "");
+        EXPECT_TRUE(slurp(dir_ / "kovdata") == before);
+        EXPECT_EQ(outputs(), (std::set<std::string>{"kovdata"}));
+
+        res = kovbank(r.args + " --force");
+        EXPECT_EQ(res.rc, 0) << res.err;
+        EXPECT_EQ(mode_of(dir_ / "kovdata"), 0444u) << "replaced, the file keeps its mode";
+        EXPECT_TRUE(slurp(dir_ / "kovdata~") == before);
+        EXPECT_EQ(outputs(), (std::set<std::string>{"kovdata", "kovdata~"}));
+        fs::remove(dir_ / "kovdata");
+    }
+}
+
+// A folder the user cannot write: the message names the folder, not a file that may not exist.
+// Root writes any folder, so as root the commands run as nobody.
+TEST_F(KovbankReplace, AReadOnlyFolderIsNamed) {
+    fs::create_directory(dir_ / "ro");
+    ASSERT_EQ(kovbank("build good.csv ro/bank").rc, 0);
+    spit(dir_ / "help.txt", "@TOPIC\ntext\n");
+    chmod((dir_ / "ro").c_str(), 0555);
+    std::string as_user;
+    if (geteuid() == 0) {
+        if (system("command -v setpriv >/dev/null") != 0) GTEST_SKIP() << "no setpriv to run as another user";
+        chmod(root_.c_str(), 0755);
+        chmod(dir_.c_str(), 0755);
+        for (const char *f : {"good.csv", "one.gift", "help.txt"}) chmod((dir_ / f).c_str(), 0644);
+        as_user = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    }
+    const std::pair<std::string, std::string> cases[] = {
+        {"build good.csv ro/new", "cannot write ro/new: cannot create a file in the folder ro: Permission denied"},
+        {"import --from gift --subject 1 one.gift ro/bank",
+         "cannot write ro/bank: cannot create a file in the folder ro: Permission denied"},
+        {"help help.txt ro", "cannot write ro/kovhelp.txt: cannot create a file in the folder ro: Permission denied"},
+    };
+    for (const auto &[args, message] : cases) {
+        Result r = cmdRun("cd '" + dir_.string() + "' && " + as_user + "'" KOVBANK_PATH "' " + args, root_ / "out",
+                          root_ / "err");
+        EXPECT_EQ(r.rc, 1) << args;
+        EXPECT_EQ(r.err, "kovbank: " + message + "\n") << args;
+    }
+    std::set<std::string> in_ro;
+    for (const auto &e : fs::directory_iterator(dir_ / "ro")) in_ro.insert(e.path().filename().string());
+    EXPECT_EQ(in_ro, (std::set<std::string>{"bank"}));
+    chmod((dir_ / "ro").c_str(), 0755);
+}
+
+// The study guide's save holds the lock for a record's write: kovbank waits for it, and gives up
+// with a message when it stays taken.
+TEST_F(KovbankReplace, ALockedBankIsWaitedForThenRefused) {
+    for (const Replacer &r : kReplacers) {
+        SCOPED_TRACE(r.name);
+        const std::string before = fresh_bank();
+        int saver = open((dir_ / "kovdata").c_str(), O_RDWR | O_CLOEXEC); // the lock is not passed on
+        ASSERT_GE(saver, 0);
+        ASSERT_EQ(flock(saver, LOCK_EX), 0);
+        auto start = std::chrono::steady_clock::now();
+        Result res = kovbank(r.args);
+        EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        EXPECT_EQ(res.rc, 1);
+        EXPECT_EQ(res.err, "kovbank: cannot write kovdata: another program is writing it (its lock was not free "
+                           "within 5 seconds); try again when it is done\n");
+        EXPECT_TRUE(slurp(dir_ / "kovdata") == before);
+        EXPECT_EQ(outputs(), (std::set<std::string>{"kovdata"}));
+
+        // Let go within the wait: the command goes on.
+        std::thread release([saver] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            close(saver);
+        });
+        start = std::chrono::steady_clock::now();
+        res = kovbank(r.args);
+        release.join();
+        EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+        EXPECT_EQ(res.rc, 0) << res.err;
+        EXPECT_TRUE(slurp(dir_ / "kovdata~") == before);
+    }
+}
+
+// A run ended by SIGINT, SIGTERM or SIGHUP while its new file (or the backup's new name) exists:
+// the run is stopped the moment inotify reports the file created, the signal is sent, and the
+// run goes on to end by it. The file stays as it was, and nothing is left beside it.
+TEST_F(KovbankReplace, ARunEndedByASignalLeavesNoTemporaryFile) {
+    struct Case {
+        const Replacer &cmd;
+        int sig;
+        int created; // which file created in the folder the run is stopped at: 1 the new file, 2 the backup's
+    };
+    const Case cases[] = {
+        {kReplacers[0], SIGTERM, 1}, {kReplacers[0], SIGINT, 1}, {kReplacers[0], SIGHUP, 1},
+        {kReplacers[1], SIGTERM, 1}, {kReplacers[0], SIGTERM, 2}, {kReplacers[1], SIGHUP, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.cmd.name) + " " + strsignal(c.sig) + " at file " + std::to_string(c.created));
+        bool stopped_with_the_file = false;
+        for (int attempt = 0; attempt < 30 && !stopped_with_the_file; attempt++) {
+            const std::string before = fresh_bank();
+            int watch = inotify_init1(IN_CLOEXEC);
+            ASSERT_GE(watch, 0);
+            ASSERT_GE(inotify_add_watch(watch, dir_.c_str(), IN_CREATE), 0);
+            pid_t pid = fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                if (chdir(dir_.c_str()) != 0) _exit(127);
+                int null = open("/dev/null", O_RDWR);
+                dup2(null, 0), dup2(null, 1), dup2(null, 2);
+                execl("/bin/sh", "sh", "-c", ("exec '" KOVBANK_PATH "' " + c.cmd.args).c_str(), nullptr);
+                _exit(127);
+            }
+            std::string staged;
+            int seen = 0;
+            alignas(inotify_event) char buf[4096];
+            while (staged.empty()) {
+                ssize_t n = read(watch, buf, sizeof buf);
+                if (n <= 0) break;
+                for (char *p = buf; p < buf + n;) {
+                    auto *e = reinterpret_cast<inotify_event *>(p);
+                    if (e->len && ++seen == c.created && staged.empty()) {
+                        kill(pid, SIGSTOP);
+                        staged = e->name;
+                    }
+                    p += sizeof(inotify_event) + e->len;
+                }
+            }
+            close(watch);
+            ASSERT_FALSE(staged.empty());
+            stopped_with_the_file = fs::exists(dir_ / staged);
+            if (stopped_with_the_file) kill(pid, c.sig);
+            kill(pid, SIGCONT);
+            int status = 0;
+            ASSERT_EQ(waitpid(pid, &status, 0), pid);
+            if (!stopped_with_the_file) continue; // the run was past it: once more
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.sig) << "status " << status;
+            EXPECT_TRUE(slurp(dir_ / "kovdata") == before);
+            std::set<std::string> left = outputs();
+            left.erase("kovdata~"); // renamed into place before the signal came: a backup of its own
+            EXPECT_EQ(left, (std::set<std::string>{"kovdata"})) << "stopped at " << staged;
+        }
+        EXPECT_TRUE(stopped_with_the_file) << "never stopped while the file existed";
+        fs::remove(dir_ / "kovdata");
+        fs::remove(dir_ / "kovdata~");
+    }
+}
+
+// A backup that is a second name of the file already (made by hand with ln) is the backup as it
+// is: the run leaves no temporary name behind.
+TEST_F(KovbankReplace, ABackupThatIsAHardLinkAlready) {
+    for (const Replacer &r : kReplacers) {
+        SCOPED_TRACE(r.name);
+        const std::string before = fresh_bank();
+        ASSERT_EQ(link((dir_ / "kovdata").c_str(), (dir_ / "kovdata~").c_str()), 0);
+        Result res = kovbank(r.args);
+        EXPECT_EQ(res.rc, 0) << res.err;
+        EXPECT_EQ(outputs(), (std::set<std::string>{"kovdata", "kovdata~"}));
+        EXPECT_TRUE(slurp(dir_ / "kovdata~") == before);
+        fs::remove(dir_ / "kovdata~");
+    }
+}
+
+// After its last rename each command syncs the folder, so that a power loss cannot undo what it
+// reported done: seen in its system calls.
+TEST_F(KovbankReplace, TheFolderIsSyncedAfterTheRename) {
+    if (system("strace -o /dev/null true 2>/dev/null") != 0) GTEST_SKIP() << "strace cannot trace here";
+    fresh_bank();
+    spit(dir_ / "help.txt", "@TOPIC\ntext\n");
+    const std::pair<std::string, std::string> cases[] = {
+        {"build good.csv kovdata", "kovdata"},
+        {"import --from gift --subject 1 one.gift kovdata", "kovdata"},
+        {"help help.txt .", "./kovhelp.ndx"},
+    };
+    for (const auto &[args, final] : cases) {
+        SCOPED_TRACE(args);
+        Result r = cmdRun("cd '" + dir_.string() + "' && strace -o '" + (root_ / "trace").string() +
+                              "' -e trace=openat,fsync,rename,renameat,renameat2 '" KOVBANK_PATH "' " + args,
+                          root_ / "out", root_ / "err");
+        ASSERT_EQ(r.rc, 0) << r.err;
+        std::string trace = slurp(root_ / "trace");
+        size_t renamed = trace.rfind("\"" + final + "\")");
+        ASSERT_NE(renamed, std::string::npos) << trace;
+        std::smatch m;
+        std::string after = trace.substr(renamed);
+        ASSERT_TRUE(std::regex_search(after, m, std::regex(R"(openat\(AT_FDCWD, "\.", [^)]*O_DIRECTORY[^)]*\) = (\d+))")))
+            << after;
+        EXPECT_TRUE(std::regex_search(after.substr(static_cast<size_t>(m.position(0))),
+                                      std::regex("fsync\\(" + m[1].str() + "\\) += 0")))
+            << after;
+    }
+}
+
+// Two users of a shared folder (mode 1777, a class folder): one plants the names help was once
+// staged under, a link to the other's file and a regular file of its own. The other's kovbank
+// help writes its pair and touches neither the planted files nor what the link points to.
+TEST_F(KovbankReplace, TwoUsersOfASharedFolderNothingPlantedIsFollowed) {
+    if (geteuid() != 0) GTEST_SKIP() << "two users need root to be made";
+    if (system("command -v setpriv >/dev/null") != 0) GTEST_SKIP() << "no setpriv to run as another user";
+    const std::string planter = "setpriv --reuid=1001 --regid=1001 --clear-groups ";
+    const std::string victim = "setpriv --reuid=1002 --regid=1002 --clear-groups ";
+    chmod(root_.c_str(), 0755);
+    chmod(dir_.c_str(), 0755);
+    fs::create_directory(dir_ / "shared");
+    chmod((dir_ / "shared").c_str(), 01777);
+    fs::create_directory(dir_ / "home");
+    spit(dir_ / "home" / "notes", "the victim's own notes\n");
+    ASSERT_EQ(chown((dir_ / "home").c_str(), 1002, 1002), 0);
+    ASSERT_EQ(chown((dir_ / "home" / "notes").c_str(), 1002, 1002), 0);
+    spit(dir_ / "help.txt", "@TOPIC\ntext\n");
+    chmod((dir_ / "help.txt").c_str(), 0644);
+    auto as = [&](const std::string &who, const std::string &cmd) {
+        return cmdRun("cd '" + dir_.string() + "' && " + who + cmd, root_ / "out", root_ / "err");
+    };
+    ASSERT_EQ(as(planter, "ln -s ../home/notes shared/kovhelp.txt.new").rc, 0);
+    ASSERT_EQ(as(planter, "sh -c 'echo planted >shared/kovhelp.ndx.new; chmod 666 shared/kovhelp.ndx.new'").rc, 0);
+
+    Result r = as(victim, "'" KOVBANK_PATH "' help help.txt shared");
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(slurp(dir_ / "home" / "notes"), "the victim's own notes\n");
+    EXPECT_EQ(fs::read_symlink(dir_ / "shared" / "kovhelp.txt.new"), "../home/notes");
+    EXPECT_EQ(slurp(dir_ / "shared" / "kovhelp.ndx.new"), "planted\n");
+    EXPECT_EQ(slurp(dir_ / "shared" / "kovhelp.txt"), "@TOPIC\ntext\n");
+    struct stat st;
+    ASSERT_EQ(lstat((dir_ / "shared" / "kovhelp.ndx").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_uid, 1002u) << "the pair is the victim's own";
+    std::set<std::string> shared;
+    for (const auto &e : fs::directory_iterator(dir_ / "shared")) shared.insert(e.path().filename().string());
+    EXPECT_EQ(shared, (std::set<std::string>{"kovhelp.ndx", "kovhelp.ndx.new", "kovhelp.txt", "kovhelp.txt.new"}));
+}
+
+} // namespace
