@@ -19,7 +19,20 @@ std::string bank;
 int16_t (*idle_before)(TWMSG *rec) = nullptr;
 bool idle_armed = false;
 
-void notice(const std::string &text) { twStatSay(text.c_str(), ATTR_NOTICE); }
+// The status line reads carets as its escapes and shows bytes as code page 437: a path from
+// the environment is shown in plain ASCII, cut to the line.
+constexpr size_t kStatusWidth = 78;
+
+void notice(const std::string &text) {
+    std::string shown;
+    for (size_t i = 0; i < text.size() && i < kStatusWidth; i++) {
+        char c = text[i];
+        if (c == '^') shown += '^';
+        shown += c >= ' ' && c <= '~' ? c : '?';
+    }
+    twStatSay(shown.c_str(), ATTR_NOTICE);
+    twUpdateVIO();
+}
 
 // The store gives up for the rest of the session: said once, then nothing more is tried.
 void give_up(const std::string &why) {
