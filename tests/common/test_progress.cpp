@@ -5,6 +5,12 @@
 #include <filesystem>
 #include <functional>
 
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "cmdtest.h"
 #include "progress.h"
 
@@ -192,6 +198,156 @@ INSTANTIATE_TEST_SUITE_P(Stores, StoreContract,
                                                          return std::move(o.store);
                                                      }}),
                          [](const ::testing::TestParamInfo<StoreKind> &kind) { return std::string(kind.param.name); });
+
+// The SQLite store on disk: what other programs, damage and the file system do to it.
+class SqliteFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = cmdScratchDir("kovprogressdb");
+        ASSERT_FALSE(dir_.empty());
+        path_ = (dir_ / "kovtest" / "progress.db").string();
+    }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    std::unique_ptr<ProgressStore> open(bool create = true) {
+        ProgressOpened o = progress_sqlite_open(path_, create);
+        EXPECT_TRUE(o.store) << o.error;
+        return std::move(o.store);
+    }
+    int total_tries() {
+        std::vector<ProgressTry> got;
+        std::unique_ptr<ProgressStore> s = open(false);
+        if (!s) return -1;
+        EXPECT_TRUE(s->tries(kBank, got)) << s->error();
+        int n = 0;
+        for (const ProgressTry &t : got) n += t.tries;
+        return n;
+    }
+    std::filesystem::path dir_;
+    std::string path_;
+};
+
+// Two copies of the program, each in a process of its own, answering at the same time from a
+// store neither has made yet: every answer of both is kept.
+TEST_F(SqliteFile, TwoWritersAtOnceLoseNothing) {
+    constexpr int kEach = 150;
+    pid_t pids[2];
+    for (int w = 0; w < 2; w++) {
+        pids[w] = fork();
+        ASSERT_GE(pids[w], 0);
+        if (pids[w] == 0) {
+            ProgressOpened o = progress_sqlite_open(path_, true);
+            int ok = 0;
+            for (int i = 0; o.store && i < kEach; i++) ok += o.store->add_answer(answer(w * 1000 + i, 7, i % 2 == 0));
+            _exit(ok == kEach ? 0 : 1);
+        }
+    }
+    for (pid_t pid : pids) {
+        int status = 0;
+        ASSERT_EQ(pid, waitpid(pid, &status, 0));
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer lost an answer";
+    }
+    EXPECT_EQ(2 * kEach, total_tries());
+}
+
+TEST_F(SqliteFile, ADamagedFileIsMovedAsideAndANewOneBegun) {
+    std::filesystem::create_directories(dir_ / "kovtest");
+    const std::string junk(8192, 'x');
+    {
+        FILE *f = std::fopen(path_.c_str(), "wb");
+        ASSERT_TRUE(f);
+        std::fwrite(junk.data(), 1, junk.size(), f);
+        std::fclose(f);
+    }
+    // Reading alone (kovtest --stats) says so and leaves the file where it is.
+    ProgressOpened reading = progress_sqlite_open(path_, false);
+    EXPECT_FALSE(reading.store);
+    EXPECT_EQ("the progress file is damaged", reading.error);
+    EXPECT_EQ(junk, cmdSlurp(path_));
+
+    ProgressOpened o = progress_sqlite_open(path_, true);
+    ASSERT_TRUE(o.store) << o.error;
+    EXPECT_NE(std::string::npos, o.notice.find("kept as progress.db.corrupt-")) << o.notice;
+    std::vector<std::filesystem::path> aside;
+    for (const auto &e : std::filesystem::directory_iterator(dir_ / "kovtest"))
+        if (e.path().filename().string().starts_with("progress.db.corrupt-")) aside.push_back(e.path());
+    ASSERT_EQ(1u, aside.size());
+    EXPECT_EQ(junk, cmdSlurp(aside[0])) << "the damaged file is kept as it was";
+    EXPECT_TRUE(o.store->add_answer(answer(1, 1, true))) << o.store->error();
+    o.store.reset();
+    EXPECT_EQ(1, total_tries());
+}
+
+// A folder that cannot be written (one even root cannot write, and for others a read-only
+// home): no store and a reason, nothing made.
+TEST_F(SqliteFile, AFolderThatCannotBeWrittenGivesAReasonAndNoStore) {
+    std::vector<std::string> paths = {"/proc/kovtest/progress.db"};
+    if (geteuid() != 0) {
+        std::filesystem::create_directories(dir_ / "home");
+        std::filesystem::permissions(dir_ / "home", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        paths.push_back((dir_ / "home/.local/state/kovtest/progress.db").string());
+    }
+    for (const std::string &p : paths) {
+        ProgressOpened o = progress_sqlite_open(p, true);
+        EXPECT_FALSE(o.store) << p;
+        EXPECT_NE(std::string::npos, o.error.find("cannot make")) << o.error;
+    }
+    std::error_code ec; // the scratch folder can be removed again
+    std::filesystem::permissions(dir_ / "home", std::filesystem::perms::owner_all, ec);
+}
+
+// Another program holding the write lock past the timeout: that write fails with the reason,
+// and once the lock is let go the store writes again.
+TEST_F(SqliteFile, ALockHeldPastTheTimeoutFailsTheWriteWithItsReason) {
+    std::unique_ptr<ProgressStore> store = open();
+    ASSERT_TRUE(store);
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(path_.c_str(), &other));
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
+    EXPECT_FALSE(store->add_answer(answer(1, 1, true)));
+    EXPECT_EQ("the progress file is busy in another program", store->error());
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr));
+    sqlite3_close(other);
+    EXPECT_TRUE(store->add_answer(answer(2, 1, true))) << store->error();
+    store.reset();
+    EXPECT_EQ(1, total_tries());
+}
+
+// The disk running out in the middle of writing: the write fails whole with a reason, and
+// every answer written before it is still there.
+TEST_F(SqliteFile, AWriteThatRunsOutOfRoomFailsWholeAndKeepsTheRest) {
+    { ASSERT_TRUE(open()); }
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        limit.rlim_cur = limit.rlim_max = 256 * 1024;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        ProgressOpened o = progress_sqlite_open(path_, true);
+        if (!o.store) _exit(200);
+        ProgressAnswer big = answer(0, 1, true);
+        big.bank = std::string(2000, 'b') + kBank; // fills the log quickly
+        int written = 0;
+        for (; written < 199; written++)
+            if (!o.store->add_answer(big)) break;
+        _exit(written < 199 && !o.store->error().empty() ? written : 201);
+    }
+    int status = 0;
+    ASSERT_EQ(pid, waitpid(pid, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status));
+    int written = WEXITSTATUS(status);
+    ASSERT_LT(written, 199) << "the writes never ran out of room";
+    ASSERT_GT(written, 0);
+    std::unique_ptr<ProgressStore> s = open(false);
+    ASSERT_TRUE(s);
+    std::vector<ProgressTry> got;
+    ASSERT_TRUE(s->tries(std::string(2000, 'b') + kBank, got)) << s->error();
+    ASSERT_EQ(1u, got.size());
+    EXPECT_EQ(written, got[0].tries);
+}
 
 TEST(ProgressPlace, TheOverrideThenXdgThenHome) {
     const struct {
