@@ -35,7 +35,7 @@ void notice(const std::string &text) {
 }
 
 // The store gives up for the rest of the session: said once, then nothing more is tried.
-void give_up(const std::string &why) {
+void give_up(std::string why) { // a copy: the reason may live in the store that goes
     store.reset();
     state = State::unrecorded;
     notice("Progress not recorded: " + why);

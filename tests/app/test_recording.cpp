@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <sqlite3.h>
 
 namespace fs = std::filesystem;
 
@@ -167,6 +168,46 @@ TEST_F(AppTest, AStoreThatCannotBeUsedIsSaidOnceAndStudyingGoesOn) {
                      }});
     run(steps);
     EXPECT_FALSE(fs::exists("/proc/kovtest"));
+}
+
+// Another copy of the program holds the store's write lock past the timeout during a grading:
+// the verdict as ever, the notice once, and no answer written for the rest of the session,
+// also once the lock is gone.
+TEST_F(AppTest, AWriteThatFailsStopsRecordingForTheSession) {
+    writeBank({sampleQuestion(1, 1, 2), sampleQuestion(3, 1, 4)});
+    std::string path = dir + "/progress.db";
+    Env env;
+    env.set("KOVTEST_STATE", path.c_str());
+    { ASSERT_TRUE(progress_sqlite_open(path, true).store); }
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(path.c_str(), &other));
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
+    std::vector<AppStep> steps;
+    steps.push_back({[] {
+                         markChoice(2);
+                         pressMain(" Get/Grade Question ");
+                     },
+                     "",
+                     [] {
+                         EXPECT_NE(std::string::npos, hlRowText(14).find("Thats it! Great going!"));
+                         EXPECT_NE(std::string::npos,
+                                   status_row().find("Progress not recorded: the progress file is busy in another program"))
+                             << status_row();
+                     }});
+    steps.push_back({[other] {
+                         sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+                         keys({PC_KEY_SPACE});
+                     },
+                     "", nullptr});
+    steps.push_back({[] { pressMain(" NEXT> "); }, "", nullptr});
+    for (AppStep &s : grading({4}, false)) steps.push_back(s);
+    steps.push_back({nullptr, "", [] {
+                         EXPECT_EQ("  2|  2|100", score());
+                         EXPECT_EQ(std::string::npos, status_row().find("Progress")) << status_row();
+                     }});
+    run(steps);
+    sqlite3_close(other);
+    EXPECT_TRUE(stored_tries(path).empty());
 }
 
 } // namespace
