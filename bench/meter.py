@@ -461,6 +461,8 @@ def main():
     terms = [t for t in args.terms.split(",") if t]
 
     work = tempfile.mkdtemp(prefix="kovmeter-")
+    # The guide records its gradings as for a user, in a store of the meter's own.
+    os.environ["KOVTEST_STATE"] = os.path.join(work, "state", "progress.db")
     try:
         dirs = {}
         for name, subject_of, records in (
