@@ -1,5 +1,6 @@
 // Speed of the study guide's own work on the headless PC: a NEXT press (the subject search
-// through one open of kovdata, the display, and the per-subject count in one pass over it).
+// through one open of kovdata, the display, and the per-subject count in one pass over it),
+// and a grading with and without the progress store recording it.
 #include "kovtest.h"
 #include "pc_headless.h"
 
@@ -61,17 +62,72 @@ void BM_NextQuestion(benchmark::State &state) {
     std::filesystem::current_path(dir);
     write_bank();
     unsetenv("TW_VID_SYS");
+    setenv("KOVTEST_STATE", "off", 1); // NEXT records nothing; the user's own store stays untouched
     hlReset();
     pcUse(hlServices());
     Presses p{&state};
     hlSetIdleHook(press_next, &p);
     kovMain();
     hlSetIdleHook(nullptr, nullptr);
+    unsetenv("KOVTEST_STATE");
     state.SetLabel("target: well under 10 ms");
     std::filesystem::current_path(old);
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_NextQuestion)->Unit(benchmark::kMicrosecond);
+
+struct Gradings {
+    benchmark::State *state;
+    bool verdict = false; // the program waits with the verdict shown
+    bool done = false;
+};
+
+// Each iteration marks choice 1 (the answer of every record), grades it and steps past the
+// verdict: Tab and Space from the subject list, three Shift+Tabs back to Get/Grade, Enter.
+void grade_once(void *arg) {
+    Gradings &g = *static_cast<Gradings *>(arg);
+    if (g.done) return;
+    if (g.verdict) {
+        g.verdict = false;
+        hlPushKey(PC_KEY_SPACE);
+        return;
+    }
+    if (!g.state->KeepRunning()) {
+        g.done = true;
+        hlPushKey(PC_KEY_ESC);
+        return;
+    }
+    hlPushKey(PC_KEY_TAB);
+    hlPushKey(PC_KEY_SPACE);
+    for (int i = 0; i < 3; i++) hlPushKey(PC_KEY_SHTAB);
+    hlPushKey(PC_KEY_ENTER);
+    g.verdict = true;
+}
+
+// Goal: recording adds under 1 ms to a grading (the median of /1 against /0).
+void BM_Grade(benchmark::State &state) {
+    std::string dir = "/tmp/kovbench-" + std::string(6, 'X'); // mkdtemp's template
+    if (!mkdtemp(dir.data())) {
+        state.SkipWithError("no scratch directory");
+        return;
+    }
+    auto old = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    write_bank();
+    unsetenv("TW_VID_SYS");
+    setenv("KOVTEST_STATE", state.range(0) ? (dir + "/progress.db").c_str() : "off", 1);
+    hlReset();
+    pcUse(hlServices());
+    Gradings g{&state};
+    hlSetIdleHook(grade_once, &g);
+    kovMain();
+    hlSetIdleHook(nullptr, nullptr);
+    unsetenv("KOVTEST_STATE");
+    state.SetLabel(state.range(0) ? "recorded" : "not recorded");
+    std::filesystem::current_path(old);
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_Grade)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
 

@@ -461,6 +461,9 @@ def main():
     terms = [t for t in args.terms.split(",") if t]
 
     work = tempfile.mkdtemp(prefix="kovmeter-")
+    # The guide records its gradings as for a user, in a store of the meter's own unless
+    # KOVTEST_STATE names one (off: the start-up without a store, to compare).
+    os.environ.setdefault("KOVTEST_STATE", os.path.join(work, "state", "progress.db"))
     try:
         dirs = {}
         for name, subject_of, records in (

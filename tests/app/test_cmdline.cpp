@@ -23,6 +23,7 @@ TEST(KovArgsParse, TheWordsDecideWhatTheProgramDoes) {
         int action;
         const char *kovdata;
         std::string error;
+        bool csv = false;
     } cases[] = {
         {{}, KOV_ARGS_RUN, "kovdata", ""},
         {{"bank/q.kov"}, KOV_ARGS_RUN, "bank/q.kov", ""},
@@ -38,6 +39,13 @@ TEST(KovArgsParse, TheWordsDecideWhatTheProgramDoes) {
         {{"-x"}, KOV_ARGS_USAGE, "kovdata", "kovtest: unknown option '-x'" + see},
         {{"--help=1"}, KOV_ARGS_USAGE, "kovdata", "kovtest: unknown option '--help=1'" + see},
         {{"--", "--help"}, KOV_ARGS_RUN, "--help", ""},
+        {{"--stats"}, KOV_ARGS_STATS, "kovdata", ""},
+        {{"bank", "--stats"}, KOV_ARGS_STATS, "bank", ""},
+        {{"--csv", "--stats", "bank"}, KOV_ARGS_STATS, "bank", "", true},
+        {{"--stats", "--", "--csv"}, KOV_ARGS_STATS, "--csv", ""},
+        {{"--stats", "--help"}, KOV_ARGS_HELP, "kovdata", ""},
+        {{"--csv"}, KOV_ARGS_USAGE, "kovdata", "kovtest: --csv goes with --stats" + see},
+        {{"--stats", "a", "b"}, KOV_ARGS_USAGE, "kovdata", "kovtest: one question file at most, and 'b' is a second" + see},
         {{"a", "b"}, KOV_ARGS_USAGE, "kovdata", "kovtest: one question file at most, and 'b' is a second" + see},
         {{""}, KOV_ARGS_USAGE, "kovdata", "kovtest: the question file's name is empty" + see},
         // What the user typed is quoted with its controls visible, never raw.
@@ -54,6 +62,9 @@ TEST(KovArgsParse, TheWordsDecideWhatTheProgramDoes) {
         EXPECT_EQ(c.action, a.action) << shown;
         EXPECT_STREQ(c.kovdata, a.kovdata) << shown;
         EXPECT_EQ(c.error, a.error) << shown;
+        if (a.action != KOV_ARGS_USAGE) {
+            EXPECT_EQ(c.csv, a.csv) << shown;
+        }
     }
 }
 

@@ -1,13 +1,15 @@
-// Tests of the kovtest program as a user runs it from a shell: --help, --version and a bad
-// command line answer without a terminal, with these exact outputs and exit codes.
+// Tests of the kovtest program as a user runs it from a shell: --help, --version, --stats and
+// a bad command line answer without a terminal, with these exact outputs and exit codes.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <unistd.h>
 
 #include "cmdtest.h"
+#include "progress.h"
 
 namespace fs = std::filesystem;
 
@@ -21,7 +23,11 @@ protected:
         dir_ = cmdScratchDir("kovtest_cli");
         ASSERT_FALSE(dir_.empty());
     }
-    void TearDown() override { fs::remove_all(dir_); }
+    void TearDown() override {
+        fs::remove_all(dir_);
+        unsetenv("KOVTEST_STATE");
+        unsetenv("TZ");
+    }
 
     // Runs kovtest with standard input and output that are no terminal: whatever answers
     // here answered without touching one. `out` may name another standard output.
@@ -115,6 +121,139 @@ TEST_F(KovtestCli, WhatIsNoQuestionFileIsRefusedUntouched) {
         EXPECT_EQ(r.rc, 1);
         EXPECT_EQ(r.err, "kovtest: locked.kov: Permission denied\n");
     }
+}
+
+// A bank of three questions in subjects 2 and 5, record 2 of them edited after its answers.
+std::vector<QuestionStructure> stats_bank() {
+    std::vector<QuestionStructure> recs(4);
+    std::memset(recs.data(), 0, recs.size() * sizeof(QuestionStructure));
+    const struct {
+        int record, subject;
+        const char *text;
+    } qs[] = {{1, 2, "Which bus?"}, {2, 2, "Which relay?"}, {3, 5, "Which bottle?"}};
+    for (const auto &q : qs) {
+        QuestionStructure &r = recs[static_cast<size_t>(q.record)];
+        r.answer = 1;
+        r.subject_number = static_cast<int16_t>(q.subject);
+        std::strcpy(r.Question_text, q.text);
+        std::strcpy(r.Choice1, "A. yes");
+        std::strcpy(r.Choice2, "B. no");
+    }
+    return recs;
+}
+
+TEST_F(KovtestCli, StatsPrintTheFiguresAndTheLastExamsAsTextAndCsv) {
+    std::vector<QuestionStructure> recs = stats_bank();
+    {
+        FILE *f = std::fopen((dir_ / "kovdata").c_str(), "wb");
+        ASSERT_TRUE(f);
+        std::fwrite(recs.data(), sizeof(QuestionStructure), recs.size(), f);
+        std::fclose(f);
+    }
+    const std::string db = (dir_ / "state.db").string(), bank = progress_bank_key((dir_ / "kovdata").string());
+    {
+        ProgressOpened o = progress_sqlite_open(db, true);
+        ASSERT_TRUE(o.store) << o.error;
+        auto add = [&](int record, uint64_t fp, bool right) {
+            ProgressAnswer a;
+            a.bank = bank;
+            a.record = record;
+            a.fingerprint = fp;
+            a.right = right;
+            ASSERT_TRUE(o.store->add_answer(a));
+        };
+        add(1, exam_fingerprint(recs[1]), false);
+        add(1, exam_fingerprint(recs[1]), true);
+        add(1, exam_fingerprint(recs[1]), false);
+        add(2, exam_fingerprint(recs[2]) + 1, true); // the question as it was before its edit
+        add(3, exam_fingerprint(recs[3]), true);
+        ProgressExam done;
+        done.bank = bank;
+        done.started = 1767225600; // 2026-01-01 00:00 UTC
+        done.seed = 42;
+        done.settings.minutes = 25;
+        done.asked = 10;
+        ASSERT_TRUE(o.store->begin_exam(done));
+        done.finished = done.started + 600;
+        done.right = 8;
+        done.seconds = 600;
+        done.passed = true;
+        ASSERT_TRUE(o.store->finish_exam(done));
+        ProgressExam left = done;
+        left.started += 3600;
+        left.finished = 0;
+        left.asked = 5;
+        ASSERT_TRUE(o.store->begin_exam(left));
+        ProgressAnswer a;
+        a.bank = bank;
+        a.record = 3;
+        a.fingerprint = exam_fingerprint(recs[3]);
+        a.mode = kProgressExam;
+        a.exam = left.id;
+        a.position = 1;
+        ASSERT_TRUE(o.store->add_answer(a));
+    }
+    setenv("TZ", "UTC", 1);
+    setenv("KOVTEST_STATE", db.c_str(), 1);
+    Result text = kovtest("--stats");
+    EXPECT_EQ(0, text.rc) << text.err;
+    EXPECT_EQ("", text.err);
+    EXPECT_EQ("Progress in " + bank +
+                  "\n\n"
+                  "Subject                 Questions   Seen  Right last  Right overall  Missed last\n"
+                  "ELECTRICAL                      2      1           0           33 %            1\n"
+                  "FIRE                            1      1           0           50 %            1\n"
+                  "All subjects                    3      2           0           40 %            2\n"
+                  "\n"
+                  "Last mock exams\n"
+                  "Date              Questions  Score  Result\n"
+                  "2026-01-01 01:00          5      -  unfinished (1 answered)\n"
+                  "2026-01-01 00:00         10   80 %  PASS\n",
+              text.out);
+    Result csv = kovtest("--stats --csv kovdata");
+    EXPECT_EQ(0, csv.rc) << csv.err;
+    EXPECT_EQ("subject,questions,seen,right_last,right_overall_percent,missed_last\n"
+              "ELECTRICAL,2,1,0,33,1\n"
+              "FIRE,1,1,0,50,1\n"
+              "All subjects,3,2,0,40,2\n"
+              "\n"
+              "exam_date,questions,answered,right,score_percent,pass_mark,minutes,seconds_used,seed,result\n"
+              "2026-01-01 01:00,5,1,0,,75,25,0,42,unfinished\n"
+              "2026-01-01 00:00,10,0,8,80,75,25,600,42,PASS\n",
+              csv.out);
+}
+
+// --stats reads and never writes: a store not made yet reads as empty and is not made; a
+// damaged one, or a missing bank, is one line and exit 1.
+TEST_F(KovtestCli, StatsNeverWriteAndSayWhatCannotBeRead) {
+    std::vector<QuestionStructure> recs = stats_bank();
+    FILE *f = std::fopen((dir_ / "kovdata").c_str(), "wb");
+    ASSERT_TRUE(f);
+    std::fwrite(recs.data(), sizeof(QuestionStructure), recs.size(), f);
+    std::fclose(f);
+    setenv("KOVTEST_STATE", "new/progress.db", 1);
+    Result none = kovtest("--stats --csv");
+    EXPECT_EQ(0, none.rc) << none.err;
+    EXPECT_NE(std::string::npos, none.out.find("All subjects,3,0,0,,0\n")) << none.out;
+    EXPECT_FALSE(fs::exists(dir_ / "new")) << "--stats made the store";
+
+    {
+        FILE *junk = std::fopen((dir_ / "bad.db").c_str(), "wb");
+        ASSERT_TRUE(junk);
+        std::fputs(std::string(4096, 'x').c_str(), junk);
+        std::fclose(junk);
+    }
+    setenv("KOVTEST_STATE", "bad.db", 1);
+    Result bad = kovtest("--stats");
+    EXPECT_EQ(1, bad.rc);
+    EXPECT_EQ("", bad.out);
+    EXPECT_EQ("kovtest: cannot read the progress file bad.db: the progress file is damaged\n", bad.err);
+    EXPECT_EQ(std::string(4096, 'x'), cmdSlurp(dir_ / "bad.db")) << "--stats moved or changed the damaged file";
+
+    setenv("KOVTEST_STATE", "off", 1);
+    Result nobank = kovtest("--stats missing");
+    EXPECT_EQ(1, nobank.rc);
+    EXPECT_EQ("kovtest: cannot read missing: No such file or directory\n", nobank.err);
 }
 
 TEST_F(KovtestCli, AHelpThatCannotBeWrittenIsAnError) {

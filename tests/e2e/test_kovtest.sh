@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # End-to-end run of the study guide in tmux on the sample question bank: the first screen,
-# NEXT by keyboard, a mark and a grade by mouse, quitting with Esc, a missing question file,
+# NEXT by keyboard, a mark and a grade by mouse, quitting with Esc, a grading kept and shown
+# by kovtest --stats, a missing question file,
 # a question file named on the command line, NO_COLOR, a terminal that is too small until it
 # is enlarged, and the terminal left as it was.
 set -u
@@ -100,6 +101,27 @@ await "back on the main page" shows " KOV 55 Study Guide "
 tm send-keys -t demo Escape
 check_ended
 record_saved || fail "record 2 as saved: $(saved_record)"
+
+# A grading by keyboard is kept in the progress store, and kovtest --stats, run in the same
+# terminal, prints it as plain lines below what was there: record 1 seen (record 2 was edited
+# after its grading above, so it counts as not seen).
+start_demo 80x25 "$SCRATCH"
+await "the first question" shows "Question   1"
+tm send-keys -t demo Tab Space BTab BTab BTab Enter
+await "graded" shows "Questions answered   1"
+tm send-keys -t demo Space Space
+await "the question again after grading" shows "Question   1"
+tm send-keys -t demo Escape
+check_ended
+[ -s "$KOVTEST_STATE" ] || fail "no progress store at $KOVTEST_STATE"
+tm kill-server >/dev/null 2>&1
+SERVER=stats
+new_pane "printf 'before the figures\n'; '$DEMO' --stats kovdata; echo \"stats exited \$?\"; exec sleep 600" 80x40 "$SCRATCH"
+await "the figures" shows_ever "stats exited 0"
+shows_ever "before the figures" || fail "--stats cleared the screen"
+history | grep -qE '^CCAS +8 +1 ' || fail "--stats does not show the CCAS question graded"
+history | grep -qE '^All subjects +123 +1 ' || fail "--stats does not count the question in the whole bank"
+[ "$(tm display -p -t demo '#{alternate_on}')" = 0 ] || fail "--stats switched to the alternate screen"
 
 # Without kovdata the page still opens and says what is wrong.
 mkdir -p "$SCRATCH/empty"
