@@ -9,6 +9,7 @@
 namespace {
 
 const char kHelp[] = R"(Usage: kovtest [KOVDATA]
+       kovtest --stats [--csv] [KOVDATA]
        kovtest --help | --version
 
 The KOV 55 Study Guide, full screen in a terminal of at least 80 x 25: pick a
@@ -19,7 +20,14 @@ question into the question file.
 KOVDATA is the question file to study: kovdata in the current directory when
 none is named. kovbank builds one from a CSV question list.
 
+Every answer graded, and every mock exam, is kept for the user between
+sessions; --stats prints what was kept for KOVDATA without starting the
+program: per subject the questions, those seen, right and missed at the last
+try and right overall, then the last mock exams.
+
 Options:
+  --stats         print the figures for KOVDATA and exit
+  --csv           with --stats: the figures as CSV, for a spreadsheet
   -h, --help      print this help and exit
   --version       print the version and exit
   --              the next argument is KOVDATA, even if it begins with -
@@ -39,16 +47,22 @@ Files:
   kovhelp.txt, kovhelp.ndx
                   the help text and its index, beside KOVDATA (optional:
                   without them F1 says NO HELP FOUND)
+  progress.db     the answers and mock exams kept between sessions, in
+                  $XDG_STATE_HOME/kovtest/ (~/.local/state/kovtest/); a
+                  damaged one is kept as progress.db.corrupt-DATE
 
 Environment:
   TERM            the terminal type
   NO_COLOR        set and not empty: no colours, the monochrome schemes
   TW_VID_SYS      seven fields describing the display instead of the terminal
   ESCDELAY        milliseconds a lone Esc waits for a following key (25)
+  KOVTEST_STATE   the progress file instead of the usual one; off: nothing
+                  is recorded
+  XDG_STATE_HOME  the folder the progress file's folder kovtest is in
 
-Exit status: 0 after Quit; 1 when the terminal cannot be used or stays too
-small, or on a terminal error; 2 on a bad command line; 128 + N when ended by
-signal N.
+Exit status: 0 after Quit or --stats; 1 when the terminal cannot be used or
+stays too small, on a terminal error, or when --stats cannot read KOVDATA or
+the progress file; 2 on a bad command line; 128 + N when ended by signal N.
 )";
 
 std::string quoted(const char *arg) { return "'" + text_visible(arg) + "'"; }
@@ -77,7 +91,13 @@ KovArgs kov_args_parse(int argc, char *const argv[]) {
                 a.action = KOV_ARGS_HELP;
             else if (std::strcmp(arg, "--version") == 0)
                 a.action = KOV_ARGS_VERSION;
-            else
+            else if (std::strcmp(arg, "--stats") == 0) {
+                a.action = KOV_ARGS_STATS;
+                continue;
+            } else if (std::strcmp(arg, "--csv") == 0) {
+                a.csv = true;
+                continue;
+            } else
                 return usage_error("unknown option " + quoted(arg));
             return a;
         }
@@ -86,6 +106,7 @@ KovArgs kov_args_parse(int argc, char *const argv[]) {
         a.kovdata = arg;
         named = true;
     }
+    if (a.csv && a.action != KOV_ARGS_STATS) return usage_error("--csv goes with --stats");
     return a;
 }
 

@@ -14,16 +14,19 @@ enum : int {
     KOV_ARGS_HELP = 1,    // print kov_args_help() on standard output, exit 0
     KOV_ARGS_VERSION = 2, // print kov_args_version() on standard output, exit 0
     KOV_ARGS_USAGE = 3,   // print `error` on standard error, exit KOV_EXIT_USAGE
+    KOV_ARGS_STATS = 4,   // print the user's figures for `kovdata` (as CSV with `csv`)
 };
 
 struct KovArgs {
     int action = KOV_ARGS_RUN;
     const char *kovdata = "kovdata"; // argv's own text when an argument names the file
+    bool csv = false;                // --csv, which only --stats takes
     std::string error;               // one line, the program's name first, no line feed
 };
 
 // Reads argv[1] .. argv[argc - 1]: at most one question file, "--" before a file name that
-// begins with "-", and -h/--help or --version; the first word that decides ends the reading.
+// begins with "-", --stats and --csv, and -h/--help or --version; --help or --version ends
+// the reading.
 KovArgs kov_args_parse(int argc, char *const argv[]);
 // The usage, keys, files, environment and exit status, ending with a line feed.
 const char *kov_args_help(void);

@@ -34,6 +34,15 @@ void clear_marks(void) { button1 = button2 = button3 = button4 = 0; }
 
 bool any_marked(void) { return button1 || button2 || button3 || button4; }
 
+// Right for the user's history only when the marks are exactly the right choice: a second
+// mark beside it is a wrong answer, though the score counts its right half.
+bool exactly_right(void) {
+    int16_t marks[] = {button1, button2, button3, button4};
+    for (int n = 1; n <= 4; n++)
+        if ((marks[n - 1] != 0) != (Question.answer == n)) return false;
+    return true;
+}
+
 // A record without a question text (the padding of a bank, a record cleared in the editor)
 // is no question: there is nothing to grade, as when no question could be shown. A text of
 // blanks shows nothing either.
@@ -101,6 +110,8 @@ void grade(void) {
         twWinMovePort(win, -14, 0);
         twWinOn(win);
         twUpdateVIO();
+        // Recorded once the verdict is on the screen, so that the user never waits for it.
+        kovProgressGrading(Question, record, exactly_right());
         if (wrong) {
             twWinAtSayX(win, 2, 35, "Press space bar to see explanation.", ATTR_PROMPT, TWOF_DEFAULT);
             get_a_key();

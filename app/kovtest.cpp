@@ -78,7 +78,9 @@ int kovMain(void) {
                      twColorFromID(1));
     if (win) win->id = ID_OUTPUT;
     MainControlForm();
+    kovProgressStart();
     twProcessEvents();
+    kovProgressEnd();
     kovHelpClose();
     twEnd();
     // The text screen is left blank with the cursor home, as the program found the system.

@@ -2,11 +2,14 @@
 // navigation, the grading and the score. One instance of everything, for the whole run.
 #pragma once
 
+#include "exam.h"
+#include "progress.h"
 #include "question.h"
 #include "tw.h"
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 // The program's entry on whatever PC services are in use; returns after the event loop ends.
 int kovMain(void);
@@ -94,6 +97,27 @@ int16_t ResetChoice_Main(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM 
 int16_t ResetScore(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
 void RedrawButtons1(void);
 void DrawScorePanel(void);
+
+// The user's progress between sessions. kovMain starts it before its event loop and ends it
+// after; the store opens at the loop's first idle moment, once the first frame is out, or at
+// the first call below that needs it. A store that cannot be used, or a write that fails, is
+// said once on the status line, and the rest of the session goes unrecorded: every call then
+// does nothing and gives false (or null).
+void kovProgressStart(void);
+void kovProgressEnd(void);
+ProgressStore *kovProgress(void);
+// The key of the question file studied, as the store knows its bank.
+const std::string &kovProgressBank(void);
+// A grading on the main page of the question in q, record number, right or wrong.
+void kovProgressGrading(const QuestionStructure &q, int16_t number, bool right);
+// A mock exam: begun (its bank and id filled in), each answer at its question number from 1
+// (a later answer at the same number replaces the one before), finished with its score.
+bool kovProgressBeginExam(ProgressExam &exam);
+bool kovProgressExamAnswer(const ProgressExam &exam, const ExamItem &item, int position);
+bool kovProgressFinishExam(const ProgressExam &exam);
+// What the store holds of the bank's questions, for the exam's pools; empty when nothing is
+// recorded.
+bool kovProgressTries(std::vector<ProgressTry> &out);
 
 // Question editor page.
 extern TWOBJ *objSUBJNUM, *objCORRECTANSWER, *objQUESTIONTEXT, *objCHOICE1, *objCHOICE2, *objCHOICE3, *objCHOICE4,

@@ -3,6 +3,7 @@
 #include "cmdline.h"
 #include "kovtest.h"
 #include "pc_term.h"
+#include "stats.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -28,6 +29,14 @@ int main(int argc, char **argv) {
         case KOV_ARGS_HELP: return print_text(kov_args_help());
         case KOV_ARGS_VERSION: return print_text(kov_args_version().c_str());
         case KOV_ARGS_USAGE: std::fprintf(stderr, "%s\n", args.error.c_str()); return KOV_EXIT_USAGE;
+        case KOV_ARGS_STATS: {
+            KovStatsResult r = kovStats(args.kovdata, args.csv);
+            if (r.rc != 0) {
+                std::fputs(r.err.c_str(), stderr);
+                return r.rc;
+            }
+            return print_text(r.out.c_str());
+        }
         default: break;
     }
     KOVDATA = args.kovdata;

@@ -83,6 +83,8 @@ void AppTest::SetUp() {
     std::filesystem::current_path(dir);
     unsetenv("TW_VID_SYS");
     unsetenv("NO_COLOR");
+    // Nothing a test does reaches the user's own progress; the tests of recording name a store.
+    setenv("KOVTEST_STATE", "off", 1);
     KOVDATA = "kovdata";
     hlReset();
     pcUse(hlServices());

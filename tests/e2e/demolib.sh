@@ -10,6 +10,8 @@ command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed: skipped"; exit
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 unset NO_COLOR # the screens checked are colour screens
 SCRATCH=$(mktemp -d)
+# The study guide records the run's answers here, never in the user's own progress.
+export KOVTEST_STATE="$SCRATCH/state/progress.db"
 # The server tm talks to; a run that needs a fresh terminal starts a server of another name.
 SERVER=main
 tm() { tmux -S "$SCRATCH/tmux-$SERVER" -f /dev/null "$@"; }

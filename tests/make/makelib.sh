@@ -8,6 +8,8 @@ BUILD=$(cd "$BUILD" && pwd)
 SRC=$(cd "$SRC" && pwd)
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
+# The study guide records the run's answers here, never in the user's own progress.
+export KOVTEST_STATE="$WORK/state/progress.db"
 mkdir -p "$WORK/scripts" "$WORK/data"
 cp "$SRC/Makefile" "$WORK/"
 cp "$SRC/scripts/runbank" "$SRC/scripts/bootstrap" "$WORK/scripts/"
