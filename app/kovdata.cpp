@@ -46,20 +46,6 @@ constexpr int COUNT_CHUNK = 16;
 // broken at blanks into rows of this width, each following row indented as the first.
 constexpr size_t kBoxTextWidth = 30;
 
-std::string box_text(const std::string &text) {
-    std::string out;
-    std::string_view rest = text;
-    while (rest.size() > kBoxTextWidth) {
-        size_t cut = rest.substr(0, kBoxTextWidth + 1).rfind(' ');
-        if (cut == std::string_view::npos || cut == 0) cut = kBoxTextWidth;
-        std::string row(rest.substr(0, cut));
-        out += row + std::string(kBoxTextWidth - row.size(), ' ') + " ";
-        rest.remove_prefix(cut);
-        if (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
-    }
-    return out + std::string(rest);
-}
-
 // pread and pwrite until all n bytes are through; err says why not, and done counts the bytes
 // that were written.
 bool read_at(int fd, char *buf, size_t n, off_t at, int &err) {
@@ -154,6 +140,20 @@ bool save_record(off_t at, KovSaveFault &fault) {
 
 } // namespace
 
+std::string kovBoxText(const std::string &text) {
+    std::string out;
+    std::string_view rest = text;
+    while (rest.size() > kBoxTextWidth) {
+        size_t cut = rest.substr(0, kBoxTextWidth + 1).rfind(' ');
+        if (cut == std::string_view::npos || cut == 0) cut = kBoxTextWidth;
+        std::string row(rest.substr(0, cut));
+        out += row + std::string(kBoxTextWidth - row.size(), ' ') + " ";
+        rest.remove_prefix(cut);
+        if (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+    }
+    return out + std::string(rest);
+}
+
 KovSaveFault kovSaveFault(int err) {
     switch (err) {
         case ENOSPC:
@@ -240,7 +240,7 @@ int16_t SaveData_B(void) {
     bool saved = save_record(static_cast<off_t>(record_length), fault);
     sigaction(SIGXFSZ, &before, nullptr);
     // An author's work must not vanish without a word: a write that did not happen says why.
-    if (!saved) twUrgentMsg(box_text(kovSaveMessage(fault)).c_str());
+    if (!saved) twUrgentMsg(kovBoxText(kovSaveMessage(fault)).c_str());
     return 0;
 }
 
