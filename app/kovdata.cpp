@@ -51,20 +51,6 @@ constexpr int COUNT_CHUNK = 16;
 // broken at blanks into rows of this width, each following row indented as the first.
 constexpr size_t kBoxTextWidth = 30;
 
-std::string box_text(const std::string &text) {
-    std::string out;
-    std::string_view rest = text;
-    while (rest.size() > kBoxTextWidth) {
-        size_t cut = rest.substr(0, kBoxTextWidth + 1).rfind(' ');
-        if (cut == std::string_view::npos || cut == 0) cut = kBoxTextWidth;
-        std::string row(rest.substr(0, cut));
-        out += row + std::string(kBoxTextWidth - row.size(), ' ') + " ";
-        rest.remove_prefix(cut);
-        if (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
-    }
-    return out + std::string(rest);
-}
-
 // pread and pwrite until all n bytes are through; err says why not, and done counts the bytes
 // that were written.
 bool read_at(int fd, char *buf, size_t n, off_t at, int &err) {
@@ -201,8 +187,22 @@ bool kovRefuseSave(const QuestionStructure &q, int number) {
         if (fd >= 0) close(fd);
     }
     if (problem.empty()) return false;
-    twUrgentMsg(box_text("NOT saved: " + problem).c_str());
+    twUrgentMsg(kovBoxText("NOT saved: " + problem).c_str());
     return true;
+}
+
+std::string kovBoxText(const std::string &text) {
+    std::string out;
+    std::string_view rest = text;
+    while (rest.size() > kBoxTextWidth) {
+        size_t cut = rest.substr(0, kBoxTextWidth + 1).rfind(' ');
+        if (cut == std::string_view::npos || cut == 0) cut = kBoxTextWidth;
+        std::string row(rest.substr(0, cut));
+        out += row + std::string(kBoxTextWidth - row.size(), ' ') + " ";
+        rest.remove_prefix(cut);
+        if (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+    }
+    return out + std::string(rest);
 }
 
 KovSaveFault kovSaveFault(int err) {
@@ -306,7 +306,7 @@ int16_t SaveData_B(void) {
     bool saved = save_record(static_cast<off_t>(record_length), fault);
     sigaction(SIGXFSZ, &before, nullptr);
     // An author's work must not vanish without a word: a write that did not happen says why.
-    if (!saved) twUrgentMsg(box_text(kovSaveMessage(fault)).c_str());
+    if (!saved) twUrgentMsg(kovBoxText(kovSaveMessage(fault)).c_str());
     return saved ? 0 : -1;
 }
 

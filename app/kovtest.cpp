@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "help_stamp.h"
+#include "mockexam.h"
 #include "question_page.h"
 
 namespace {
@@ -30,6 +31,13 @@ void reset_state(void) {
                         &button13, &button14, &button15, &button16, &button17, &button18, &button19, &button20};
     for (int16_t *m : marks) *m = 0;
     EditPageForget();
+    Exam_questions = 20;
+    Exam_minutes = 0;
+    Exam_pass_mark = 75;
+    Exam_shuffle = 1;
+    Exam_pool_all = 1;
+    Exam_pool_missed = Exam_pool_unseen = 0;
+    kovExamReset();
 }
 
 // The help window's box while the program's help is open: the width of the screen, so that

@@ -71,6 +71,9 @@ enum KovSaveFault {
 };
 KovSaveFault kovSaveFault(int err);
 std::string kovSaveMessage(KovSaveFault fault);
+// A text for twUrgentMsg, whose box wraps at its edge mid-word: broken at blanks into rows of
+// the box's width.
+std::string kovBoxText(const std::string &text);
 // The questions of a subject among the first `records` records of f, read from its start in
 // one sequential pass; a record the file does not hold whole counts as not matching.
 int16_t kovCountSubject(FILE *f, int16_t subject, int records);
@@ -148,7 +151,12 @@ void UpdateSubjectName(void);
 // Exam creation page.
 extern int16_t button5, button6, button7, button8, button9, button10, button11, button12, button13, button14, button15,
     button16, button17, button18, button19, button20;
+// The exam's settings, kept while the program runs: at most how many questions, the minutes
+// (0: untimed), the pass mark in percent, the shuffle mark and the pool's three marks.
+extern int16_t Exam_questions, Exam_minutes, Exam_pass_mark, Exam_shuffle, Exam_pool_all, Exam_pool_missed,
+    Exam_pool_unseen;
 int16_t CreateTests(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
+int16_t StartExam(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
 int16_t ResetChoice_CreateExamPage(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
 void RedrawButtons_CreateExamPage(void);
 

@@ -335,6 +335,9 @@ void tw_CurHard(TWCRT *crt, int row, int col, uint8_t op);
 void tw_CurSoft(TWCRT *crt, int row, int col, uint8_t op);
 int twWinCursPos(void *win, int *row, int *col);
 void twBell(void);
+// Milliseconds from any start (the PC's timer chip), wrapping after 49 days: for a clock on
+// the screen, which the BIOS tick of 55 ms is too coarse for.
+uint32_t twClockMs(void);
 int twSetBell(int mode);
 
 // ---------------------------------------------------------------------------------------
@@ -446,6 +449,8 @@ int16_t twSendMsg(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
 int16_t tw_SendMsg(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
 int twGetMsg(TWMSG *rec);
 int16_t twMsgDispatch(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
+// Drops the queued messages for a window and its controls, before the window is closed.
+void twDropMsgsFor(TWWIN *win);
 int16_t twProcessEvents(void);
 int16_t twDefaultSysFilter(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
 int twUrgentMsg(const char *text);

@@ -157,27 +157,6 @@ FILE *open_regular(const char *path) {
     return f;
 }
 
-// Messages still queued for the help window or its controls would reach freed records
-// once the window is closed.
-void drop_messages_for(TWWIN *win) {
-    if (!twMsgQ) return;
-    LLINK *n = twMsgQ->head;
-    while (n) {
-        LLINK *next = n->next;
-        TWMSG *m = reinterpret_cast<TWMSG *>(n);
-        bool mine = m->to == win;
-        if (!mine && win->form)
-            for (LLINK *o = win->form->objs.head; o && !mine; o = o->next) mine = m->to == o;
-        if (mine) {
-            if (m == lastdrag) lastdrag = nullptr;
-            if (m == lastmove) lastmove = nullptr;
-            LLDelSpec(twMsgQ, n);
-            LLFree(n);
-        }
-        n = next;
-    }
-}
-
 } // namespace
 
 const char twHelpIndexText[] = "TWHELPTEXTINDEX";
@@ -353,7 +332,7 @@ int16_t twHelpWord(const char *key) {
     }
     // The box may show another list than the one loaded first (topic list, another topic).
     if (TWLBOX *box = box_of(lb)) list = box->items;
-    drop_messages_for(win);
+    twDropMsgsFor(win);
     twWinClose(win);
     twHelpTextUnload(list);
     return 0;

@@ -254,6 +254,27 @@ int twGetMsg(TWMSG *rec) {
     }
 }
 
+// Messages still queued for a window or its controls would reach freed records once the
+// window is closed: whoever closes a window with messages possibly in flight drops them first.
+void twDropMsgsFor(TWWIN *win) {
+    if (!twMsgQ || !win) return;
+    LLINK *n = twMsgQ->head;
+    while (n) {
+        LLINK *next = n->next;
+        TWMSG *m = reinterpret_cast<TWMSG *>(n);
+        bool mine = m->to == win;
+        if (!mine && win->form)
+            for (LLINK *o = win->form->objs.head; o && !mine; o = o->next) mine = m->to == o;
+        if (mine) {
+            if (m == lastdrag) lastdrag = nullptr;
+            if (m == lastmove) lastmove = nullptr;
+            LLDelSpec(twMsgQ, n);
+            LLFree(n);
+        }
+        n = next;
+    }
+}
+
 int16_t twMsgDispatch(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
     void *cap = nullptr;
     if (msg == TWM_KEY && twkeyb) cap = twkeyb->capture;

@@ -445,6 +445,8 @@ void twPSOut(TWCRT *crt) {
 
 void tw_FrameStart(void) { frame_start = clock_ms(); }
 
+uint32_t twClockMs(void) { return clock_ms(); }
+
 void twUpdateVIO(void) { twPSOut(twcrt); }
 
 void twRedrawCRT(void) {

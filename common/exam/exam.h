@@ -141,3 +141,21 @@ std::string exam_clock_text(int seconds);
 // A text in lines of at most width columns (code page 437, a byte a column): words filled
 // in, a line feed starting a new line, a word longer than a line cut where the line ends.
 std::vector<std::string> exam_wrap(std::string_view text, size_t width);
+
+// What the exam pages show, as text without a screen.
+// "57 questions in 3 subjects": how many questions the marked subjects hold in the pool.
+std::string exam_pool_text(size_t questions, size_t subjects);
+// Rows for blocks of text that need need[i] rows each, in at most rows rows: every block keeps
+// what it needs while they fit; else the longest gives up a row at a time (the later of two
+// as long), and none goes below one row.
+std::vector<int> exam_fit_rows(const std::vector<int> &need, int rows);
+// Lines cut to at most rows; a line cut short ends in "..." within width.
+std::vector<std::string> exam_cut_lines(std::vector<std::string> lines, int rows, size_t width);
+// The results table: a line for each subject asked and one for the whole exam, each with the
+// questions right, the questions asked, the percentage and PASS or FAIL.
+std::vector<std::string> exam_result_lines(const ExamScore &score);
+// What ending an exam leaves behind, for the question asked before it ends: "Unanswered: 2, 5"
+// and "Flagged: 3" on lines of their own, the lines without questions left out.
+std::string exam_finish_text(const std::vector<ExamItem> &items);
+// A seed as the results show it and kovbank exam --seed takes it: decimal digits alone.
+bool exam_seed_parse(std::string_view text, uint64_t &seed);

@@ -70,7 +70,7 @@ TEST_F(AppTest, ExamMarksOutliveThePage) {
               pressMain(" Create Exams ");
               keys({PC_KEY_TAB, PC_KEY_TAB, PC_KEY_SPACE}); // Finished, Reset Choices, then the CCAS mark
           },
-          {"exam_page", "the exam page with the CCAS mark set and the under-construction notice"},
+          {"exam_page", "the exam page with the CCAS mark set and the settings of the exam"},
           [] { EXPECT_NE(0, button5); }},
          {[] {
               keys({PC_KEY_SHTAB, PC_KEY_SHTAB, PC_KEY_ENTER}); // back to Finished

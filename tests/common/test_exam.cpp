@@ -332,4 +332,68 @@ TEST(ExamWrap, WordsFilledLineFeedsKeptLongWordsCut) {
     for (const auto &c : cases) EXPECT_EQ(c.lines, exam_wrap(c.text, c.width)) << c.text << " in " << c.width;
 }
 
+TEST(ExamTexts, PoolLineSaysQuestionsAndSubjects) {
+    EXPECT_EQ("57 questions in 3 subjects", exam_pool_text(57, 3));
+    EXPECT_EQ("1 question in 1 subject", exam_pool_text(1, 1));
+    EXPECT_EQ("0 questions in 0 subjects", exam_pool_text(0, 0));
+}
+
+TEST(ExamTexts, RowsSharedTheLongestGivingUpFirst) {
+    const struct {
+        std::vector<int> need;
+        int rows;
+        std::vector<int> got;
+    } cases[] = {
+        {{2, 1, 1, 1, 1}, 18, {2, 1, 1, 1, 1}},    // all fit
+        {{10, 3, 3, 3, 3}, 18, {6, 3, 3, 3, 3}},   // the long question gives up rows
+        {{5, 5, 5, 5, 5}, 18, {4, 4, 4, 3, 3}},    // equal blocks: the later ones first
+        {{0, 2}, 3, {1, 2}},                       // an empty text still takes its row
+        {{9, 9, 9}, 2, {1, 1, 1}},                 // never below one row
+    };
+    for (const auto &c : cases) EXPECT_EQ(c.got, exam_fit_rows(c.need, c.rows)) << c.rows;
+}
+
+TEST(ExamTexts, LinesCutShortEndInDotsWithinTheWidth) {
+    EXPECT_EQ((std::vector<std::string>{"a", "b"}), exam_cut_lines({"a", "b"}, 2, 10));
+    EXPECT_EQ((std::vector<std::string>{"a", "b..."}), exam_cut_lines({"a", "b", "c"}, 2, 10));
+    EXPECT_EQ((std::vector<std::string>{"abcdefg..."}), exam_cut_lines({"abcdefghij", "k"}, 1, 10));
+    EXPECT_TRUE(exam_cut_lines({"a"}, 0, 10).empty());
+}
+
+TEST(ExamTexts, ResultsTableAndTheSummaryBeforeTheEnd) {
+    std::vector<ExamItem> items = {item(3, 1), item(3, 2), item(1, 1)};
+    items[0].given = 0;   // right
+    items[1].given = 0;   // wrong
+    items[2].flagged = true; // unanswered and flagged
+    std::vector<std::string> want = {
+        "Subject                Right Asked   Score",
+        "CCAS                       0     1     0 %  FAIL",
+        "FUEL                       1     2    50 %  PASS",
+        "Whole exam                 1     3    33 %  FAIL",
+    };
+    EXPECT_EQ(want, exam_result_lines(exam_score(items, 50)));
+    EXPECT_EQ("Unanswered: 3\nFlagged: 3", exam_finish_text(items));
+    items[2].given = 0;
+    items[2].flagged = false;
+    EXPECT_EQ("", exam_finish_text(items));
+    EXPECT_EQ("Subject                Right Asked   Score", exam_result_lines(exam_score(items, 50))[0]);
+    EXPECT_EQ("CCAS                       1     1   100 %  PASS", exam_result_lines(exam_score(items, 50))[1]);
+}
+
+TEST(ExamTexts, SeedsAreDecimalDigitsThatFit) {
+    const struct {
+        const char *text;
+        bool ok;
+        uint64_t seed;
+    } cases[] = {
+        {"0", true, 0}, {"42", true, 42}, {"18446744073709551615", true, UINT64_MAX},
+        {"18446744073709551616", false, 0}, {"", false, 0}, {"-1", false, 0}, {"12a", false, 0}, {" 7", false, 0},
+    };
+    for (const auto &c : cases) {
+        uint64_t seed = 99;
+        EXPECT_EQ(c.ok, exam_seed_parse(c.text, seed)) << c.text;
+        EXPECT_EQ(c.ok ? c.seed : 99, seed) << c.text;
+    }
+}
+
 } // namespace
