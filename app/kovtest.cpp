@@ -2,9 +2,12 @@
 // file, the output window and the main page, the event loop, and the blank screen it leaves.
 #include "kovtest.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
+#include "help_stamp.h"
 #include "question_page.h"
 
 namespace {
@@ -41,13 +44,33 @@ std::string dir_of(const char *path) {
     return slash ? std::string(path, static_cast<size_t>(slash - path) + 1) : std::string();
 }
 
+// Whether the loaded index belongs to the open help text. kovbank stamps the index with the
+// text's size and checksum; a pair of a text and an index from different runs (one renamed into
+// place, the other not) would send every topic to a wrong offset. An index without a stamp
+// comes from before stamps and is taken as it is.
+bool help_pair_agrees(void) {
+    HelpStamp stamp = help_stamp_parse(twHelpNdx[0].name);
+    if (!stamp.present) return true;
+    FILE *f = twHelpWin.file;
+    long size = std::fseek(f, 0, SEEK_END) == 0 ? std::ftell(f) : -1;
+    if (size < 0 || static_cast<uint64_t>(size) != stamp.size || std::fseek(f, 0, SEEK_SET) != 0) return false;
+    uint32_t crc = 0;
+    char buf[8192];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) crc = help_crc32(crc, std::string_view(buf, n));
+    return !std::ferror(f) && crc == stamp.crc;
+}
+
 } // namespace
 
 void kovHelpOpen(void) {
     std::string dir = dir_of(KOVDATA);
     std::string text = dir + KOVHELPTEXT, index = dir + KOVHELPINDEX;
-    // Help that lists no topic is no help: without it every control says "NO HELP FOUND".
-    if (twHelpOpen(text.c_str(), index.c_str()) < 1) {
+    // Help that lists no topic is no help: without it every control says "NO HELP FOUND". A pair
+    // that does not agree is no help either, and its index is forgotten with it.
+    int16_t topics = twHelpOpen(text.c_str(), index.c_str());
+    if (topics < 1 || !help_pair_agrees()) {
+        if (topics >= 1) std::memset(twHelpNdx, 0, sizeof twHelpNdx);
         twHelpClose();
         return;
     }

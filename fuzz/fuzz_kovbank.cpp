@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     round_trip(bank_read_csv(bytes, "fuzz.csv"));
     // A spreadsheet's settings: another separator, Windows-1252, typography made plain.
     round_trip(bank_read_csv(bytes, "fuzz.csv", {.delimiter = ';', .cp1252 = true, .typography = true}));
-    bank_check_image(bytes);
+    question_file_problem(bytes, bytes.size());
     bank_import_plan(bank_read_aiken(bytes), 1, "fuzz.aiken");
     bank_import_plan(bank_read_gift(bytes), 0, "fuzz.gift");
     BankDecoded decoded = bank_decode(bytes);

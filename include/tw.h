@@ -1431,6 +1431,8 @@ extern TWHELPNDX twHelpNdx[TWHELPNDXSIZE];
 extern TWHELPWIN twHelpWin;
 extern int16_t xhkey;
 
+// A file that is not a regular one (a FIFO, a device) is not opened: -1 for the text, -2 for
+// the index, as when it is missing.
 int16_t twHelpOpen(const char *textfile, const char *indexfile);
 int16_t twHelpClose(void);
 // The end of the toolkit for help: a help file left open is closed and the index forgotten.

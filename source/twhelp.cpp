@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 // A line list starts with room for this many entries and grows by kListGrow at a time.
@@ -135,6 +139,24 @@ bool read_number(FILE *file, int32_t *value) {
     return true;
 }
 
+// Help files are opened only when they are regular files: opening a FIFO waits for a writer
+// before the first frame, and a device such as /dev/zero never ends. The open itself does not
+// wait (O_NONBLOCK), and what it opened is checked, so a file swapped in between is caught too.
+FILE *open_regular(const char *path) {
+    if (!path) return nullptr;
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    int flags = fcntl(fd, F_GETFL);
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        close(fd);
+        return nullptr;
+    }
+    FILE *f = fdopen(fd, "r");
+    if (!f) close(fd);
+    return f;
+}
+
 // Messages still queued for the help window or its controls would reach freed records
 // once the window is closed.
 void drop_messages_for(TWWIN *win) {
@@ -172,10 +194,10 @@ int16_t twHelpOpen(const char *textfile, const char *indexfile) {
     // when the new files cannot be opened.
     twHelpClose();
     std::memset(twHelpNdx, 0, sizeof twHelpNdx);
-    FILE *text = textfile ? twFOpen(textfile, "r") : nullptr;
+    FILE *text = open_regular(textfile);
     if (!text) return -1;
     twHelpWin.file = text;
-    FILE *index = indexfile ? twFOpen(indexfile, "r") : nullptr;
+    FILE *index = open_regular(indexfile);
     if (!index) return -2;
     int16_t last = twHelpLoad(index, twHelpNdx);
     if (twFClose(index) != 0) return -3;

@@ -198,10 +198,6 @@ struct BankStats {
 };
 BankStats bank_stats(const BankDecoded &decoded);
 std::string bank_format_stats(const BankStats &stats, const std::string &name);
-// Why the bytes are plainly not a question file, or "" when they may be one: text where the
-// records start with binary numbers (a CSV given by mistake), or a size that is not a whole
-// number of records.
-std::string bank_check_image(std::string_view image);
 
 // ---- written exams (bank_exam.cpp)
 enum BankExamFormat { kBankExamText, kBankExamMarkdown, kBankExamHtml };

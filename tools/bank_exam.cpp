@@ -159,16 +159,21 @@ std::string md_escape(const std::string &line) {
     return out;
 }
 
-// Texts after a line feed start a Markdown line, where "- ", "+ " or "1. " would begin a list.
+// Texts after a line feed start a Markdown line, where "- ", "+ " or "1. " would begin a list
+// and "---" or "===" would turn the line before into a heading; blanks in front do not change
+// that, so the marker is escaped wherever the line's first non-blank character is.
 std::string md_lines(const std::vector<std::string> &lines) {
     std::string out;
     for (size_t i = 0; i < lines.size(); i++) {
         std::string line = md_escape(lines[i]);
-        size_t digits = line.find_first_not_of("0123456789");
-        if (i && !line.empty() && (line[0] == '-' || line[0] == '+' || line[0] == '='))
-            line.insert(0, "\\");
-        else if (i && digits && digits != std::string::npos && (line[digits] == '.' || line[digits] == ')'))
-            line.insert(digits, "\\");
+        size_t start = line.find_first_not_of(' ');
+        if (i && start != std::string::npos) {
+            size_t digits = line.find_first_not_of("0123456789", start);
+            if (line[start] == '-' || line[start] == '+' || line[start] == '=')
+                line.insert(start, "\\");
+            else if (digits != start && digits != std::string::npos && (line[digits] == '.' || line[digits] == ')'))
+                line.insert(digits, "\\");
+        }
         out += (i ? "\\\n" : "") + line;
     }
     return out;

@@ -118,20 +118,6 @@ BankDecoded bank_decode(std::string_view image) {
     return d;
 }
 
-std::string bank_check_image(std::string_view image) {
-    std::string_view csv = image.substr(0, 3) == "\xEF\xBB\xBF" ? image.substr(3) : image;
-    if (csv.starts_with(std::string_view(kBankCsvHeader).substr(0, sizeof "record")))
-        return "it is a CSV question list; kovbank build makes a question file from one";
-    // Every record starts with two small binary numbers and holds six NUL-terminated texts;
-    // a first record without a single NUL byte is text.
-    if (!image.empty() && image.substr(0, QRECSIZE).find('\0') == std::string_view::npos)
-        return "it holds text, not question records";
-    if (image.size() % QRECSIZE)
-        return "its size, " + std::to_string(image.size()) + " bytes, is not a whole number of " +
-               std::to_string(QRECSIZE) + "-byte records (kovbank dump reads the whole ones)";
-    return "";
-}
-
 BankStats bank_stats(const BankDecoded &decoded) {
     BankStats s;
     s.records = decoded.records;

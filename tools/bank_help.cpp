@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "help_stamp.h"
 #include "visible.h"
 
 const char kHelpTextFile[] = "kovhelp.txt";
@@ -15,8 +16,6 @@ namespace {
 
 // The toolkit asks for its topic list under this key: a topic of that name would never show.
 constexpr const char *kIndexKey = "TWHELPTEXTINDEX";
-// The first record of the index: a name the reader skips and the topic count.
-constexpr const char *kIndexHeader = "KOV 55 HELP INDEX";
 // Letters that follow a caret in a colour escape of the toolkit's text output; "^^" is a caret.
 constexpr const char *kEscapes = "BFxbhnr^";
 
@@ -148,13 +147,14 @@ HelpCompiled help_compile(std::string_view source, const std::string &name) {
     if (!c.errors.empty()) return c;
 
     // Each topic's text follows its "@" line and ends at the next one (or the end of the file).
-    std::string idx = std::string(kIndexHeader) + '\0' + " " + std::to_string(c.topics.size()) + "\n";
+    std::string records;
     for (HelpTopic &t : c.topics) {
         c.text += "@" + t.name + "\n";
         t.offset = c.text.size();
         for (const std::string &l : t.lines) c.text += l + "\n";
-        idx += t.name + '\0' + " " + std::to_string(t.offset) + "\n";
+        records += t.name + '\0' + " " + std::to_string(t.offset) + "\n";
     }
-    c.index = std::move(idx);
+    // The header names the text it indexes, so that an index beside another text is not used.
+    c.index = help_stamp_header(c.text) + '\0' + " " + std::to_string(c.topics.size()) + "\n" + records;
     return c;
 }

@@ -10,32 +10,6 @@
 
 namespace {
 
-// Typographic punctuation editors and spreadsheets put in by themselves, with the plain
-// ASCII to write instead. The typography ones are what --typography replaces: the author
-// typed the plain form and the program changed it.
-struct Plain {
-    char32_t cp;
-    const char *use;
-    bool typography;
-};
-constexpr Plain kPlain[] = {
-    {.cp = 0x2018, .use = "'", .typography = true},   {.cp = 0x2019, .use = "'", .typography = true},
-    {.cp = 0x201A, .use = "'", .typography = true},   {.cp = 0x201C, .use = "\"", .typography = true},
-    {.cp = 0x201D, .use = "\"", .typography = true},  {.cp = 0x201E, .use = "\"", .typography = true},
-    {.cp = 0x2013, .use = "-", .typography = true},   {.cp = 0x2014, .use = "-", .typography = true},
-    {.cp = 0x2026, .use = "...", .typography = true}, {.cp = 0x00A0, .use = " ", .typography = true},
-    {.cp = 0x202F, .use = " ", .typography = true},   {.cp = 0x2032, .use = "'", .typography = false},
-    {.cp = 0x2033, .use = "\"", .typography = false}, {.cp = 0x2010, .use = "-", .typography = false},
-    {.cp = 0x2011, .use = "-", .typography = false},  {.cp = 0x2212, .use = "-", .typography = false},
-    {.cp = 0x00D7, .use = "x", .typography = false},
-};
-
-const Plain *plain_form(char32_t cp) {
-    for (const Plain &p : kPlain)
-        if (p.cp == cp) return &p;
-    return nullptr;
-}
-
 // Shown as a list in one message; a text with more than this is plainly in another script.
 constexpr size_t kMaxListed = 8;
 
@@ -43,7 +17,7 @@ std::string code_point_name(char32_t cp) {
     char buf[16];
     snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(cp));
     std::string name = buf;
-    if (const Plain *p = plain_form(cp)) {
+    if (const Cp437Plain *p = cp437_plain_form(cp)) {
         name += std::string(" (write ") + (p->use[0] == ' ' ? "a blank" : p->use) + " instead";
         name += p->typography ? ", or give --typography)" : ")";
     }
@@ -94,7 +68,7 @@ bool bank_text_from_utf8(BankText which, std::string_view utf8, std::string &cp4
             carriage_return = true;
             continue;
         }
-        const Plain *plain = typography ? plain_form(cp) : nullptr;
+        const Cp437Plain *plain = typography ? cp437_plain_form(cp) : nullptr;
         if (plain && plain->typography) {
             cp437 += plain->use;
             continue;

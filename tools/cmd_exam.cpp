@@ -2,6 +2,7 @@
 // text, Markdown or HTML, with its answer key on a page of its own.
 #include "kovbank.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <random>
@@ -57,9 +58,13 @@ bool parse_count(const std::string &text, size_t &count) {
     return false;
 }
 
+// The first kBankReportLimit numbers, as every report of kovbank keeps its first messages: a
+// bank of a million stray records gets a line, not megabytes of one.
 std::string record_numbers(const std::vector<int> &records) {
     std::string out;
-    for (int r : records) out += (out.empty() ? "" : ", ") + std::to_string(r);
+    size_t shown = std::min(records.size(), kBankReportLimit);
+    for (size_t i = 0; i < shown; i++) out += (i ? ", " : "") + std::to_string(records[i]);
+    if (shown < records.size()) out += " and " + std::to_string(records.size() - shown) + " more";
     return out;
 }
 

@@ -45,7 +45,7 @@ bool kovbank_load(const std::string &path, std::string &bytes) {
 
 bool kovbank_load_bank(const std::string &path, std::string &image) {
     if (!kovbank_load(path, image)) return false;
-    std::string not_a_bank = bank_check_image(image);
+    std::string not_a_bank = question_file_problem(image, image.size());
     if (not_a_bank.empty()) return true;
     fprintf(stderr, "kovbank: %s is not a question file: %s\n", kovbank_display_name(path).c_str(), not_a_bank.c_str());
     return false;

@@ -1,5 +1,5 @@
-// Code page 437 to Unicode and back: the full 256-entry table the screen is drawn with,
-// and the reverse lookup that turns typed UTF-8 characters into the bytes the toolkit stores.
+// Code page 437 to Unicode and back: the full 256-entry table the screen is drawn with, the
+// reverse lookup that turns typed UTF-8 characters into stored bytes, and their ASCII stand-ins.
 #include "cp437.h"
 
 #include <array>
@@ -43,6 +43,19 @@ constexpr Alias kAliases[] = {
     {0x2208, 0xEE}, // element of, the epsilon glyph
 };
 
+// Typographic punctuation and look-alike signs, none of them in the code page.
+constexpr Cp437Plain kPlain[] = {
+    {.cp = 0x2018, .use = "'", .typography = true},   {.cp = 0x2019, .use = "'", .typography = true},
+    {.cp = 0x201A, .use = "'", .typography = true},   {.cp = 0x201C, .use = "\"", .typography = true},
+    {.cp = 0x201D, .use = "\"", .typography = true},  {.cp = 0x201E, .use = "\"", .typography = true},
+    {.cp = 0x2013, .use = "-", .typography = true},   {.cp = 0x2014, .use = "-", .typography = true},
+    {.cp = 0x2026, .use = "...", .typography = true}, {.cp = 0x00A0, .use = " ", .typography = true},
+    {.cp = 0x202F, .use = " ", .typography = true},   {.cp = 0x2032, .use = "'", .typography = false},
+    {.cp = 0x2033, .use = "\"", .typography = false}, {.cp = 0x2010, .use = "-", .typography = false},
+    {.cp = 0x2011, .use = "-", .typography = false},  {.cp = 0x2212, .use = "-", .typography = false},
+    {.cp = 0x00D7, .use = "x", .typography = false},
+};
+
 } // namespace
 
 char32_t cp437_to_unicode(uint8_t ch) { return kCp437[ch]; }
@@ -71,4 +84,10 @@ int cp437_from_unicode(char32_t cp) {
     for (const Alias &a : kAliases)
         if (a.cp == cp) return a.ch;
     return -1;
+}
+
+const Cp437Plain *cp437_plain_form(char32_t cp) {
+    for (const Cp437Plain &p : kPlain)
+        if (p.cp == cp) return &p;
+    return nullptr;
 }

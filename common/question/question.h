@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 constexpr int QTEXTSIZE = 500; // bytes per text, NUL included
@@ -65,3 +66,9 @@ std::string_view question_subject_name(int subject);
 // The subject a user names: its number 1 to 16, or its name as the list shows it without the
 // blanks around it, in any case ("fuel", " Ice/Rain "). 0 when it names none.
 int question_subject_parse(std::string_view text);
+
+// Why a file is plainly not a question file, or "" when it may be one: text where the records
+// start with binary numbers (a CSV given by mistake), or a size that is not a whole number of
+// records. start holds the file's first bytes, its first record's worth or the whole of a
+// shorter file; size is the file's length.
+std::string question_file_problem(std::string_view start, uint64_t size);

@@ -1,9 +1,16 @@
 // Whole-program tests of help on F1: the help files beside the question file opened at the
 // start and closed at the end, the window as wide as the screen, the topic list and a topic
-// from it; and without the files (or with only one) the toolkit's "NO HELP FOUND".
+// from it; and without the files (or with only one, or with a pair that cannot be trusted: not
+// regular files, or a text and an index of different runs) the toolkit's "NO HELP FOUND".
 #include "apptest.h"
 
 #include <filesystem>
+#include <fstream>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "bank_help.h"
 
 namespace {
 
@@ -77,6 +84,58 @@ TEST_F(AppTest, WithoutBothHelpFilesF1SaysNoHelpFound) {
                   EXPECT_FALSE(on_main_page());
                   EXPECT_EQ(hlCells(1, 1, 13), "NO HELP FOUND");
                   EXPECT_EQ(49, wcurrent->ob.rt) << "the toolkit's own help window";
+              }},
+             {[] { keys({PC_KEY_ESC}); }, "", [] { EXPECT_TRUE(on_main_page()); }}});
+        EXPECT_EQ(nullptr, twHelpWin.file) << "nothing is left open";
+        resetMainFocus();
+    }
+}
+
+// kovbank help's files of a source with one topic, DATA_ENTRY, holding the line given.
+HelpCompiled compiled(const std::string &line) {
+    HelpCompiled c = help_compile("@DATA_ENTRY\n" + line + "\n", "help source");
+    EXPECT_EQ(c.errors, std::vector<std::string>{});
+    return c;
+}
+
+void spit(const char *path, const std::string &bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+// Help that would hang the start (a FIFO, /dev/zero) or show wrong lines (an index written for
+// another text) is treated as no help; a pair whose stamp agrees opens.
+TEST_F(AppTest, HelpFilesThatCannotBeTrustedAreNoHelp) {
+    const HelpCompiled first = compiled("The first text."), other = compiled("The other text."),
+                       longer = compiled("A longer text than the first.");
+    const struct {
+        const char *what;
+        std::function<void()> place;
+        const char *shown; // the first help line on F1
+    } cases[] = {
+        {"the pair as kovbank wrote it", [&] { spit(KOVHELPTEXT, first.text), spit(KOVHELPINDEX, first.index); },
+         "The first text."},
+        {"a text of the same size the index was not written for",
+         [&] { spit(KOVHELPTEXT, other.text), spit(KOVHELPINDEX, first.index); }, nullptr},
+        {"a longer text", [&] { spit(KOVHELPTEXT, longer.text), spit(KOVHELPINDEX, first.index); }, nullptr},
+        {"the text a FIFO", [&] { mkfifo(KOVHELPTEXT, 0600), spit(KOVHELPINDEX, first.index); }, nullptr},
+        {"the index a link to /dev/zero", [&] { spit(KOVHELPTEXT, first.text), symlink("/dev/zero", KOVHELPINDEX); },
+         nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(KOVHELPTEXT);
+        std::filesystem::remove(KOVHELPINDEX);
+        writeBank({sampleQuestion(1, 1, 2)});
+        c.place();
+        const char *shown = c.shown;
+        run({{[] { hlPushKey(PC_KEY_F1); }, "",
+              [shown] {
+                  EXPECT_FALSE(on_main_page());
+                  if (shown) {
+                      EXPECT_EQ(help_line(0), shown);
+                      EXPECT_EQ(79, wcurrent->ob.rt) << "the program's own help window";
+                  } else {
+                      EXPECT_EQ(hlCells(1, 1, 13), "NO HELP FOUND");
+                      EXPECT_EQ(49, wcurrent->ob.rt) << "the toolkit's own help window";
+                  }
               }},
              {[] { keys({PC_KEY_ESC}); }, "", [] { EXPECT_TRUE(on_main_page()); }}});
         EXPECT_EQ(nullptr, twHelpWin.file) << "nothing is left open";

@@ -185,6 +185,32 @@ TEST(BankExamWrite, Markdown) {
     EXPECT_NE(md.find("**1.** B: Because.\\\nAnd more.\n\n**2.** A\n", page), std::string::npos) << md;
 }
 
+// A line of a text is a line of Markdown: a list, rule or heading marker at its start, with or
+// without blanks in front, shows as the characters typed.
+TEST(BankExamWrite, MarkdownLineStartsStayText) {
+    const struct {
+        const char *line, *shown;
+    } cases[] = {
+        {"- item", "\\- item"},
+        {"  - item", "  \\- item"},
+        {" + item", " \\+ item"},
+        {"   1. one", "   1\\. one"},
+        {" 12) twelve", " 12\\) twelve"},
+        {"  ---", "  \\---"},
+        {" ===", " \\==="},
+        {"  ***", "  \\*\\*\\*"},
+        {"  # head", "  \\# head"},
+        {"  plain 1. -", "  plain 1. -"},
+        {"   ", "   "},
+    };
+    for (const auto &c : cases) {
+        BankExam exam = small_exam();
+        exam.questions[1].text[kBankQuestion] = std::string("Q\n") + c.line;
+        std::string md = bank_exam_write(exam, kBankExamMarkdown, false);
+        EXPECT_NE(md.find(std::string("**2.** Q\\\n") + c.shown + "\n\n"), std::string::npos) << c.line << "\n" << md;
+    }
+}
+
 TEST(BankExamWrite, HtmlEscapesEveryTextAndStandsAlone) {
     BankExam exam = small_exam();
     exam.questions[1].text[kBankQuestion] = "Is <script>alert(1)</script> & \"quoted\" 'too'?";
@@ -246,6 +272,18 @@ TEST_F(KovbankExam, PrintsItsSeedAndTheSameExamAgain) {
     EXPECT_EQ(few.rc, 0);
     EXPECT_EQ(few.err, problems + "kovbank: the subjects have 2 questions; the exam asks all of them\n");
     EXPECT_EQ(few.out.substr(0, 32), "# KOV 55 Study Guide: answer key");
+}
+
+// Left-out records are listed as far as the other reports go: the first hundred, then a count.
+TEST_F(KovbankExam, LeftOutRecordsAreCappedAtAHundred) {
+    std::vector<BankQuestion> qs = {question(1, 2, 1, "Shown")};
+    for (int r = 377; r < 877; r++) qs.push_back(question(r, 2, 1, "Beyond"));
+    spit(dir_ / "many", bank_image(qs, true));
+    Result r = kovbank("exam many --subjects 2 --seed 1");
+    ASSERT_EQ(r.rc, 0) << r.err;
+    std::string first;
+    for (int n = 377; n < 477; n++) first += (n > 377 ? ", " : "") + std::to_string(n);
+    EXPECT_EQ(r.err, "kovbank: left out 500 records the navigation never shows (" + first + " and 400 more)\n");
 }
 
 TEST_F(KovbankExam, Refusals) {

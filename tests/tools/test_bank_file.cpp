@@ -57,6 +57,19 @@ TEST(BankImage, PaddingToTheLastRecordTheNavigationVisits) {
     EXPECT_EQ(bank_image({question(999, 1, 1)}, true).size(), 1000 * QRECSIZE);
 }
 
+// Both programs refuse a CSV named where a question file belongs: every CSV kovbank writes,
+// with the byte order mark of a spreadsheet's or without, is known as one.
+TEST(BankImage, ItsOwnCsvIsNoQuestionFile) {
+    for (bool excel : {false, true}) {
+        std::string csv = bank_write_csv({question(1, 1, 1)}, excel);
+        EXPECT_EQ(question_file_problem(csv, csv.size()),
+                  "it is a CSV question list; kovbank build makes a question file from one")
+            << excel;
+    }
+    std::string image = bank_image({question(1, 1, 1)}, true);
+    EXPECT_EQ(question_file_problem(image, image.size()), "");
+}
+
 TEST(BankRoundTrip, CsvDumpBuildsTheSameBytes) {
     std::string image = bank_image(every_byte_questions(), true);
     BankDecoded decoded = bank_decode(image);

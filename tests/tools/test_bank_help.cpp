@@ -2,12 +2,14 @@
 // lines kept), the faults of a help source refused with their lines, and the shipped source.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "bank_help.h"
+#include "help_stamp.h"
 
 namespace {
 
@@ -31,6 +33,13 @@ std::vector<IndexRecord> parse_index(const std::string &ndx) {
         at = nl + 1;
     }
     return out;
+}
+
+// The CRC-32 as the header writes it: eight lower-case hex digits.
+std::string crc_hex(const std::string &text) {
+    char hex[9];
+    std::snprintf(hex, sizeof hex, "%08x", help_crc32(0, text));
+    return hex;
 }
 
 // The lines of the help text from an offset up to the next "@" line or the end.
@@ -63,7 +72,8 @@ TEST(HelpCompile, WritesTheTopicsAndAnIndexOfTheirOffsets) {
         << "notes and trailing blank lines left out, CR LF read as a line end, names trimmed";
     std::vector<IndexRecord> idx = parse_index(c.index);
     ASSERT_EQ(idx.size(), 4u);
-    EXPECT_EQ(idx[0].name, "KOV 55 HELP INDEX");
+    // The header carries the text's size and checksum, which the study guide compares.
+    EXPECT_EQ(idx[0].name, "KOV 55 HELP INDEX " + std::to_string(c.text.size()) + " " + crc_hex(c.text));
     EXPECT_EQ(idx[0].offset, 3u) << "the header counts the topics";
     const std::vector<std::vector<std::string>> want = {
         {"One line.", "", "After a blank line."}, {"^hBright^n and ^^ a caret.", wide}, {"No line end at the end."}};

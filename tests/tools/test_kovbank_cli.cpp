@@ -494,7 +494,9 @@ TEST_F(KovbankCli, HelpWritesBothHelpFilesOrNeither) {
     EXPECT_EQ(r.rc, 0) << r.err;
     EXPECT_EQ(r.out, "run/kovhelp.txt, run/kovhelp.ndx: 2 topics\n");
     EXPECT_EQ(slurp(dir_ / "run" / "kovhelp.txt"), "@FIRST\nOne line.\n@SECOND\nTwo.\n");
-    EXPECT_EQ(slurp(dir_ / "run" / "kovhelp.ndx"), std::string("KOV 55 HELP INDEX\0 2\nFIRST\0 7\nSECOND\0 25\n", 41));
+    // The header carries the text's size and CRC-32.
+    EXPECT_EQ(slurp(dir_ / "run" / "kovhelp.ndx"),
+              std::string("KOV 55 HELP INDEX 30 f7609f42\0 2\nFIRST\0 7\nSECOND\0 25\n", 53));
     std::set<std::string> written;
     for (const auto &e : fs::directory_iterator(dir_ / "run")) written.insert(e.path().filename().string());
     EXPECT_EQ(written, (std::set<std::string>{"kovhelp.ndx", "kovhelp.txt"})) << "no temporary is left";

@@ -50,3 +50,30 @@ TEST(Cp437, Utf8Encoding) {
 }
 
 } // namespace
+
+namespace {
+
+// The ASCII meant by typographic characters, and which of them a program may replace unasked.
+TEST(Cp437, PlainForms) {
+    struct Case {
+        char32_t cp;
+        const char *use; // null: none
+        bool typography;
+    } cases[] = {
+        {0x2019, "'", true},  {0x201C, "\"", true},    {0x2013, "-", true},  {0x2014, "-", true},
+        {0x2026, "...", true}, {0x00A0, " ", true},    {0x2032, "'", false}, {0x2212, "-", false},
+        {0x00D7, "x", false}, {0x00E9, nullptr, false}, {0x20AC, nullptr, false}, {'a', nullptr, false},
+    };
+    for (const Case &c : cases) {
+        const Cp437Plain *p = cp437_plain_form(c.cp);
+        if (!c.use) {
+            EXPECT_EQ(p, nullptr) << std::hex << unsigned(c.cp);
+            continue;
+        }
+        ASSERT_NE(p, nullptr) << std::hex << unsigned(c.cp);
+        EXPECT_STREQ(p->use, c.use);
+        EXPECT_EQ(p->typography, c.typography) << std::hex << unsigned(c.cp);
+    }
+}
+
+} // namespace

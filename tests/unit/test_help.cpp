@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -149,6 +150,37 @@ TEST_F(HelpTest, OpenReportsEachMissingFileAndLoadsTheIndex) {
     EXPECT_EQ(twHelpClose(), 0);
     EXPECT_EQ(twHelpOpen("no/such/help.txt", ndx.c_str()), -1);
     EXPECT_EQ(load(twHelpIndexText), std::vector<std::string>{}) << "the next open forgets the index";
+}
+
+// What is not a regular file is never opened as help: a FIFO would wait for a writer before the
+// first frame and a link to /dev/zero would be read for ever. Each counts as a missing file.
+TEST_F(HelpTest, FilesThatAreNotRegularAreNotOpened) {
+    std::string txt = fixture("help.txt"), ndx = fixture("help.ndx");
+    std::string fifo = temp_file("fifo", "");
+    std::remove(fifo.c_str());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string zero = temp_file("zero", "");
+    std::remove(zero.c_str());
+    ASSERT_EQ(symlink("/dev/zero", zero.c_str()), 0);
+    const struct {
+        const char *what;
+        std::string text, index;
+        int16_t result;
+    } cases[] = {
+        {"a FIFO as the text", fifo, ndx, -1},
+        {"a FIFO as the index", txt, fifo, -2},
+        {"a link to /dev/zero as the text", zero, ndx, -1},
+        {"a link to /dev/zero as the index", txt, zero, -2},
+        {"a directory as the text", ::testing::TempDir(), ndx, -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(twHelpOpen(c.text.c_str(), c.index.c_str()), c.result);
+        EXPECT_EQ(load(twHelpIndexText), std::vector<std::string>{}) << "no index loaded";
+        EXPECT_EQ(load("DATA_ENTRY"), kNoHelp);
+    }
+    EXPECT_EQ(twHelpOpen(txt.c_str(), ndx.c_str()), 5) << "regular files still open";
+    EXPECT_NE(load("SCORE"), kNoHelp);
 }
 
 TEST_F(HelpTest, TheEndOfTheToolkitClosesTheFileAndForgetsTheIndex) {
