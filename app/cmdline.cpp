@@ -25,6 +25,9 @@ Options:
   --              the next argument is KOVDATA, even if it begins with -
 
 Keys:
+  1, 2, 3, 4      mark or unmark that choice    } on the main page, whatever
+  Alt+G           grade the marked choices      } has the focus; after
+  Alt+N, Alt+P    the next, previous question   } grading they go on at once
   Tab, Shift+Tab  next, previous control
   Up, Down        choose a subject in the list
   Space           mark the focused answer

@@ -37,6 +37,9 @@ constexpr int ID_MAINPAGE = 101;
 constexpr int ID_OUTPUT = 102;
 constexpr int ID_PAGE = 103;
 constexpr int ID_QUIT = 201;
+constexpr int ID_GRADE = 202;
+constexpr int ID_NEXT = 203;
+constexpr int ID_PREV = 204;
 
 int16_t ReadData(void);
 // The record in the question buffer holds no question: its text is empty or blanks (the
@@ -73,6 +76,15 @@ int16_t DataInpFilter(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3)
 int16_t Get_a_Question(TWOBJ *obj);
 int16_t DataExit(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
 int get_a_key(void);
+// The study keys of the main page, which work whatever has the focus: 1 to 4 mark or unmark
+// that choice, Alt+G grades, Alt+N and Alt+P go to the next and the previous question. They
+// clash with nothing else of the page (its letters are the subject list's type-ahead).
+enum KovStudyAction { KOV_STUDY_NONE, KOV_STUDY_MARK, KOV_STUDY_GRADE, KOV_STUDY_NEXT, KOV_STUDY_PREV };
+struct KovStudyKey {
+    KovStudyAction action;
+    int choice; // 1 to 4 for a mark
+};
+KovStudyKey kovStudyKey(int key);
 
 // Navigation and display.
 extern int16_t SavedQuestionValue;
