@@ -33,7 +33,7 @@ Keys:
   Space           mark the focused answer
   Enter           press the focused button (NEXT>, Get/Grade Question...)
   Esc             quit, on the main page; close a help window
-  F1              help for the focused control
+  F1              help on the focused control, or on its page
   F2, F3          move, size a window that allows it
 
 Files:

@@ -52,12 +52,14 @@ int16_t CreateTests(int16_t, void *to, TWPARAM, TWPARAM, TWPARAM) {
     // Without memory for the page the main page stays as it was, `win` included.
     if (!page) return 0;
     win = page;
+    kovSetPageTopic(page, "EXAM PAGE");
     TWCOLOR *scheme = twColorFromID(14);
-    twPushBtnX(win, 0, 2, " Finished ", MainForm, PBTN_FLAGS, nullptr, "Return to main page", nullptr, scheme);
+    twPushBtnX(win, 0, 2, " Finished ", MainForm, PBTN_FLAGS, nullptr, "Return to main page", "FINISHED", scheme);
     twPushBtnX(win, 0, 13, " Reset Choices ", ResetChoice_CreateExamPage, PBTN_FLAGS, nullptr,
-               "Resets choices made to create a written exam ...", nullptr, scheme);
+               "Resets choices made to create a written exam ...", "RESET CHOICES", scheme);
     for (int i = 0; i < 16; i++)
-        rb_obj[i] = twRadioBtn(kMarks[i].row, kMarks[i].col, kMarks[i].label, nullptr, RBTN_FLAGS, kMarks[i].var);
+        rb_obj[i] = twRadioBtnX(win, kMarks[i].row, kMarks[i].col, kMarks[i].label, nullptr, RBTN_FLAGS, kMarks[i].var,
+                                nullptr, "SUBJECT MARKS", nullptr);
     twAtSay(21, 15, " Coming Soon!  This page is still under construction ...");
     twStartForm(win, nullptr);
     twEndForm(main);

@@ -126,6 +126,11 @@ int16_t CreateTests(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
 int16_t ResetChoice_CreateExamPage(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
 void RedrawButtons_CreateExamPage(void);
 
+// The help topic of a page: F1 opens it where the focused control names none. Kept in the
+// page's `user`, which nothing else of the study guide uses.
+void kovSetPageTopic(TWWIN *page, const char *topic);
+const char *kovPageTopic(const TWWIN *page);
+
 // The window a push button lives on (its `win`).
 inline TWWIN *kovButtonWin(void *to) { return static_cast<TWOBJ *>(to)->win; }
 // A button's work with its page's form ended around it: the end stores every control's value

@@ -134,8 +134,21 @@ KovStudyKey kovStudyKey(int key) {
     return {KOV_STUDY_NONE, 0};
 }
 
+void kovSetPageTopic(TWWIN *page, const char *topic) {
+    if (page) page->user = const_cast<char *>(topic);
+}
+
+const char *kovPageTopic(const TWWIN *page) { return page ? static_cast<const char *>(page->user) : nullptr; }
+
 int16_t DataInpFilter(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
     if (msg == TWM_KEY && twParamKey(p1) == twkey.abort) return press(ID_QUIT);
+    // Help where you are: the focused control's topic, or the page's where it names none.
+    if (msg == TWM_KEY && twParamKey(p1) == twkey.help) {
+        TWOBJ *obj = static_cast<TWOBJ *>(to);
+        bool own = obj && obj->magic == TWMAGICOBJ && obj->help && *obj->help;
+        const char *page = kovPageTopic(twWinFromVoid(to));
+        if (!own && page) return twHelpWord(page);
+    }
     if (msg == TWM_KEY) {
         if (int16_t scroll = scroll_message(to, static_cast<uint16_t>(twParamKey(p1)))) {
             if (TWWIN *out = twWinFromID(ID_OUTPUT)) twSendMsg(scroll, out, 0, 0, 0);
@@ -185,6 +198,7 @@ int16_t MainControlForm(void) {
     TWWIN *page = twCreateWin(nullptr, 0, 0, 11, 79, " KOV 55 Study Guide ", 0, 0, 0, twStdBorder(), twColorFromID(4),
                               ID_MAINPAGE, DataInpFilter);
     if (!page) twTerror("Unable to open DataEntry.  Aborting");
+    kovSetPageTopic(page, "DATA_ENTRY");
     twAtSay(0, 6, "Study Subjects");
     twListBoxX(nullptr, 1, 1, 23, 3, Subjects, LBOX_FLAGS, &num1, nullptr, LIST_STAT, "DATA_ENTRY", twColorFromID(0),
                twBorderFromID(1));
