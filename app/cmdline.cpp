@@ -45,7 +45,7 @@ Files:
 
 Environment:
   TERM            the terminal type
-  NO_COLOR        set and not empty: no colours, the monochrome schemes
+  NO_COLOR        set and not empty: no colours; the focus in reverse video
   TW_VID_SYS      seven fields describing the display instead of the terminal
   ESCDELAY        milliseconds a lone Esc waits for a following key (25)
 

@@ -676,6 +676,11 @@ extern const TWCOLORATTR tw;
 extern const TWBORDERDATA twBorderData[];
 extern const TWCOLORDATA twColorData[];
 extern const TWCOLORDATA twMonoData[];
+extern const TWCOLORDATA twNoColorData[];
+// Set by twStart when NO_COLOR asks for no colours: the schemes come from twNoColorData.
+extern int twNoColor;
+// The table the scheme list is built from: colour, monochrome, or no colour.
+const TWCOLORDATA *twSchemeTable(void);
 extern LLIST *twBorderList;
 extern LLIST *twColorSchemeList;
 
