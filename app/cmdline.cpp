@@ -40,8 +40,9 @@ Files:
   KOVDATA         the question file: read at every step, written by Save on
                   the editor page
   kovhelp.txt, kovhelp.ndx
-                  the help text and its index, beside KOVDATA (optional:
-                  without them F1 says NO HELP FOUND)
+                  the help text and its index, beside KOVDATA; when neither
+                  is there, the installed ones in PREFIX/share/kovtest
+                  (without them F1 says NO HELP FOUND)
 
 Environment:
   TERM            the terminal type

@@ -12,8 +12,15 @@
 int kovMain(void);
 // Opens the help files found beside the question file, and closes them at the end; without
 // them (or with an index of no topics) help stays as the toolkit has it: "NO HELP FOUND".
+// When neither file is beside the question file, the installed ones are opened instead.
 void kovHelpOpen(void);
 void kovHelpClose(void);
+// The directory of the installed help files, with its slash: where the install puts them
+// beside its programs (PREFIX/share/kovtest for PREFIX/bin/kovtest). Empty: none known.
+extern std::string kovInstalledHelpDir;
+// That directory for the program at `exe` (an absolute path); empty for a path without a
+// directory above the program's own.
+std::string kovInstalledHelpDirFor(const std::string &exe);
 
 // Question file and shared state.
 extern QuestionStructure Question;

@@ -251,3 +251,64 @@ TEST_F(AppTest, F1OnAControlWithoutATopicOpensThePages) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(KovInstalledHelp, LiesUnderThePrefixOfTheProgram) {
+    const struct {
+        const char *exe, *dir;
+    } cases[] = {
+        {"/opt/kov/bin/kovtest", "/opt/kov/share/kovtest/"},
+        {"/usr/bin/kovtest", "/usr/share/kovtest/"},
+        {"/bin/kovtest", "/share/kovtest/"},
+        {"/kovtest", ""},
+        {"kovtest", ""},
+        {"bin/kovtest", ""},
+    };
+    for (const auto &c : cases) EXPECT_EQ(kovInstalledHelpDirFor(c.exe), c.dir) << c.exe;
+}
+
+// A bank with no help files of its own opens the installed ones; its own pair, or a half of
+// one, stays its own.
+TEST_F(AppTest, ABankWithoutHelpFilesUsesTheInstalledOnes) {
+    namespace fs = std::filesystem;
+    const HelpCompiled own = compiled("The bank's own help.");
+    const std::string installed = dir + "/share/kovtest/";
+    fs::create_directories(installed);
+    fs::copy_file(fixture("help.txt"), installed + KOVHELPTEXT);
+    fs::copy_file(fixture("help.ndx"), installed + KOVHELPINDEX);
+    const struct {
+        const char *what;
+        std::string installed;
+        std::function<void()> place;
+        const char *shown; // the first help line on F1; null: NO HELP FOUND
+    } cases[] = {
+        {"none beside the bank", installed, [] {}, "Pick a subject in the list, then step through"},
+        {"a pair beside the bank", installed, [&] { spit(KOVHELPTEXT, own.text), spit(KOVHELPINDEX, own.index); },
+         "The bank's own help."},
+        {"the text alone beside the bank", installed, [&] { spit(KOVHELPTEXT, own.text); }, nullptr},
+        {"no installed help either", dir + "/nowhere/", [] {}, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(KOVHELPTEXT);
+        fs::remove(KOVHELPINDEX);
+        writeBank({sampleQuestion(1, 1, 2)});
+        c.place();
+        kovInstalledHelpDir = c.installed;
+        const char *shown = c.shown;
+        run({{[] { hlPushKey(PC_KEY_F1); }, "",
+              [shown] {
+                  if (shown)
+                      EXPECT_EQ(help_line(0), shown);
+                  else
+                      EXPECT_EQ(hlCells(1, 1, 13), "NO HELP FOUND");
+              }},
+             {[] { keys({PC_KEY_ESC}); }, "", [] { EXPECT_TRUE(on_main_page()); }}});
+        EXPECT_EQ(nullptr, twHelpWin.file) << "nothing is left open";
+        resetMainFocus();
+    }
+    kovInstalledHelpDir.clear();
+}
+
+} // namespace
