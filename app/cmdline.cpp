@@ -33,27 +33,31 @@ Options:
   --              the next argument is KOVDATA, even if it begins with -
 
 Keys:
+  1, 2, 3, 4      mark or unmark that choice    } on the main page, whatever
+  Alt+G           grade the marked choices      } has the focus; after
+  Alt+N, Alt+P    the next, previous question   } grading they go on at once
   Tab, Shift+Tab  next, previous control
   Up, Down        choose a subject in the list
   Space           mark the focused answer
   Enter           press the focused button (NEXT>, Get/Grade Question...)
   Esc             quit, on the main page; close a help window
-  F1              help for the focused control
+  F1              help on the focused control, or on its page
   F2, F3          move, size a window that allows it
 
 Files:
   KOVDATA         the question file: read at every step, written by Save on
                   the editor page
   kovhelp.txt, kovhelp.ndx
-                  the help text and its index, beside KOVDATA (optional:
-                  without them F1 says NO HELP FOUND)
+                  the help text and its index, beside KOVDATA; when neither
+                  is there, the installed ones in PREFIX/share/kovtest
+                  (without them F1 says NO HELP FOUND)
   progress.db     the answers and mock exams kept between sessions, in
                   $XDG_STATE_HOME/kovtest/ (~/.local/state/kovtest/); a
                   damaged one is kept as progress.db.corrupt-DATE
 
 Environment:
   TERM            the terminal type
-  NO_COLOR        set and not empty: no colours, the monochrome schemes
+  NO_COLOR        set and not empty: no colours; the focus in reverse video
   TW_VID_SYS      seven fields describing the display instead of the terminal
   ESCDELAY        milliseconds a lone Esc waits for a following key (25)
   KOVTEST_STATE   the progress file instead of the usual one; off: nothing

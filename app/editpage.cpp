@@ -130,28 +130,29 @@ int16_t EditQuestion(int16_t, void *to, TWPARAM, TWPARAM, TWPARAM) {
     // Without memory for the page the main page stays as it was, `win` included.
     if (!page) return 0;
     win = editor_page = page;
+    kovSetPageTopic(page, "EDITOR PAGE");
     twAtSay(0, 34, "Question number:");
     objNUMBER =
-        twEntryFldX(win, 0, 51, &record, "999", NUMFLD_FLAGS, nullptr, NUMBER_HINT, nullptr, nullptr);
+        twEntryFldX(win, 0, 51, &record, "999", NUMFLD_FLAGS, nullptr, NUMBER_HINT, "QUESTION NUMBER", nullptr);
     twAtSay(1, 33, "Subject number:");
     objSUBJNUM = twEntryFldX(win, 1, 50, &Question.subject_number, "99", NUMFLD_FLAGS, nullptr,
-                             "Enter the subject number that this question applies to", nullptr, nullptr);
+                             "Enter the subject number that this question applies to", "SUBJECT NUMBER", nullptr);
     show_subject_name(Question.subject_number);
     twAtSay(0, 55, "Correct Answer:");
     objCORRECTANSWER = twEntryFldX(win, 0, 71, &Question.answer, "9", NUMFLD_FLAGS, nullptr,
-                                   "Enter the correct answer number for this question", nullptr, nullptr);
+                                   "Enter the correct answer number for this question", "CORRECT ANSWER", nullptr);
     for (const Editor &e : kEditors) {
         twAtSay(e.row - 1, 7, e.label);
-        *e.obj = twTextEdX(win, e.row, 6, 65, 2, Question.*e.text, QTEXTMAX, TWOBJ_GROUP, nullptr, e.hint, nullptr,
+        *e.obj = twTextEdX(win, e.row, 6, 65, 2, Question.*e.text, QTEXTMAX, TWOBJ_GROUP, nullptr, e.hint, "TEXT BOXES",
                            nullptr, twBorderFromID(0));
     }
     TWCOLOR *scheme = twColorFromID(14);
-    twPushBtnX(win, 0, 2, " Finished ", MainForm, PBTN_FLAGS, nullptr, "Leaves the edit question page", nullptr,
+    twPushBtnX(win, 0, 2, " Finished ", MainForm, PBTN_FLAGS, nullptr, "Leaves the edit question page", "FINISHED",
                scheme);
-    twPushBtnX(win, 0, 14, " Save  ", SaveData_A, PBTN_FLAGS, nullptr, "Save this question to the data file", nullptr,
+    twPushBtnX(win, 0, 14, " Save  ", SaveData_A, PBTN_FLAGS, nullptr, "Save this question to the data file", "SAVE",
                scheme);
     twPushBtnX(win, 0, 23, " Clear ", ClearWorkSheet, PBTN_FLAGS, nullptr,
-               "Clear this form to add a new question - check all entries before SAVING ", nullptr, scheme);
+               "Clear this form to add a new question - check all entries before SAVING ", "CLEAR", scheme);
     twAtSay(21, 9, "Text boxes are limited to 498 characters including spaces");
     kept = shown_values();
     twStartForm(win, nullptr);

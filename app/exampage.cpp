@@ -175,12 +175,14 @@ void kovExamPageOpen(TWWIN *from) {
     if (!page) return;
     win = page;
     settings_page = page;
+    kovSetPageTopic(page, "EXAM PAGE");
     TWCOLOR *scheme = twColorFromID(14);
-    twPushBtnX(win, 0, 2, " Finished ", MainForm, PBTN_FLAGS, nullptr, "Return to main page", nullptr, scheme);
+    twPushBtnX(win, 0, 2, " Finished ", MainForm, PBTN_FLAGS, nullptr, "Return to main page", "FINISHED", scheme);
     twPushBtnX(win, 0, 13, " Reset Choices ", ResetChoice_CreateExamPage, PBTN_FLAGS, nullptr,
-               "Resets choices made to create a written exam ...", nullptr, scheme);
+               "Resets choices made to create a written exam ...", "RESET CHOICES", scheme);
     for (int i = 0; i < 16; i++)
-        rb_obj[i] = twRadioBtn(kMarks[i].row, kMarks[i].col, kMarks[i].label, nullptr, RBTN_FLAGS, kMarks[i].var);
+        rb_obj[i] = twRadioBtnX(win, kMarks[i].row, kMarks[i].col, kMarks[i].label, nullptr, RBTN_FLAGS, kMarks[i].var,
+                                nullptr, "SUBJECT MARKS", nullptr);
     twAtSay(2, SET_COL, "Questions (at most)");
     twEntryFldX(win, 2, FIELD_COL, &Exam_questions, "999", NUMFLD_FLAGS, nullptr,
                 "How many questions the exam asks at most: 1 to 999", SETTINGS_HELP, nullptr);

@@ -54,6 +54,16 @@ bool exactly_right(void) {
     return true;
 }
 
+// The waits of a graded question end at any key. A study key also ends the grading and then
+// does its own work on the main page (posted, it comes after the page's form starts again),
+// so that marking, grading and going on take a key each; true when it was one.
+bool wait_or_study(void) {
+    int key = get_a_key();
+    if (kovStudyKey(key).action == KOV_STUDY_NONE) return false;
+    twPostMsg(TWM_KEY, twWinFromID(ID_MAINPAGE), twKeyParam(key), 0, 0);
+    return true;
+}
+
 } // namespace
 
 void DrawScorePanel(void) {
@@ -114,13 +124,16 @@ void grade(void) {
         twUpdateVIO();
         // Recorded once the verdict is on the screen, so that the user never waits for it.
         kovProgressGrading(Question, record, exactly_right());
+        bool studied = false;
         if (wrong) {
             twWinAtSayX(win, 2, 35, "Press space bar to see explanation.", ATTR_PROMPT, TWOF_DEFAULT);
-            get_a_key();
-            twWinErase(win, -1);
-            twWinAtSayX(win, 1, 2, Question.Explanation, ATTR_EXPLAIN, TWOF_DEFAULT);
+            studied = wait_or_study();
+            if (!studied) {
+                twWinErase(win, -1);
+                twWinAtSayX(win, 1, 2, Question.Explanation, ATTR_EXPLAIN, TWOF_DEFAULT);
+            }
         }
-        get_a_key();
+        if (!studied) wait_or_study();
         twWinErase(win, -1);
         clear_marks();
         RedrawButtons1();

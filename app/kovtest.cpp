@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 
 #include "help_stamp.h"
 #include "mockexam.h"
@@ -70,10 +71,25 @@ bool help_pair_agrees(void) {
     return !std::ferror(f) && crc == stamp.crc;
 }
 
+bool exists(const std::string &path) { return access(path.c_str(), F_OK) == 0; }
+
 } // namespace
+
+std::string kovInstalledHelpDir;
+
+std::string kovInstalledHelpDirFor(const std::string &exe) {
+    std::string bin = dir_of(exe.c_str());
+    if (bin.size() < 2) return "";
+    std::string prefix = dir_of(bin.substr(0, bin.size() - 1).c_str());
+    return prefix.empty() ? "" : prefix + "share/kovtest/";
+}
 
 void kovHelpOpen(void) {
     std::string dir = dir_of(KOVDATA);
+    // A bank built anywhere still has help: the installed files when it has none of its own
+    // (a pair of its own that is broken stays its own, and says NO HELP FOUND).
+    if (!exists(dir + KOVHELPTEXT) && !exists(dir + KOVHELPINDEX) && !kovInstalledHelpDir.empty())
+        dir = kovInstalledHelpDir;
     std::string text = dir + KOVHELPTEXT, index = dir + KOVHELPINDEX;
     // Help that lists no topic is no help: without it every control says "NO HELP FOUND". A pair
     // that does not agree is no help either, and its index is forgotten with it.

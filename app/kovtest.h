@@ -15,8 +15,15 @@
 int kovMain(void);
 // Opens the help files found beside the question file, and closes them at the end; without
 // them (or with an index of no topics) help stays as the toolkit has it: "NO HELP FOUND".
+// When neither file is beside the question file, the installed ones are opened instead.
 void kovHelpOpen(void);
 void kovHelpClose(void);
+// The directory of the installed help files, with its slash: where the install puts them
+// beside its programs (PREFIX/share/kovtest for PREFIX/bin/kovtest). Empty: none known.
+extern std::string kovInstalledHelpDir;
+// That directory for the program at `exe` (an absolute path); empty for a path without a
+// directory above the program's own.
+std::string kovInstalledHelpDirFor(const std::string &exe);
 
 // Question file and shared state.
 extern QuestionStructure Question;
@@ -40,6 +47,9 @@ constexpr int ID_MAINPAGE = 101;
 constexpr int ID_OUTPUT = 102;
 constexpr int ID_PAGE = 103;
 constexpr int ID_QUIT = 201;
+constexpr int ID_GRADE = 202;
+constexpr int ID_NEXT = 203;
+constexpr int ID_PREV = 204;
 
 int16_t ReadData(void);
 // The record in the question buffer holds no question: its text is empty or blanks (the
@@ -87,6 +97,15 @@ int16_t DataInpFilter(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3)
 int16_t Get_a_Question(TWOBJ *obj);
 int16_t DataExit(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
 int get_a_key(void);
+// The study keys of the main page, which work whatever has the focus: 1 to 4 mark or unmark
+// that choice, Alt+G grades, Alt+N and Alt+P go to the next and the previous question. They
+// clash with nothing else of the page (its letters are the subject list's type-ahead).
+enum KovStudyAction { KOV_STUDY_NONE, KOV_STUDY_MARK, KOV_STUDY_GRADE, KOV_STUDY_NEXT, KOV_STUDY_PREV };
+struct KovStudyKey {
+    KovStudyAction action;
+    int choice; // 1 to 4 for a mark
+};
+KovStudyKey kovStudyKey(int key);
 
 // Navigation and display.
 extern int16_t SavedQuestionValue;
@@ -159,6 +178,11 @@ int16_t CreateTests(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
 int16_t StartExam(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
 int16_t ResetChoice_CreateExamPage(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3);
 void RedrawButtons_CreateExamPage(void);
+
+// The help topic of a page: F1 opens it where the focused control names none. Kept in the
+// page's `user`, which nothing else of the study guide uses.
+void kovSetPageTopic(TWWIN *page, const char *topic);
+const char *kovPageTopic(const TWWIN *page);
 
 // The window a push button lives on (its `win`).
 inline TWWIN *kovButtonWin(void *to) { return static_cast<TWOBJ *>(to)->win; }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -48,6 +49,9 @@ int main(int argc, char **argv) {
         return 1;
     }
     twProgName = KOV_PROGNAME;
+    char exe[4096];
+    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n > 0) kovInstalledHelpDir = kovInstalledHelpDirFor(std::string(exe, static_cast<size_t>(n)));
 
     const PCSERVICES *term = pcTerminal(KOV_PROGNAME);
     if (!term) return 1;

@@ -485,8 +485,11 @@ enum : int16_t {
     TWKEY_SPACE = 32,
     TWKEY_SHTAB = TWKEY_EXT + 0x0F,
     TWKEY_ALTR = TWKEY_EXT + 0x13,
+    TWKEY_ALTP = TWKEY_EXT + 0x19,
     TWKEY_ALTD = TWKEY_EXT + 0x20,
+    TWKEY_ALTG = TWKEY_EXT + 0x22,
     TWKEY_ALTC = TWKEY_EXT + 0x2E,
+    TWKEY_ALTN = TWKEY_EXT + 0x31,
     TWKEY_F1 = TWKEY_EXT + 0x3B,
     TWKEY_F2 = TWKEY_EXT + 0x3C,
     TWKEY_F3 = TWKEY_EXT + 0x3D,
@@ -682,6 +685,11 @@ extern const TWCOLORATTR tw;
 extern const TWBORDERDATA twBorderData[];
 extern const TWCOLORDATA twColorData[];
 extern const TWCOLORDATA twMonoData[];
+extern const TWCOLORDATA twNoColorData[];
+// Set by twStart when NO_COLOR asks for no colours: the schemes come from twNoColorData.
+extern int twNoColor;
+// The table the scheme list is built from: colour, monochrome, or no colour.
+const TWCOLORDATA *twSchemeTable(void);
 extern LLIST *twBorderList;
 extern LLIST *twColorSchemeList;
 

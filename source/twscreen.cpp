@@ -254,9 +254,11 @@ int twStart(int save) {
     else
         twInitVIO(save);
     // NO_COLOR set and not empty asks for no colours: the display is taken as monochrome,
-    // whatever it says of itself, and gets the monochrome schemes as that adapter would.
+    // whatever it says of itself, and gets the no-colour schemes (a monochrome display
+    // without it keeps the monochrome ones).
     const char *nocolor = std::getenv("NO_COLOR");
-    if (nocolor && *nocolor) twvideo.color = 0;
+    twNoColor = nocolor && *nocolor;
+    if (twNoColor) twvideo.color = 0;
 
     tw_FrameStart();
     TWCRT *crt = twOpenCRT(twvideo.cols, twvideo.rows, TWATTR_NORMAL);
@@ -284,7 +286,7 @@ int twStart(int save) {
 
     if (!twMaskList) twMaskList = twBuildMaskList(twMaskData);
     if (!twBorderList) twBorderList = twBuildBorderList(twBorderData);
-    if (!twColorSchemeList) twColorSchemeList = twBuildColorSchemeList(twColorMon() ? twColorData : twMonoData);
+    if (!twColorSchemeList) twColorSchemeList = twBuildColorSchemeList(twSchemeTable());
     return 0;
 }
 

@@ -10,7 +10,13 @@ bool region_marked(const TWTED *ted) { return ted->dispflags & TWTED_DISPREGION;
 
 int frame_width(const TWTED *ted) { return ted->border ? 1 : 0; }
 
-uint8_t text_attr(const TWOBJ *obj) { return static_cast<uint8_t>(obj->colr ? obj->colr->a3 : 0x70); }
+// The text in a3; while focused in a6 when the scheme sets one (the no-colour schemes do, so
+// that a box without a frame shows where the keys go; the colour and monochrome ones leave it 0).
+uint8_t text_attr(const TWOBJ *obj) {
+    if (!obj->colr) return 0x70;
+    if ((obj->flags & TWOBJ_FOCUS) && obj->colr->a6) return static_cast<uint8_t>(obj->colr->a6);
+    return static_cast<uint8_t>(obj->colr->a3);
+}
 
 uint8_t frame_attr(const TWOBJ *obj) {
     if (!obj->colr) return 0x1F;

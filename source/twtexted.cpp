@@ -362,7 +362,11 @@ int16_t ExecTed(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
             twTedPutCursor(obj);
             return 0;
         case TWM_SETFOCUS:
-        case TWM_KILLFOCUS: ted->dispflags |= TWTED_DISPFRAME; return twDefaultSysFilter(msg, to, p1, p2, p3);
+        case TWM_KILLFOCUS:
+            // A scheme with a focus attribute for the text (a6) changes every row's look too.
+            ted->dispflags |= TWTED_DISPFRAME;
+            if (obj->colr && obj->colr->a6 && obj->colr->a6 != obj->colr->a3) ted->dispflags |= TWTED_DISPALL;
+            return twDefaultSysFilter(msg, to, p1, p2, p3);
         case TWM_VALIDATE:
             if (!twObjFormRunning(obj)) return -1;
             return obj->func && may_execute(obj) ? obj->func(msg, obj, p1, p2, p3) : 0;

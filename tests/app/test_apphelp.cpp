@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -141,6 +143,172 @@ TEST_F(AppTest, HelpFilesThatCannotBeTrustedAreNoHelp) {
         EXPECT_EQ(nullptr, twHelpWin.file) << "nothing is left open";
         resetMainFocus();
     }
+}
+
+} // namespace
+
+namespace {
+
+// The first line of each topic of the shipped help source, as the help window shows it.
+std::map<std::string, std::string> topic_first_lines() {
+    std::ifstream in(std::string(KOV_SOURCE_DIR) + "/data/help.txt");
+    std::map<std::string, std::string> first;
+    std::string line, topic;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line[0] == '@') {
+            topic = line.substr(1);
+            continue;
+        }
+        if (topic.empty() || first.count(topic)) continue;
+        std::string shown;
+        for (size_t i = 0; i < line.size(); i++)
+            if (line[i] == '^' && i + 1 < line.size()) {
+                if (line[++i] == '^') shown += '^';
+            } else {
+                shown += line[i];
+            }
+        first[topic] = shown;
+    }
+    return first;
+}
+
+void place_shipped_help() {
+    namespace fs = std::filesystem;
+    fs::copy_file(std::string(KOV_HELP_DIR) + "/kovhelp.txt", KOVHELPTEXT);
+    fs::copy_file(std::string(KOV_HELP_DIR) + "/kovhelp.ndx", KOVHELPINDEX);
+}
+
+// F1 on every control of the three pages, in focus order, opens that control's topic of the
+// shipped help; Esc gives the focus back to the same control and Tab moves on.
+TEST_F(AppTest, F1OnEveryControlOpensItsTopic) {
+    writeBank({sampleQuestion(1, 1, 2)});
+    place_shipped_help();
+    const std::map<std::string, std::string> first = topic_first_lines();
+    std::set<std::string> distinct;
+    for (const auto &[topic, line] : first) distinct.insert(line);
+    ASSERT_EQ(first.size(), distinct.size()) << "every topic begins with a line of its own, to be told apart";
+
+    std::vector<std::string> main(15, "DATA_ENTRY");
+    const std::vector<std::string> editor = {"QUESTION NUMBER", "SUBJECT NUMBER", "CORRECT ANSWER", "TEXT BOXES",
+                                             "TEXT BOXES",      "TEXT BOXES",     "TEXT BOXES",     "TEXT BOXES",
+                                             "TEXT BOXES",      "FINISHED",       "SAVE",           "CLEAR"};
+    std::vector<std::string> exam = {"FINISHED", "RESET CHOICES"};
+    exam.resize(18, "SUBJECT MARKS");
+    const struct {
+        const char *page;
+        std::function<void()> open;  // from the main page, its list focused
+        std::function<void()> leave; // with the focus round the page on its first control
+        const std::vector<std::string> &topics;
+    } pages[] = {
+        {"the main page", [] {}, [] {}, main},
+        {"the editor page", [] { pressMain(" Edit Data "); },
+         [] {
+             for (int i = 0; i < EDIT_FINISHED; i++) hlPushKey(PC_KEY_TAB);
+             hlPushKey(PC_KEY_ENTER);
+         },
+         editor},
+        {"the exam page", [] { pressMain(" Create Exams "); }, [] { hlPushKey(PC_KEY_ENTER); }, exam},
+    };
+    std::vector<AppStep> steps;
+    for (const auto &p : pages) {
+        for (size_t i = 0; i < p.topics.size(); i++) {
+            std::string what = std::string(p.page) + ", control " + std::to_string(i) + ": " + p.topics[i];
+            std::string expected = first.at(p.topics[i]);
+            bool open_page = i == 0;
+            std::function<void()> open = p.open;
+            steps.push_back({[open_page, open] {
+                                 if (open_page) open();
+                                 hlPushKey(PC_KEY_F1);
+                             },
+                             "",
+                             [what, expected] {
+                                 SCOPED_TRACE(what);
+                                 EXPECT_FALSE(on_main_page());
+                                 EXPECT_EQ(help_line(0), expected);
+                             }});
+            steps.push_back({[] { keys({PC_KEY_ESC, PC_KEY_TAB}); }, "", nullptr});
+        }
+        std::function<void()> leave = p.leave;
+        steps.push_back({[leave] {
+                             leave();
+                             resetMainFocus();
+                         },
+                         "", [] { EXPECT_TRUE(on_main_page()); }});
+    }
+    run(steps);
+}
+
+// A control that names no topic opens its page's.
+TEST_F(AppTest, F1OnAControlWithoutATopicOpensThePages) {
+    writeBank({sampleQuestion(1, 1, 2)});
+    place_shipped_help();
+    const std::map<std::string, std::string> first = topic_first_lines();
+    std::string editor = first.at("EDITOR PAGE");
+    run({{[] { pressMain(" Edit Data "); }, "", [] { wcurrent->objfocus->help = nullptr; }},
+         {[] { hlPushKey(PC_KEY_F1); }, "", [editor] { EXPECT_EQ(help_line(0), editor); }},
+         {[] { keys({PC_KEY_ESC}); }, "", nullptr},
+         {[] { pressEdit(EDIT_FINISHED); }, "", [] { EXPECT_TRUE(on_main_page()); }}});
+}
+
+} // namespace
+
+namespace {
+
+TEST(KovInstalledHelp, LiesUnderThePrefixOfTheProgram) {
+    const struct {
+        const char *exe, *dir;
+    } cases[] = {
+        {"/opt/kov/bin/kovtest", "/opt/kov/share/kovtest/"},
+        {"/usr/bin/kovtest", "/usr/share/kovtest/"},
+        {"/bin/kovtest", "/share/kovtest/"},
+        {"/kovtest", ""},
+        {"kovtest", ""},
+        {"bin/kovtest", ""},
+    };
+    for (const auto &c : cases) EXPECT_EQ(kovInstalledHelpDirFor(c.exe), c.dir) << c.exe;
+}
+
+// A bank with no help files of its own opens the installed ones; its own pair, or a half of
+// one, stays its own.
+TEST_F(AppTest, ABankWithoutHelpFilesUsesTheInstalledOnes) {
+    namespace fs = std::filesystem;
+    const HelpCompiled own = compiled("The bank's own help.");
+    const std::string installed = dir + "/share/kovtest/";
+    fs::create_directories(installed);
+    fs::copy_file(fixture("help.txt"), installed + KOVHELPTEXT);
+    fs::copy_file(fixture("help.ndx"), installed + KOVHELPINDEX);
+    const struct {
+        const char *what;
+        std::string installed;
+        std::function<void()> place;
+        const char *shown; // the first help line on F1; null: NO HELP FOUND
+    } cases[] = {
+        {"none beside the bank", installed, [] {}, "Pick a subject in the list, then step through"},
+        {"a pair beside the bank", installed, [&] { spit(KOVHELPTEXT, own.text), spit(KOVHELPINDEX, own.index); },
+         "The bank's own help."},
+        {"the text alone beside the bank", installed, [&] { spit(KOVHELPTEXT, own.text); }, nullptr},
+        {"no installed help either", dir + "/nowhere/", [] {}, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(KOVHELPTEXT);
+        fs::remove(KOVHELPINDEX);
+        writeBank({sampleQuestion(1, 1, 2)});
+        c.place();
+        kovInstalledHelpDir = c.installed;
+        const char *shown = c.shown;
+        run({{[] { hlPushKey(PC_KEY_F1); }, "",
+              [shown] {
+                  if (shown)
+                      EXPECT_EQ(help_line(0), shown);
+                  else
+                      EXPECT_EQ(hlCells(1, 1, 13), "NO HELP FOUND");
+              }},
+             {[] { keys({PC_KEY_ESC}); }, "", [] { EXPECT_TRUE(on_main_page()); }}});
+        EXPECT_EQ(nullptr, twHelpWin.file) << "nothing is left open";
+        resetMainFocus();
+    }
+    kovInstalledHelpDir.clear();
 }
 
 } // namespace

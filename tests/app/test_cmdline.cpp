@@ -1,11 +1,12 @@
 // Tests of kovtest's command line read into what the program does, of a question file named
-// on it studied and saved headless, and of the main page under NO_COLOR.
+// on it studied and saved headless, and of the pages under NO_COLOR.
 #include "apptest.h"
 #include "cmdline.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <sys/stat.h>
 
 namespace {
@@ -125,13 +126,88 @@ TEST(KovArgsFile, SaveMessagesCallTheFileKovdata) {
     KOVDATA = "kovdata";
 }
 
-// NO_COLOR: the main page in the monochrome schemes, as on a monochrome adapter.
-TEST_F(AppTest, NoColorDrawsTheMainPageInMonochrome) {
+// What a monochrome terminal shows in reverse video (termattr's rule): a light background, or
+// any background under a black foreground.
+bool reversed(uint8_t a) {
+    int fg = a & 7, bg = (a >> 4) & 7;
+    return bg != 0 && (fg == 0 || bg == 7);
+}
+
+// The cells in reverse video that are neither the focused control's nor, on the main page, the
+// chosen subject's row of the list (rows 3 to 5, columns 3 to 25), as "row:col"; and whether
+// the focused control shows in reverse at all.
+std::vector<std::string> stray_reverse(bool *focus_shown) {
+    const TWOBJ *f = wcurrent->objfocus;
+    const TWBOX &a = f->area;
+    int up = wcurrent->ib.up + a.up, lf = wcurrent->ib.lf + a.lf, lo = wcurrent->ib.up + a.lo,
+        rt = wcurrent->ib.lf + a.rt;
+    bool main = wcurrent->id == ID_MAINPAGE;
+    std::vector<std::string> stray;
+    std::set<int> list_rows;
+    *focus_shown = false;
+    for (int r = 0; r < 25; r++)
+        for (int c = 0; c < 80; c++) {
+            if (!reversed(hlAttr(r, c))) continue;
+            if (r >= up && r <= lo && c >= lf && c <= rt) {
+                *focus_shown = true;
+            } else if (main && r >= 3 && r <= 5 && c >= 3 && c <= 25) {
+                list_rows.insert(r);
+            } else {
+                stray.push_back(std::to_string(r) + ":" + std::to_string(c));
+            }
+        }
+    if (main && f->typenbr != TWT_LISTBOX && list_rows.size() != 1) stray.push_back("the list shows no one subject");
+    return stray;
+}
+
+void tabs(int n) {
+    for (int i = 0; i < n; i++) hlPushKey(PC_KEY_TAB);
+}
+
+// NO_COLOR: no colour anywhere, and reverse video on the focused control and on the chosen
+// subject of the list only, on every page, whatever control has the focus.
+TEST_F(AppTest, NoColorReversesTheFocusedControlAndTheChosenSubjectOnly) {
     writeBank({sampleQuestion(1, 1, 2)});
     setenv("NO_COLOR", "1", 1);
-    run({{nullptr, {"start_no_color", "the main page at start under NO_COLOR, in the monochrome schemes"}, [] {
-              EXPECT_EQ(0, twColorMon());
-          }}});
+    auto check = [](const char *what) {
+        return [what] {
+            SCOPED_TRACE(what);
+            EXPECT_EQ(0, twColorMon());
+            bool shown = false;
+            EXPECT_EQ(stray_reverse(&shown), std::vector<std::string>{});
+            EXPECT_TRUE(shown) << "the focused control is in reverse video";
+        };
+    };
+    run({{nullptr, {"start_no_color", "the main page at start under NO_COLOR: the focused list's subject reversed"},
+          check("the list focused")},
+         {[] { tabs(10); },
+          {"no_color_main_button", "NO_COLOR, the focus on NEXT>: the button and the chosen subject reversed"},
+          check("a button focused")},
+         {[] { tabs(5 + 7); }, "", nullptr}, // round to the list, then to Edit Data
+         {[] { hlPushKey(PC_KEY_ENTER); },
+          {"no_color_edit_field", "NO_COLOR, the editor page: its question number field focused and reversed"},
+          check("the editor's number field")},
+         {[] { tabs(3); },
+          {"no_color_edit_text", "NO_COLOR, the editor page: the question text box focused, its frame reversed"},
+          check("a text box focused")},
+         {[] { tabs(7); },
+          {"no_color_edit_button", "NO_COLOR, the editor page: Save focused, the only thing reversed"},
+          check("the Save button")},
+         {[] {
+              keys({PC_KEY_SHTAB, PC_KEY_ENTER}); // Finished
+              tabs(5);
+              hlPushKey(PC_KEY_ENTER); // Create Exams
+          },
+          {"no_color_exam_button", "NO_COLOR, the exam page: Finished focused, the only thing reversed"},
+          check("the exam page's Finished")},
+         {[] { tabs(3); },
+          {"no_color_exam_mark", "NO_COLOR, the exam page: the mark of ELECTRICAL focused and reversed"},
+          check("a subject mark focused")},
+         {[] {
+              tabs(15);
+              hlPushKey(PC_KEY_ENTER);
+          },
+          "", [] { EXPECT_EQ(ID_MAINPAGE, wcurrent->id); }}});
     unsetenv("NO_COLOR");
 }
 

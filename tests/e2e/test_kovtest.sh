@@ -19,6 +19,26 @@ click() {
 # SGR parameters that set a foreground or background colour (30-37, 40-47, 90-97, 100-107,
 # 38;..., 48;...), as capture-pane -e reports them.
 colour_sgr() { tm capture-pane -p -e -t demo | grep -aoE $'\e\\[[0-9;]*m' | grep -cE '[[;](3[0-8]|4[0-8]|9[0-7]|10[0-7])(;|m)'; }
+# The runs of text the pane shows in reverse video, as "row:text" joined by "|", blanks cut.
+reversed_runs() {
+    tm capture-pane -p -e -t demo | /usr/bin/python3 -c '
+import re, sys
+runs = []
+for row, line in enumerate(sys.stdin.read().split("\n")):
+    on, text = False, ""
+    for part in re.split(r"(\x1b\[[0-9;]*m)", line):
+        if part.startswith("\x1b["):
+            for p in (part[2:-1] or "0").split(";"):
+                if p == "7": on = True
+                elif p in ("0", "27"): on = False
+        elif on:
+            text += part
+        elif text.strip():
+            runs.append("%d:%s" % (row, text.strip())); text = ""
+    if text.strip(): runs.append("%d:%s" % (row, text.strip()))
+print("|".join(runs))'
+}
+reversed_is() { [ "$(reversed_runs)" = "$1" ]; }
 # Record 2 of the bank as kovbank dumps it.
 saved_record() { "$BUILD/kovbank" dump --csv "$SCRATCH/kovdata" | grep '^2,'; }
 record_saved() { case "$(saved_record)" in 2,1,3,"XWhat does an amber light"*) return 0 ;; esac; return 1; }
@@ -143,6 +163,18 @@ PROG_ENV="NO_COLOR=1" start_demo 80x25 "$SCRATCH"
 await "the main page without colours" shows " KOV 55 Study Guide "
 await "the first question without colours" shows "Question   1"
 [ "$(colour_sgr)" -eq 0 ] || fail "colours drawn under NO_COLOR: $(tm capture-pane -p -e -t demo | head -3 | cat -v)"
+# What the terminal shows in reverse video: the focused control and the chosen subject only.
+await "the chosen subject alone reversed" reversed_is "3:CCAS"
+tm send-keys -t demo Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab
+await "NEXT> focused, reversed with the chosen subject" reversed_is "3:CCAS|8:NEXT>"
+tm send-keys -t demo Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab
+await "Edit Data focused" reversed_is "1:Edit Data|3:CCAS"
+tm send-keys -t demo Enter
+await "the editor page, its question number field alone reversed" reversed_is "1:1"
+tm send-keys -t demo Tab Tab Tab Tab Tab Tab Tab Tab Tab
+await "Finished alone reversed" reversed_is "1:Finished"
+tm send-keys -t demo Enter
+await "back on the main page, the list focused" reversed_is "3:CCAS"
 tm send-keys -t demo Escape
 check_ended
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # make install (and cmake --install) with PREFIX and DESTDIR: exactly the two programs, their
 # manual pages and the sample bank, with the bank read-only, both pages rendered by man without
-# a warning, and the installed program studying the installed bank.
+# a warning, and the installed program studying the installed bank, and a bank built in a
+# folder of its own with the installed help.
 BUILD=${1:?build directory}
 SRC=${2:?source directory}
 source "$(dirname "$0")/makelib.sh"
@@ -71,5 +72,20 @@ if command -v tmux >/dev/null; then
     tm send-keys -t app Escape
     shows "program exited 0"
     cmp -s "$P/share/kovtest/kovdata" "$WORK/fresh" || fail "studying changed the installed bank"
+
+    # A bank an author built in a folder of its own, without help files: the installed ones.
+    mkdir "$WORK/bank"
+    "$P/bin/kovbank" build "$SRC/data/questions.csv" "$WORK/bank/kovdata" >/dev/null
+    tm kill-server
+    tm new-session -d -s app -x 80 -y 25 -c "$WORK/bank" \
+        "env -u NO_COLOR LANG=C.UTF-8 TERM=xterm-256color '$P/bin/kovtest'; echo \"program exited \$?\"; exec sleep 600"
+    shows "This section contains   8"
+    tm send-keys -t app F1
+    shows "The main page: study the questions of one subject at a time."
+    tm send-keys -t app Escape
+    sleep 0.3
+    tm send-keys -t app Escape
+    shows "program exited 0"
+    [ ! -e "$WORK/bank/kovhelp.txt" ] && [ ! -e "$WORK/bank/kovhelp.ndx" ] || fail "help files appeared beside the bank"
 fi
 echo "PASS"

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <set>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -86,15 +88,18 @@ TEST_F(VidSysTest, WellFormedVariablesReadAsBefore) {
 }
 
 // NO_COLOR set and not empty, whatever its value, makes a colour display monochrome, from the
-// BIOS or from TW_VID_SYS alike: the monochrome schemes, as on a monochrome adapter.
-TEST_F(VidSysTest, NoColorTakesTheMonochromeSchemes) {
-    const char *colour = "3 2 25 80 2 B800 3DA";
+// BIOS or from TW_VID_SYS alike, with the no-colour schemes of its own; a monochrome display
+// without it keeps the monochrome schemes.
+TEST_F(VidSysTest, NoColorTakesTheNoColourSchemes) {
+    const char *colour = "3 2 25 80 2 B800 3DA", *mono = "7 5 25 80 1 B000 3BA";
     struct Case {
         const char *nocolor, *vidsys;
         int color;
+        const TWCOLORDATA *table;
     } cases[] = {
-        {nullptr, nullptr, 1}, {"", nullptr, 1}, {"1", nullptr, 0},  {"0", nullptr, 0},
-        {nullptr, colour, 1},  {"", colour, 1},  {"yes", colour, 0},
+        {nullptr, nullptr, 1, twColorData}, {"", nullptr, 1, twColorData},      {"1", nullptr, 0, twNoColorData},
+        {"0", nullptr, 0, twNoColorData},   {nullptr, colour, 1, twColorData},  {"", colour, 1, twColorData},
+        {"yes", colour, 0, twNoColorData},  {nullptr, mono, 0, twMonoData},     {"1", mono, 0, twNoColorData},
     };
     for (const Case &c : cases) {
         if (c.nocolor)
@@ -102,14 +107,35 @@ TEST_F(VidSysTest, NoColorTakesTheMonochromeSchemes) {
         else
             unsetenv("NO_COLOR");
         start(c.vidsys);
-        const TWCOLORDATA &want = (c.color ? twColorData : twMonoData)[1];
-        ASSERT_EQ(2, want.id);
-        EXPECT_EQ(c.color, twColorMon()) << "NO_COLOR " << (c.nocolor ? c.nocolor : "unset") << ", TW_VID_SYS "
-                                         << (c.vidsys ? c.vidsys : "unset");
-        EXPECT_EQ(want.a[0], twColorFromID(2)->a1);
-        EXPECT_EQ(want.a[4], twColorFromID(2)->a5);
+        SCOPED_TRACE(std::string("NO_COLOR ") + (c.nocolor ? c.nocolor : "unset") + ", TW_VID_SYS " +
+                     (c.vidsys ? c.vidsys : "unset"));
+        EXPECT_EQ(c.color, twColorMon());
+        EXPECT_EQ(c.table, twSchemeTable());
+        // Scheme 10 (push buttons) tells the three tables apart: a1 focused, a2 normal.
+        const TWCOLORDATA &want = c.table[9];
+        ASSERT_EQ(10, want.id);
+        EXPECT_EQ(want.a[0], twColorFromID(10)->a1);
+        EXPECT_EQ(want.a[1], twColorFromID(10)->a2);
         twEnd();
     }
+}
+
+// The no-colour schemes reverse what has the focus and a list's chosen item, nothing else:
+// in every scheme only the focus slots (a1 of the controls, a2 and a4 of the lists, a6 of the
+// text editor) are 0x70, and no slot holds a colour.
+TEST(NoColorSchemes, ReverseOnlyTheFocusAndTheChosenItem) {
+    const std::map<int, std::set<int>> reverse = {{6, {1, 3}},  {7, {0}},  {10, {0}}, {11, {0}}, {12, {0}}, {13, {0}},
+                                                  {14, {0}},    {15, {0}}, {17, {0, 5}}, {18, {1, 3}}, {19, {0}}};
+    for (const TWCOLORDATA *d = twNoColorData; d->id; d++)
+        for (int slot = 0; slot < 8; slot++) {
+            SCOPED_TRACE("scheme " + std::to_string(d->id) + ", a" + std::to_string(slot + 1));
+            auto r = reverse.find(d->id);
+            bool focus = r != reverse.end() && r->second.count(slot);
+            EXPECT_EQ(focus, d->a[slot] == 0x70);
+            if (!focus) {
+                EXPECT_TRUE((d->a[slot] & 0x70) == 0 && (d->a[slot] & 7) % 7 == 0) << "no colour";
+            }
+        }
 }
 
 void start_with(const char *vidsys) {
