@@ -93,13 +93,11 @@ void read_row(const CsvRow &row, bool typography, std::map<int, int> &first_line
     BankQuestion content = q;
     for (int t = 0; t < kBankTexts; t++) {
         BankText which = static_cast<BankText>(t);
-        if (bank_text_from_utf8(which, row.fields[3 + t], q.text[t], msgs, typography)) {
-            bank_check_text(which, q.text[t], msgs);
-            content.text[t] = q.text[t];
-        } else {
-            // Already reported; do not call it empty as well.
-            content.text[t] = "?";
-        }
+        // Every fault of a text at once: one too long is so even with a character it cannot hold.
+        bool ok = bank_text_from_utf8(which, row.fields[3 + t], q.text[t], msgs, typography);
+        bank_check_text(which, q.text[t], msgs);
+        // Already reported when it fails; do not call it empty as well.
+        content.text[t] = ok ? q.text[t] : "?";
     }
     bank_check_content(content, msgs);
     if (msgs.empty()) out.push_back(std::move(q));

@@ -27,7 +27,8 @@ constexpr Plain kPlain[] = {
     {.cp = 0x202F, .use = " ", .typography = true},   {.cp = 0x2032, .use = "'", .typography = false},
     {.cp = 0x2033, .use = "\"", .typography = false}, {.cp = 0x2010, .use = "-", .typography = false},
     {.cp = 0x2011, .use = "-", .typography = false},  {.cp = 0x2212, .use = "-", .typography = false},
-    {.cp = 0x00D7, .use = "x", .typography = false},
+    {.cp = 0x00D7, .use = "x", .typography = false},  {.cp = 0x00A9, .use = "(c)", .typography = true},
+    {.cp = 0x00AE, .use = "(R)", .typography = true}, {.cp = 0x2122, .use = "(TM)", .typography = true},
 };
 
 const Plain *plain_form(char32_t cp) {
@@ -102,7 +103,11 @@ bool bank_text_from_utf8(BankText which, std::string_view utf8, std::string &cp4
         int ch = cp437_from_unicode(cp);
         std::vector<char32_t> *bad = ch < 0 ? &unshown : (ch == '\n' || ch == '\r') ? &breaking : nullptr;
         if (bad) {
-            if (std::find(bad->begin(), bad->end(), cp) == bad->end()) bad->push_back(cp);
+            // A list past what a message shows is not kept: a text in another script would
+            // otherwise be searched once for each of its characters.
+            if (bad->size() <= kMaxListed && std::find(bad->begin(), bad->end(), cp) == bad->end()) bad->push_back(cp);
+            // Held in its place, so that the length of the text is still checked.
+            cp437 += '?';
             continue;
         }
         cp437 += static_cast<char>(ch);
@@ -116,7 +121,8 @@ bool bank_text_from_utf8(BankText which, std::string_view utf8, std::string &cp4
         if (unshown.size() > kMaxListed) msg += ", ...";
         out.push_back(msg);
     }
-    for (char32_t cp : breaking) {
+    for (size_t k = 0; k < breaking.size() && k < kMaxListed; k++) {
+        char32_t cp = breaking[k];
         char buf[96];
         snprintf(buf, sizeof buf, " has U+%04X, which code page 437 stores as byte 0x%02X, a line break",
                  static_cast<unsigned>(cp), static_cast<unsigned>(cp437_from_unicode(cp)));
