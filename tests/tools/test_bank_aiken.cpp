@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bank.h"
+#include "bank_round_trip.h"
 
 namespace {
 
@@ -59,6 +60,18 @@ TEST_P(AikenAccepts, ReadsTheQuestion) {
 
 INSTANTIATE_TEST_SUITE_P(Table, AikenAccepts, testing::ValuesIn(aiken_forms()),
                          [](const testing::TestParamInfo<AikenForm> &i) { return std::string(i.param.name); });
+
+TEST(AikenRoundTrip, EveryImportedFormComesBackTheSameThroughGiftAndAiken) {
+    std::vector<BankQuestion> all;
+    for (const AikenForm &f : aiken_forms())
+        for (const BankQuestion &q : bank_import_plan(bank_read_aiken(f.input), 2, "in.txt").questions) all.push_back(q);
+    ASSERT_EQ(all.size(), aiken_forms().size());
+    expect_gift_round_trip(all, "the Aiken forms");
+    std::vector<std::string> notes;
+    BankImportPlan back = bank_import_plan(bank_read_aiken(bank_write_aiken(all, notes)), 2, "again.txt");
+    ASSERT_EQ(back.questions.size(), all.size());
+    for (size_t i = 0; i < all.size(); i++) EXPECT_EQ(back.questions[i].text, all[i].text) << i;
+}
 
 struct AikenFault {
     const char *name;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bank.h"
+#include "bank_round_trip.h"
 
 namespace {
 
@@ -143,6 +144,15 @@ TEST_P(GiftAccepts, ReadsTheQuestion) {
 
 INSTANTIATE_TEST_SUITE_P(Table, GiftAccepts, testing::ValuesIn(gift_forms()),
                          [](const testing::TestParamInfo<GiftForm> &i) { return std::string(i.param.name); });
+
+// Every question the table reads is written back by dump --gift and imports the same again.
+TEST(GiftRoundTrip, EveryImportedFormComesBackTheSame) {
+    std::vector<BankQuestion> all;
+    for (const GiftForm &f : gift_forms())
+        for (const BankQuestion &q : bank_import_plan(bank_read_gift(f.input), 1, "in.gift").questions) all.push_back(q);
+    ASSERT_EQ(all.size(), gift_forms().size());
+    expect_gift_round_trip(all, "the GIFT forms");
+}
 
 struct GiftNotTaken {
     const char *name;

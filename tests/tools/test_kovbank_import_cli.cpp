@@ -258,6 +258,20 @@ TEST_F(KovbankImport, SampleBankRoundTripsThroughGift) {
     EXPECT_EQ(questions_of("back"), sample);
 }
 
+// What import made of the platform's files comes back the same through dump --gift.
+TEST_F(KovbankImport, ImportedFilesRoundTripThroughGift) {
+    ASSERT_EQ(kovbank("import --from gift mixed.gift imported").rc, 0);
+    ASSERT_EQ(kovbank("import --from aiken --subject 2 fuel.aiken imported").rc, 0);
+    Result dump = kovbank("dump --gift imported");
+    ASSERT_EQ(dump.rc, 0) << dump.err;
+    spit(dir_ / "imported.gift", dump.out);
+    Result r = kovbank("import --from gift imported.gift back");
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(questions_of("back"), questions_of("imported"));
+    EXPECT_EQ(questions_of("back").size(), 5u);
+}
+
 TEST_F(KovbankImport, SampleBankRoundTripsThroughAikenSubjectBySubject) {
     ASSERT_EQ(kovbank("build '" KOVBANK_SAMPLE "' sample").rc, 0);
     for (int s = 1; s <= QSUBJECTS; s++) {
