@@ -87,6 +87,9 @@ bool bank_utf8_has_multibyte(std::string_view text);
 // Windows-1252 to UTF-8; false, with bad the offset of the byte, at one of the five bytes the
 // code page leaves undefined.
 bool bank_cp1252_to_utf8(std::string_view cp1252, std::string &utf8, size_t &bad);
+// The other way: false, with the first code point it cannot hold in bad, when Windows-1252
+// has no byte for one (the rest is still converted, that one as "?").
+bool bank_utf8_to_cp1252(std::string_view utf8, std::string &cp1252, char32_t &bad);
 
 // "1 question", "2 questions": a count and its noun, as English reads.
 std::string bank_count(size_t n, std::string_view noun);
@@ -113,6 +116,12 @@ BankCsvResult bank_read_csv(std::string_view csv, const std::string &name, const
 // With excel, the CSV a spreadsheet opens as UTF-8: a byte order mark first and CR LF after
 // every row (line feeds inside a text stay line feeds).
 std::string bank_write_csv(const std::vector<BankQuestion> &questions, bool excel = false);
+// The same in the form a spreadsheet saved it, as build reads it back with the same options:
+// form's separator, and with form.cp1252 the texts in Windows-1252 (no byte order mark then,
+// even with excel). A text holding a character Windows-1252 lacks is named in unwritable
+// ("record 3: choice1 has U+2591, which Windows-1252 cannot hold"), its row written all the same.
+std::string bank_write_csv(const std::vector<BankQuestion> &questions, const BankCsvOptions &form, bool excel,
+                           std::vector<std::string> &unwritable);
 std::string bank_write_json(const std::vector<BankQuestion> &questions);
 
 // ---- Aiken and GIFT, the question formats of the learning platforms (bank_aiken.cpp,

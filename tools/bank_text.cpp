@@ -184,6 +184,29 @@ bool bank_cp1252_to_utf8(std::string_view cp1252, std::string &utf8, size_t &bad
     return true;
 }
 
+bool bank_utf8_to_cp1252(std::string_view utf8, std::string &cp1252, char32_t &bad) {
+    cp1252.clear();
+    bool ok = true;
+    for (size_t i = 0; i < utf8.size();) {
+        size_t at = i;
+        char32_t cp;
+        if (!utf8_next(utf8, i, cp)) {
+            cp = static_cast<unsigned char>(utf8[at]);
+            i = at + 1;
+        }
+        int byte = cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF) ? static_cast<int>(cp) : -1;
+        for (int k = 0; k < 32 && byte < 0; k++)
+            if (kCp1252High[k] != 0 && kCp1252High[k] == cp) byte = 0x80 + k;
+        if (byte < 0) {
+            if (ok) bad = cp;
+            ok = false;
+            byte = '?';
+        }
+        cp1252 += static_cast<char>(byte);
+    }
+    return ok;
+}
+
 std::string bank_count(size_t n, std::string_view noun) {
     return std::to_string(n) + " " + std::string(noun) + (n == 1 ? "" : "s");
 }
