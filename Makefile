@@ -6,7 +6,7 @@ WERROR ?= $(if $(KOV_WERROR),$(KOV_WERROR),OFF)
 CMAKE_FLAGS = -G Ninja -DKOV_WERROR=$(WERROR)
 PREFIX ?= /usr/local
 
-.PHONY: all bootstrap build build-asan run run-fresh install test test-normal test-asan bench fuzz soak clean
+.PHONY: all bootstrap build build-asan run run-fresh install uninstall test test-normal test-asan bench fuzz soak clean
 
 all: build
 
@@ -30,10 +30,23 @@ run run-fresh: build
 	@cp build/help/kovhelp.txt build/help/kovhelp.ndx run/
 	@cd run && ../build/kovtest
 
-# The programs, their manual pages and the sample bank under $(PREFIX), below $(DESTDIR) when
-# given (a staging directory for packaging).
+# The programs (stripped of their debugging information), their manual pages and the sample
+# bank under $(PREFIX), below $(DESTDIR) when given (a staging directory for packaging). The
+# files written, each with its DESTDIR, are listed in $(MANIFEST) for uninstall.
+MANIFEST ?= build/installed_files.txt
 install: build
-	@DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)"
+	@DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)" --strip
+	@awk -v d="$(DESTDIR)" '{ print d $$0 }' build/install_manifest.txt >"$(MANIFEST)"
+
+# Exactly the files the last install listed in $(MANIFEST), and the sample bank's own folder
+# once it is empty; nothing else under the prefix is touched.
+uninstall:
+	@if [ ! -f "$(MANIFEST)" ]; then echo "make uninstall: no $(MANIFEST): nothing was installed from this build" >&2; exit 1; fi; \
+	  while IFS= read -r f; do \
+	    if [ -f "$$f" ] || [ -L "$$f" ]; then rm -f -- "$$f"; fi; \
+	    case "$$f" in */share/kovtest/*) rmdir --ignore-fail-on-non-empty -- "$${f%/*}" 2>/dev/null || true;; esac; \
+	  done <"$(MANIFEST)"; \
+	  rm -f -- "$(MANIFEST)"
 
 test-normal: build
 	@cd build && ctest --output-on-failure -j $(JOBS)

@@ -1,5 +1,5 @@
 // libFuzzer target of the question bank readers and checker: any bytes as CSV, Aiken, GIFT and
-// a kovdata image; a CSV that reads clean must come back unchanged through the file and CSV.
+// a kovdata image; a clean CSV, and what import takes, must come back unchanged through dump.
 #include "bank.h"
 
 #include <cstdlib>
@@ -21,6 +21,22 @@ void round_trip(const BankCsvResult &read) {
         if (!same(again.questions[i], back.questions[i])) std::abort();
 }
 
+// What import took from a GIFT or Aiken file must come back the same through dump --gift.
+void import_round_trip(const BankImportPlan &plan) {
+    if (plan.questions.empty()) return;
+    std::vector<BankQuestion> questions = plan.questions;
+    for (size_t i = 0; i < questions.size(); i++) questions[i].record = static_cast<int>(i) + 1;
+    std::vector<std::string> notes;
+    BankImportPlan back = bank_import_plan(bank_read_gift(bank_write_gift(questions, notes)), 0, "again.gift");
+    // Blanks at the ends of a text are what GIFT cannot carry; the writer notes them.
+    if (!notes.empty()) return;
+    if (back.questions.size() != questions.size()) std::abort();
+    for (size_t i = 0; i < questions.size(); i++)
+        if (back.questions[i].subject != questions[i].subject || back.questions[i].answer != questions[i].answer ||
+            back.questions[i].text != questions[i].text)
+            std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -29,8 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // A spreadsheet's settings: another separator, Windows-1252, typography made plain.
     round_trip(bank_read_csv(bytes, "fuzz.csv", {.delimiter = ';', .cp1252 = true, .typography = true}));
     question_file_problem(bytes, bytes.size());
-    bank_import_plan(bank_read_aiken(bytes), 1, "fuzz.aiken");
-    bank_import_plan(bank_read_gift(bytes), 0, "fuzz.gift");
+    bank_check_image(bytes);
+    import_round_trip(bank_import_plan(bank_read_aiken(bytes), 1, "fuzz.aiken"));
+    import_round_trip(bank_import_plan(bank_read_gift(bytes), 1, "fuzz.gift", true));
     BankDecoded decoded = bank_decode(bytes);
     for (const BankQuestion &q : decoded.questions) bank_layout_warnings(q);
     bank_format_stats(bank_stats(decoded), "fuzz");

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,7 +76,8 @@ std::vector<std::string> bank_layout_warnings(const BankQuestion &q);
 // UTF-8 to code page 437: a line feed (or CR LF) is the byte 0x0A the editor stores for a line
 // break. Returns false, with its messages in out, when the text is not UTF-8, holds a
 // carriage return alone, or holds a character the code page cannot show or would store as a
-// line break byte. With typography, the punctuation spreadsheets put in for the author
+// line break byte; such a character is held as "?" in cp437, so that the length of the text can
+// still be checked (invalid UTF-8 ends the conversion where it is). With typography, the punctuation spreadsheets put in for the author
 // (curly quotes, en and em dashes, the ellipsis, non-breaking blanks) becomes plain ASCII.
 bool bank_text_from_utf8(BankText which, std::string_view utf8, std::string &cp437, std::vector<std::string> &out,
                          bool typography = false);
@@ -87,6 +89,9 @@ bool bank_utf8_has_multibyte(std::string_view text);
 // Windows-1252 to UTF-8; false, with bad the offset of the byte, at one of the five bytes the
 // code page leaves undefined.
 bool bank_cp1252_to_utf8(std::string_view cp1252, std::string &utf8, size_t &bad);
+// The other way: false, with the first code point it cannot hold in bad, when Windows-1252
+// has no byte for one (the rest is still converted, that one as "?").
+bool bank_utf8_to_cp1252(std::string_view utf8, std::string &cp1252, char32_t &bad);
 
 // "1 question", "2 questions": a count and its noun, as English reads.
 std::string bank_count(size_t n, std::string_view noun);
@@ -113,6 +118,12 @@ BankCsvResult bank_read_csv(std::string_view csv, const std::string &name, const
 // With excel, the CSV a spreadsheet opens as UTF-8: a byte order mark first and CR LF after
 // every row (line feeds inside a text stay line feeds).
 std::string bank_write_csv(const std::vector<BankQuestion> &questions, bool excel = false);
+// The same in the form a spreadsheet saved it, as build reads it back with the same options:
+// form's separator, and with form.cp1252 the texts in Windows-1252 (no byte order mark then,
+// even with excel). A text holding a character Windows-1252 lacks is named in unwritable
+// ("record 3: choice1 has U+2591, which Windows-1252 cannot hold"), its row written all the same.
+std::string bank_write_csv(const std::vector<BankQuestion> &questions, const BankCsvOptions &form, bool excel,
+                           std::vector<std::string> &unwritable);
 std::string bank_write_json(const std::vector<BankQuestion> &questions);
 
 // ---- Aiken and GIFT, the question formats of the learning platforms (bank_aiken.cpp,
@@ -121,6 +132,13 @@ enum BankImportStatus {
     kBankImportOk,      // a question a record holds
     kBankImportSkipped, // a question type the study guide cannot grade: a note, not an error
     kBankImportBad,     // a fault the author must fix
+};
+
+// A feedback of a GIFT question, which the explanation takes in: "the general feedback", "the
+// feedback of choice B".
+struct BankImportFeedback {
+    std::string source;
+    std::string text; // UTF-8
 };
 
 // One question as a format reader found it; texts in UTF-8, choices without their letter.
@@ -133,26 +151,55 @@ struct BankImportItem {
     int answer = 0;  // 1 to 4
     int choices = 0; // 2 to 4
     std::array<std::string, kBankTexts> text;
+    // When there is any, the explanation is made of these, the first whole and the others
+    // after it, one a line, as far as they fit; text[kBankExplanation] is not used then.
+    std::vector<BankImportFeedback> feedback;
+    std::vector<std::string> notes; // what the record drops of a question it holds
 };
-// Each reader takes the whole file (a UTF-8 byte order mark and CR LF line ends allowed).
+// Each reader goes through the whole file once and hands each question to take as soon as it
+// has read it, so that it keeps one question at a time. A UTF-8 byte order mark is allowed,
+// and lines end with LF, CR LF or CR alone, as build reads them.
+using BankImportSink = std::function<void(BankImportItem &&)>;
+void bank_read_aiken(std::string_view input, const BankImportSink &take);
+void bank_read_gift(std::string_view input, const BankImportSink &take);
+// The same, every question in a list, for a file known to be small.
 std::vector<BankImportItem> bank_read_aiken(std::string_view input);
 std::vector<BankImportItem> bank_read_gift(std::string_view input);
-// The lines of a file without their ends (LF or CR LF), after a UTF-8 byte order mark.
-std::vector<std::string_view> bank_import_lines(std::string_view input);
+// The lines of a file one at a time, without their ends (LF, CR LF or CR alone), after a
+// UTF-8 byte order mark; number is the line last given, from 1.
+struct BankImportLines {
+    std::string_view rest;
+    int number = 0;
+    bool next(std::string_view &line);
+};
+BankImportLines bank_import_lines(std::string_view input);
+// Whether the file is UTF-16: it starts with a UTF-16 byte order mark, or with an ASCII
+// character and a NUL byte in either order, as a UTF-16 file without the mark does.
+bool bank_import_is_utf16(std::string_view input);
 // The first words of a text, as messages quote a question that has no name.
 std::string bank_import_label(std::string_view utf8);
 
+struct BankImportOptions {
+    int subject = 0;   // for the questions the file gives none; 0: none, which is a fault
+    std::string name;  // the file's name, as messages start with it (escaped)
+    bool typography = false; // typographic punctuation made plain, as build's option does
+};
 struct BankImportPlan {
     std::vector<BankQuestion> questions; // the questions to add, in file order, records unset
     std::vector<int> lines;              // the first line of each
-    std::vector<std::string> messages;   // "NAME:LINE: \"label\": ...", skipped and bad, the first kBankReportLimit
+    std::vector<std::string> messages;   // "NAME:LINE: \"label\": ...", skipped, bad and notes, the first kBankReportLimit
     size_t message_count = 0;            // all of them
     int skipped = 0;                     // question types the study guide cannot grade
     int bad = 0;                         // questions with a fault
+    size_t room = SIZE_MAX;              // how many questions are kept: the free records
+    size_t over = 0;                     // questions that read clean beyond room, only counted
+    int over_line = 0;                   // the first line of the first of them
 };
-// Checks the items with build's rules (code page 437, field lengths, content), adds the choice
-// letters, and gives each its subject: the file's, else subject (0: none, which is a fault).
-// Typography makes typographic punctuation plain, as build's option does.
+// Checks one item with build's rules (code page 437, field lengths, content), adds the choice
+// letters, gives it its subject (the file's, else the options'), makes its explanation of its
+// feedback, and adds it to the plan: kept while there is room, else counted in over.
+void bank_import_take(BankImportPlan &plan, const BankImportItem &item, const BankImportOptions &options);
+// Every item taken in turn, with room for all.
 BankImportPlan bank_import_plan(const std::vector<BankImportItem> &items, int subject, const std::string &name,
                                 bool typography = false);
 // A record imported questions may fill: one of 1 to kBankLastShown with answer 0 and an empty

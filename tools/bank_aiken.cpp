@@ -35,46 +35,51 @@ bool answer_line(std::string_view line, std::string_view &rest) {
     return true;
 }
 
-// The reader's state: the open question, and whether its block is being passed over after a fault.
+// The reader's state: the open question, and whether its block is being passed over after a
+// fault or as a type a record cannot hold. A question is handed on when its block ends.
 struct AikenScan {
-    std::vector<BankImportItem> items;
+    const BankImportSink &take;
+    BankImportItem item;
     bool open = false;
     bool answered = false;
     bool passing = false;
     int last_line = 0;
 };
 
-void scan_fail(AikenScan &scan, std::string why) {
-    BankImportItem &item = scan.items.back();
-    item.status = kBankImportBad;
-    item.why = std::move(why);
+void scan_pass(AikenScan &scan, BankImportStatus status, std::string why) {
+    scan.item.status = status;
+    scan.item.why = std::move(why);
     scan.passing = true;
 }
 
+void scan_fail(AikenScan &scan, std::string why) { scan_pass(scan, kBankImportBad, std::move(why)); }
+
 void scan_close(AikenScan &scan) {
-    if (scan.open && !scan.passing && !scan.answered)
+    if (!scan.open) return;
+    if (!scan.passing && !scan.answered)
         scan_fail(scan, "the question ends at line " + std::to_string(scan.last_line) +
                             " without an ANSWER: line; add one naming the right choice");
+    scan.take(std::move(scan.item));
+    scan.item = BankImportItem();
     scan.open = scan.answered = scan.passing = false;
 }
 
 void scan_start(AikenScan &scan, int number, std::string_view line) {
-    BankImportItem item;
-    item.line = number;
-    item.label = bank_import_label(line);
-    scan.items.push_back(std::move(item));
+    scan.item.line = number;
+    scan.item.label = bank_import_label(line);
     scan.open = true;
     std::string_view rest;
-    if (answer_line(line, rest))
+    if (answer_line(line, rest)) {
         scan_fail(scan, "an ANSWER: line with no question before it; put the question and its choices above it");
-    else if (misplaced_choice(line))
+        scan.answered = true; // it ends its block all the same
+    } else if (misplaced_choice(line))
         scan_fail(scan, "a choice with no question before it; put the question on the line above the choices");
     else
-        scan.items.back().text[kBankQuestion] = std::string(line);
+        scan.item.text[kBankQuestion] = std::string(line);
 }
 
 void scan_answer(AikenScan &scan, int number, std::string_view rest) {
-    BankImportItem &item = scan.items.back();
+    BankImportItem &item = scan.item;
     const std::string where = " (line " + std::to_string(number) + ")";
     if (item.choices < 2) {
         scan_fail(scan, bank_count(static_cast<size_t>(item.choices), "choice") + " before ANSWER:" + where +
@@ -92,16 +97,18 @@ void scan_answer(AikenScan &scan, int number, std::string_view rest) {
 }
 
 void scan_choice(AikenScan &scan, int number, int index, std::string_view line) {
-    BankImportItem &item = scan.items.back();
+    BankImportItem &item = scan.item;
     const std::string where = " (line " + std::to_string(number) + ")";
-    if (index != item.choices || index >= kMaxChoices) {
-        if (item.choices == kMaxChoices)
-            scan_fail(scan,
-                      "a fifth choice " + letter(index) + "." + where + "; a record holds four choices, A. to D.");
-        else
-            scan_fail(scan, "choice " + letter(index) + "." + where + " follows " +
-                                (item.choices ? "choice " + letter(item.choices - 1) + "." : "the question") +
-                                "; letter the choices A. to D. in order");
+    if (index == kMaxChoices && item.choices == kMaxChoices) {
+        // A fifth choice in its place: a question of its own kind, not a mistake.
+        scan_pass(scan, kBankImportSkipped,
+                  "more than four choices (" + letter(index) + "." + where + "); a record holds four, A. to D.");
+        return;
+    }
+    if (index != item.choices) {
+        scan_fail(scan, "choice " + letter(index) + "." + where + " follows " +
+                            (item.choices ? "choice " + letter(item.choices - 1) + "." : "the question") +
+                            "; letter the choices A. to D. in order");
         return;
     }
     item.text[kBankChoice1 + index] = std::string(trim_blanks(line.substr(2)));
@@ -114,9 +121,13 @@ void scan_line(AikenScan &scan, int number, std::string_view line) {
         scan_start(scan, number, line);
         return;
     }
-    if (scan.passing) return;
-    BankImportItem &item = scan.items.back();
     std::string_view rest;
+    // A question passed over still ends at its ANSWER: line, where the next one may follow.
+    if (scan.passing) {
+        if (answer_line(line, rest)) scan.answered = true;
+        return;
+    }
+    BankImportItem &item = scan.item;
     int index = choice_index(line);
     if (answer_line(line, rest))
         scan_answer(scan, number, rest);
@@ -143,21 +154,25 @@ std::string aiken_text(std::string_view cp437) {
 
 } // namespace
 
-std::vector<BankImportItem> bank_read_aiken(std::string_view input) {
-    AikenScan scan;
-    std::vector<std::string_view> lines = bank_import_lines(input);
-    for (size_t i = 0; i < lines.size(); i++) {
-        int number = static_cast<int>(i) + 1;
-        std::string_view line = trim_blanks(lines[i]);
+void bank_read_aiken(std::string_view input, const BankImportSink &take) {
+    AikenScan scan{.take = take, .item = {}, .open = false, .answered = false, .passing = false, .last_line = 0};
+    BankImportLines lines = bank_import_lines(input);
+    for (std::string_view raw; lines.next(raw);) {
+        std::string_view line = trim_blanks(raw);
         if (line.empty()) {
             scan_close(scan);
             continue;
         }
-        scan_line(scan, number, line);
-        scan.last_line = number;
+        scan_line(scan, lines.number, line);
+        scan.last_line = lines.number;
     }
     scan_close(scan);
-    return std::move(scan.items);
+}
+
+std::vector<BankImportItem> bank_read_aiken(std::string_view input) {
+    std::vector<BankImportItem> items;
+    bank_read_aiken(input, [&](BankImportItem &&item) { items.push_back(std::move(item)); });
+    return items;
 }
 
 std::string bank_write_aiken(const std::vector<BankQuestion> &questions, std::vector<std::string> &notes) {
@@ -168,12 +183,14 @@ std::string bank_write_aiken(const std::vector<BankQuestion> &questions, std::ve
             if (q.text[t].find('\n') != std::string::npos)
                 notes.push_back("record " + std::to_string(q.record) + ": line breaks in " + kBankTextColumns[t].name +
                                 " written as blanks, as Aiken has one line a text");
+        // A blank line parts two questions; none follows the last, which strict readers refuse.
+        if (!out.empty()) out += "\n";
         out += aiken_text(q.text[kBankQuestion]) + "\n";
         for (int c = 0; c < bank_choices_shown(q); c++) {
             std::string text = aiken_text(bank_choice_unlettered(q.text[kBankChoice1 + c], c));
             out += letter(c) + "." + (text.empty() ? "" : " " + text) + "\n";
         }
-        out += "ANSWER: " + letter(q.answer - 1) + "\n\n";
+        out += "ANSWER: " + letter(q.answer - 1) + "\n";
     }
     return out;
 }

@@ -55,7 +55,15 @@ void read_number(int column, std::string_view field, long long &value, bool &ok,
     std::string_view digits = field.substr(first, last - first + 1);
     std::string_view unsigned_part = digits.front() == '-' || digits.front() == '+' ? digits.substr(1) : digits;
     if (unsigned_part.empty() || unsigned_part.find_first_not_of("0123456789") != std::string_view::npos) {
-        msgs.push_back(what + " \"" + text_visible(field) + "\" is not a number");
+        // A subject may be named as the main page lists it, in any case, as on the command line.
+        int subject = column == 1 ? question_subject_parse(digits) : 0;
+        if (subject) {
+            value = subject;
+            ok = true;
+            return;
+        }
+        msgs.push_back(what + " \"" + text_visible(field) + "\" is not a number" +
+                       (column == 1 ? " or a subject name as the main page lists it" : ""));
         return;
     }
     std::string_view parsed = digits.front() == '+' ? unsigned_part : digits;
@@ -93,13 +101,11 @@ void read_row(const CsvRow &row, bool typography, std::map<int, int> &first_line
     BankQuestion content = q;
     for (int t = 0; t < kBankTexts; t++) {
         BankText which = static_cast<BankText>(t);
-        if (bank_text_from_utf8(which, row.fields[3 + t], q.text[t], msgs, typography)) {
-            bank_check_text(which, q.text[t], msgs);
-            content.text[t] = q.text[t];
-        } else {
-            // Already reported; do not call it empty as well.
-            content.text[t] = "?";
-        }
+        // Every fault of a text at once: one too long is so even with a character it cannot hold.
+        bool ok = bank_text_from_utf8(which, row.fields[3 + t], q.text[t], msgs, typography);
+        bank_check_text(which, q.text[t], msgs);
+        // Already reported when it fails; do not call it empty as well.
+        content.text[t] = ok ? q.text[t] : "?";
     }
     bank_check_content(content, msgs);
     if (msgs.empty()) out.push_back(std::move(q));
@@ -286,9 +292,10 @@ std::string scan_csv(std::string_view csv, CsvReader &reader) {
     return error;
 }
 
-std::string csv_field(std::string_view text) {
+std::string csv_field(std::string_view text, char delimiter) {
+    const char specials[] = {delimiter, '"', '\r', '\n', '\0'};
     bool quote =
-        text.find_first_of(",\"\r\n") != std::string_view::npos ||
+        text.find_first_of(specials) != std::string_view::npos ||
         (!text.empty() && (text.front() == ' ' || text.back() == ' ' || text.front() == '\t' || text.back() == '\t'));
     if (!quote) return std::string(text);
     std::string out = "\"";
@@ -323,11 +330,29 @@ BankCsvResult bank_read_csv(std::string_view csv, const std::string &name, const
 }
 
 std::string bank_write_csv(const std::vector<BankQuestion> &questions, bool excel) {
+    std::vector<std::string> unwritable;
+    return bank_write_csv(questions, BankCsvOptions{}, excel, unwritable);
+}
+
+std::string bank_write_csv(const std::vector<BankQuestion> &questions, const BankCsvOptions &form, bool excel,
+                           std::vector<std::string> &unwritable) {
     const char *row_end = excel ? "\r\n" : "\n";
-    std::string out = std::string(excel ? "\xEF\xBB\xBF" : "") + kBankCsvHeader + row_end;
+    const std::string sep(1, form.delimiter);
+    std::string header;
+    for (char c : std::string_view(kBankCsvHeader)) header += c == ',' ? sep : std::string(1, c);
+    std::string out = std::string(excel && !form.cp1252 ? "\xEF\xBB\xBF" : "") + header + row_end;
     for (const BankQuestion &q : questions) {
-        out += std::to_string(q.record) + "," + std::to_string(q.subject) + "," + std::to_string(q.answer);
-        for (const std::string &t : q.text) out += "," + csv_field(bank_text_to_utf8(t));
+        out += std::to_string(q.record) + sep + std::to_string(q.subject) + sep + std::to_string(q.answer);
+        for (int t = 0; t < kBankTexts; t++) {
+            std::string text = bank_text_to_utf8(q.text[t]);
+            char32_t bad = 0;
+            if (form.cp1252 && !bank_utf8_to_cp1252(std::string(text), text, bad)) {
+                char buf[96];
+                snprintf(buf, sizeof buf, " has U+%04X, which Windows-1252 cannot hold", static_cast<unsigned>(bad));
+                unwritable.push_back("record " + std::to_string(q.record) + ": " + kBankTextColumns[t].name + buf);
+            }
+            out += sep + csv_field(text, form.delimiter);
+        }
         out += row_end;
     }
     return out;

@@ -4,8 +4,8 @@
 
 #include <cctype>
 
+#include "bank_html.h"
 #include "cp437.h"
-#include "text.h"
 
 namespace {
 
@@ -22,33 +22,18 @@ constexpr GiftFormatName kGiftFormats[] = {
     {.name = "[html]", .format = kGiftHtml},
 };
 
-// The entities HTML texts of question banks use; numeric ones are decoded as well.
-struct HtmlEntity {
-    std::string_view name;
-    char32_t cp;
-};
-constexpr HtmlEntity kHtmlEntities[] = {
-    {.name = "amp", .cp = U'&'},      {.name = "lt", .cp = U'<'},       {.name = "gt", .cp = U'>'},
-    {.name = "quot", .cp = U'"'},     {.name = "apos", .cp = U'\''},    {.name = "nbsp", .cp = 0x00A0},
-    {.name = "deg", .cp = 0x00B0},    {.name = "plusmn", .cp = 0x00B1}, {.name = "micro", .cp = 0x00B5},
-    {.name = "middot", .cp = 0x00B7}, {.name = "frac14", .cp = 0x00BC}, {.name = "frac12", .cp = 0x00BD},
-    {.name = "sup2", .cp = 0x00B2},   {.name = "laquo", .cp = 0x00AB},  {.name = "raquo", .cp = 0x00BB},
-    {.name = "divide", .cp = 0x00F7}, {.name = "times", .cp = 0x00D7},  {.name = "ndash", .cp = 0x2013},
-    {.name = "mdash", .cp = 0x2014},  {.name = "lsquo", .cp = 0x2018},  {.name = "rsquo", .cp = 0x2019},
-    {.name = "ldquo", .cp = 0x201C},  {.name = "rdquo", .cp = 0x201D},  {.name = "hellip", .cp = 0x2026},
-    {.name = "eacute", .cp = 0x00E9}, {.name = "egrave", .cp = 0x00E8}, {.name = "auml", .cp = 0x00E4},
-    {.name = "ouml", .cp = 0x00F6},   {.name = "uuml", .cp = 0x00FC},   {.name = "szlig", .cp = 0x00DF},
-};
-
-// Tags that part blocks of text: removed, they leave a blank so that words stay apart.
-constexpr std::string_view kHtmlBlockTags[] = {"p",     "div", "li", "ul", "ol", "tr", "td", "th",
-                                               "table", "h1",  "h2", "h3", "h4", "h5", "h6", "blockquote"};
-
 // The characters GIFT escapes with a backslash; "\n" stands for a line feed.
 constexpr std::string_view kGiftSpecial = "\\~=#{}:";
 
 // Messages for the question types a record cannot hold.
 constexpr const char kNoChoices[] = " has no choices to grade";
+constexpr const char kOneRightAnswer[] = "; a record has one right answer";
+
+// A record holds four choices; past that the answers are only counted.
+constexpr size_t kMaxChoices = 4;
+
+// What takes the blank of a missing-word question in its text.
+constexpr std::string_view kBlank = "_____";
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -79,87 +64,17 @@ size_t find_unescaped(std::string_view s, std::string_view what, size_t pos = 0)
     return std::string_view::npos;
 }
 
-// "&#65;", "&#x41;": the code point, or 0 when the digits name no character.
-char32_t numeric_entity(std::string_view digits) {
-    bool hex = !digits.empty() && (digits[0] == 'x' || digits[0] == 'X');
-    if (hex) digits.remove_prefix(1);
-    if (digits.empty() || digits.size() > 7) return 0;
-    char32_t cp = 0;
-    for (char c : digits) {
-        int d = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
-                : hex && std::isxdigit(static_cast<unsigned char>(c))
-                    ? std::tolower(static_cast<unsigned char>(c)) - 'a' + 10
-                    : -1;
-        if (d < 0) return 0;
-        cp = cp * (hex ? 16 : 10) + static_cast<char32_t>(d);
-    }
-    return cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) ? 0 : cp;
-}
-
-// Decodes the entity s starts with ("&amp;...") onto out; the bytes it took, 0 for none.
-size_t decode_entity(std::string_view s, std::string &out) {
-    size_t semi = s.find(';');
-    if (semi == std::string_view::npos || semi < 2 || semi > 10) return 0;
-    std::string_view name = s.substr(1, semi - 1);
-    char32_t cp = 0;
-    if (name[0] == '#') {
-        cp = numeric_entity(name.substr(1));
-    } else {
-        for (const HtmlEntity &e : kHtmlEntities)
-            if (e.name == name) cp = e.cp;
-    }
-    if (cp == 0) return 0;
-    text_utf8_append(out, cp);
-    return semi + 1;
-}
-
-// What a tag leaves in the text: a line feed for <br>, a blank between blocks, else nothing.
-std::string_view tag_remainder(std::string_view inner) {
-    if (!inner.empty() && inner[0] == '/') inner.remove_prefix(1);
-    std::string name;
-    for (char c : inner) {
-        if (!std::isalnum(static_cast<unsigned char>(c))) break;
-        name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    if (name == "br") return "\n";
-    for (std::string_view block : kHtmlBlockTags)
-        if (block == name) return " ";
-    return "";
-}
-
-// HTML as the text it shows: runs of blanks made one, none beside a line feed.
-std::string collapse_blanks(std::string_view s) {
-    std::string out;
-    for (char c : s) {
-        bool blank = c == ' ' || c == '\t';
-        if (blank && (out.empty() || out.back() == ' ' || out.back() == '\n')) continue;
-        if (c == '\n' && !out.empty() && out.back() == ' ') out.pop_back();
-        out += blank ? ' ' : c;
-    }
-    while (!out.empty() && out.back() == ' ') out.pop_back();
-    return out;
-}
-
-std::string html_to_text(std::string_view s) {
-    std::string out;
-    for (size_t i = 0; i < s.size();) {
-        if (s[i] == '<' && i + 1 < s.size() &&
-            (std::isalpha(static_cast<unsigned char>(s[i + 1])) || s[i + 1] == '/' || s[i + 1] == '!')) {
-            size_t end = s.find('>', i);
-            if (end != std::string_view::npos) {
-                out += tag_remainder(s.substr(i + 1, end - i - 1));
-                i = end + 1;
-                continue;
-            }
+// A format marker at the start of a part ("[html]", after blanks) is taken off it: the part's
+// own format, else the one it inherits from its question.
+GiftFormat take_format(std::string_view &part, GiftFormat inherited) {
+    std::string_view s = part;
+    while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
+    for (const GiftFormatName &f : kGiftFormats)
+        if (s.substr(0, f.name.size()) == f.name) {
+            part = s.substr(f.name.size());
+            return f.format;
         }
-        if (s[i] == '&')
-            if (size_t used = decode_entity(s.substr(i), out)) {
-                i += used;
-                continue;
-            }
-        out += s[i++];
-    }
-    return collapse_blanks(out);
+    return inherited;
 }
 
 std::string unescape(std::string_view s) {
@@ -193,9 +108,15 @@ std::string gift_clean(std::string_view raw, GiftFormat format) {
         joined += ' ';
     }
     std::string text = unescape(joined);
-    if (format == kGiftMoodle || format == kGiftHtml) text = html_to_text(text);
+    if (format == kGiftMoodle || format == kGiftHtml) text = bank_html_text(text);
     size_t first = text.find_first_not_of(" \t"), last = text.find_last_not_of(" \t");
     return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+}
+
+// A part in the format its marker names, or the question's.
+std::string gift_part(std::string_view raw, GiftFormat inherited) {
+    GiftFormat format = take_format(raw, inherited);
+    return gift_clean(raw, format);
 }
 
 // The category's last part names the subject of the questions that follow. A "/" parts the
@@ -215,29 +136,43 @@ int category_subject(std::string_view path) {
     return parts.size() < 2 ? 0 : question_subject_parse(parts[parts.size() - 2] + "/" + parts.back());
 }
 
+// The length of the weight an answer starts with ("%50%", "%-33.3%"), 0 when it has none.
+size_t weight_length(std::string_view part) {
+    if (part.empty() || part[0] != '%') return 0;
+    size_t i = 1;
+    if (i < part.size() && part[i] == '-') i++;
+    size_t digits = i;
+    while (i < part.size() && (std::isdigit(static_cast<unsigned char>(part[i])) || part[i] == '.')) i++;
+    return i > digits && i < part.size() && part[i] == '%' ? i + 1 : 0;
+}
+
 struct GiftAnswer {
     char mark; // '=' right, '~' wrong
-    bool weighted;
-    bool arrow;
     std::string_view text, feedback;
 };
 
-std::vector<GiftAnswer> split_answers(std::string_view body) {
-    std::vector<GiftAnswer> answers;
+// The answers of a block: the first kMaxChoices of them, and what all of them are.
+struct GiftAnswers {
+    std::vector<GiftAnswer> first;
+    size_t count = 0;
+    int right = 0, wrong = 0;
+    bool weighted = false, arrows = false;
+};
+
+GiftAnswers split_answers(std::string_view body) {
+    GiftAnswers answers;
     for (size_t at = find_unescaped_any(body, "=~"); at != std::string_view::npos;) {
         size_t next = find_unescaped_any(body, "=~", at + 1);
         std::string_view part = trim_space(body.substr(at + 1, next == std::string_view::npos ? next : next - at - 1));
-        GiftAnswer a{.mark = body[at], .weighted = false, .arrow = false, .text = {}, .feedback = {}};
-        size_t weight_end = part.empty() || part[0] != '%' ? std::string_view::npos : part.find('%', 1);
-        if (weight_end != std::string_view::npos) {
-            a.weighted = true;
-            part.remove_prefix(weight_end + 1);
-        }
+        size_t weight = weight_length(part);
+        answers.weighted = answers.weighted || weight > 0;
+        part.remove_prefix(weight);
         size_t hash = find_unescaped(part, "#");
-        a.text = part.substr(0, hash);
+        GiftAnswer a{.mark = body[at], .text = part.substr(0, hash), .feedback = {}};
         if (hash != std::string_view::npos) a.feedback = part.substr(hash + 1);
-        a.arrow = find_unescaped(a.text, "->") != std::string_view::npos;
-        answers.push_back(a);
+        answers.arrows = answers.arrows || find_unescaped(a.text, "->") != std::string_view::npos;
+        (a.mark == '=' ? answers.right : answers.wrong)++;
+        if (answers.count++ < kMaxChoices) answers.first.push_back(a);
         at = next;
     }
     return answers;
@@ -248,82 +183,95 @@ void item_set(BankImportItem &item, BankImportStatus status, std::string why) {
     item.why = std::move(why);
 }
 
-// {T}, {TRUE}, {F}, {FALSE}, each with up to two feedbacks: first the wrong answer's, then the right one's.
-bool read_true_false(BankImportItem &item, std::string_view body, const std::string &general, GiftFormat format) {
+std::string feedback_of(int choice) { return "the feedback of choice " + std::string(1, static_cast<char>('A' + choice)); }
+
+// The explanation takes the general feedback first, then the right answer's, then the wrong
+// answers' in their order: the first there is, and the others as they fit.
+void add_feedback(BankImportItem &item, std::string source, std::string text) {
+    if (!text.empty()) item.feedback.push_back({.source = std::move(source), .text = std::move(text)});
+}
+
+// What an answer block holds, for a block with text after it.
+enum GiftBlock { kGiftEssay, kGiftNumerical, kGiftTrueFalse, kGiftChoices };
+
+// {T}, {TRUE}, {F}, {FALSE}, each with up to two feedbacks: first the one a wrong answer gets,
+// then the right one's.
+bool read_true_false(BankImportItem &item, std::string_view body, GiftFormat format) {
     size_t hash = find_unescaped(body, "#");
     std::string head;
     for (char c : trim_space(body.substr(0, hash)))
         head += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     bool truth = head == "t" || head == "true";
     if (!truth && head != "f" && head != "false") return false;
-    std::string right;
-    if (hash != std::string_view::npos) {
-        size_t second = find_unescaped(body, "#", hash + 1);
-        if (second != std::string_view::npos) right = gift_clean(body.substr(second + 1), format);
-    }
     item.choices = 2;
     item.text[kBankChoice1] = "True";
     item.text[kBankChoice2] = "False";
     item.answer = truth ? 1 : 2;
-    item.text[kBankExplanation] = general.empty() ? right : general;
+    if (hash == std::string_view::npos) return true;
+    size_t second = find_unescaped(body, "#", hash + 1);
+    std::string_view wrong = body.substr(hash + 1, second == std::string_view::npos ? second : second - hash - 1);
+    if (second != std::string_view::npos) add_feedback(item, feedback_of(item.answer - 1), gift_part(body.substr(second + 1), format));
+    add_feedback(item, feedback_of(2 - item.answer), gift_part(wrong, format));
     return true;
 }
 
-void read_multiple_choice(BankImportItem &item, std::string_view body, const std::string &general, GiftFormat format) {
-    if (find_unescaped_any(body, "=~") != 0) {
+void read_multiple_choice(BankImportItem &item, std::string_view body, GiftFormat format) {
+    size_t first = find_unescaped_any(body, "=~");
+    if (first == std::string_view::npos) {
+        item_set(item, kBankImportSkipped, std::string("a short-answer question (an answer without = or ~)") + kNoChoices);
+        return;
+    }
+    if (first != 0) {
         item_set(item, kBankImportBad, "text before the first answer; begin every answer with = (right) or ~ (wrong)");
         return;
     }
-    std::vector<GiftAnswer> answers = split_answers(body);
-    int right = 0, wrong = 0;
-    bool weighted = false, arrows = false;
-    for (const GiftAnswer &a : answers) {
-        (a.mark == '=' ? right : wrong)++;
-        weighted = weighted || a.weighted;
-        arrows = arrows || a.arrow;
-    }
-    if (wrong == 0) {
+    GiftAnswers answers = split_answers(body);
+    if (answers.wrong == 0) {
         item_set(item, kBankImportSkipped,
-                 arrows ? "a matching question (->) cannot be held in a record"
-                        : std::string("a short-answer question (only = answers)") + kNoChoices);
-    } else if (weighted) {
+                 answers.arrows ? "a matching question (->) cannot be held in a record"
+                                : std::string("a short-answer question (only = answers)") + kNoChoices);
+    } else if (answers.right == 0) {
+        if (answers.weighted)
+            item_set(item, kBankImportSkipped,
+                     std::string("a multiple-response question (answer weights %...% and no = answer)") + kOneRightAnswer);
+        else
+            item_set(item, kBankImportBad, "no right answer; mark the right choice with = instead of ~");
+    } else if (answers.right > 1) {
         item_set(item, kBankImportSkipped,
-                 "answer weights (%...%) make a multiple-response question; a record has "
-                 "one right answer");
-    } else if (right != 1) {
-        item_set(item, kBankImportBad,
-                 right == 0 ? "no right answer; mark the right choice with = instead of ~"
-                            : std::to_string(right) + " right answers (=); a record has one: mark the others with ~");
-    } else if (answers.size() > 4) {
-        item_set(item, kBankImportSkipped, std::to_string(answers.size()) + " choices; a record holds at most four");
+                 "a multiple-response question (" + std::to_string(answers.right) + " right answers, =)" + kOneRightAnswer);
+    } else if (answers.count > kMaxChoices) {
+        item_set(item, kBankImportSkipped, std::to_string(answers.count) + " choices; a record holds at most four");
     } else {
-        item.choices = static_cast<int>(answers.size());
-        std::string right_feedback;
-        for (size_t c = 0; c < answers.size(); c++) {
-            item.text[kBankChoice1 + c] = gift_clean(answers[c].text, format);
-            if (answers[c].mark == '=') {
-                item.answer = static_cast<int>(c) + 1;
-                right_feedback = gift_clean(answers[c].feedback, format);
-            }
+        if (answers.weighted) item.notes.push_back("partial credit (%...%) is dropped: the = answer is the one right answer");
+        item.choices = static_cast<int>(answers.count);
+        for (size_t c = 0; c < answers.first.size(); c++) {
+            item.text[kBankChoice1 + c] = gift_part(answers.first[c].text, format);
+            if (answers.first[c].mark == '=') item.answer = static_cast<int>(c) + 1;
         }
-        item.text[kBankExplanation] = general.empty() ? right_feedback : general;
+        add_feedback(item, feedback_of(item.answer - 1), gift_part(answers.first[item.answer - 1].feedback, format));
+        for (size_t c = 0; c < answers.first.size(); c++)
+            if (answers.first[c].mark == '~') add_feedback(item, feedback_of(static_cast<int>(c)), gift_part(answers.first[c].feedback, format));
     }
 }
 
-void read_answer_block(BankImportItem &item, std::string_view block, GiftFormat format) {
-    std::string general;
-    size_t feedback = find_unescaped(block, "####");
-    if (feedback != std::string_view::npos) {
-        general = gift_clean(block.substr(feedback + 4), format);
-        block = block.substr(0, feedback);
+GiftBlock read_answer_block(BankImportItem &item, std::string_view block, GiftFormat format) {
+    size_t general = find_unescaped(block, "####");
+    if (general != std::string_view::npos) {
+        add_feedback(item, "the general feedback", gift_part(block.substr(general + 4), format));
+        block = block.substr(0, general);
     }
     std::string_view body = trim_space(block);
-    if (body.empty())
+    if (body.empty()) {
         item_set(item, kBankImportSkipped, std::string("an essay question ({})") + kNoChoices);
-    else if (body[0] == '#')
+        return kGiftEssay;
+    }
+    if (body[0] == '#') {
         item_set(item, kBankImportSkipped, std::string("a numerical question ({#...})") + kNoChoices);
-    else if (!read_true_false(item, body, general, format))
-        read_multiple_choice(item, body, general, format);
+        return kGiftNumerical;
+    }
+    if (read_true_false(item, body, format)) return kGiftTrueFalse;
+    read_multiple_choice(item, body, format);
+    return kGiftChoices;
 }
 
 BankImportItem read_question(int line, std::string_view s, int subject) {
@@ -342,27 +290,32 @@ BankImportItem read_question(int line, std::string_view s, int subject) {
         name = gift_clean(s.substr(i + 2, end - i - 2), kGiftPlain);
         i = s.find_first_not_of(" \t\n", end + 2);
     }
-    GiftFormat format = kGiftMoodle;
     if (i == std::string_view::npos) i = s.size();
-    for (const GiftFormatName &f : kGiftFormats)
-        if (s.substr(i, f.name.size()) == f.name) {
-            format = f.format;
-            i += f.name.size();
-            break;
-        }
-    size_t open = find_unescaped(s, "{", i);
-    std::string text = gift_clean(s.substr(i, open == std::string_view::npos ? open : open - i), format);
-    item.label = name.empty() ? bank_import_label(text) : name;
-    item.text[kBankQuestion] = text;
-    size_t close = open == std::string_view::npos ? open : find_unescaped(s, "}", open + 1);
-    if (open == std::string_view::npos)
+    std::string_view rest = s.substr(i);
+    GiftFormat format = take_format(rest, kGiftMoodle);
+    size_t open = find_unescaped(rest, "{");
+    std::string_view before = rest.substr(0, open);
+    item.text[kBankQuestion] = gift_clean(before, format);
+    item.label = name.empty() ? bank_import_label(item.text[kBankQuestion]) : name;
+    size_t close = open == std::string_view::npos ? open : find_unescaped(rest, "}", open + 1);
+    if (open == std::string_view::npos) {
         item_set(item, kBankImportSkipped, "no answer block {...}: a description has nothing to grade");
-    else if (close == std::string_view::npos)
+        return item;
+    }
+    if (close == std::string_view::npos) {
         item_set(item, kBankImportBad, "the answer block { does not end; close it with }");
-    else if (!trim_space(s.substr(close + 1)).empty())
-        item_set(item, kBankImportSkipped, "text after the answers makes a missing-word question");
-    else
-        read_answer_block(item, s.substr(open + 1, close - open - 1), format);
+        return item;
+    }
+    std::string_view after = rest.substr(close + 1);
+    GiftBlock block = read_answer_block(item, rest.substr(open + 1, close - open - 1), format);
+    if (trim_space(after).empty() || item.status != kBankImportOk) return item;
+    // Text after the answers: the blank the answers fill stands in the text.
+    if (block != kGiftChoices) {
+        item_set(item, kBankImportSkipped, "text after the answer block makes a missing-word question, which needs ~ choices");
+        return item;
+    }
+    item.text[kBankQuestion] = gift_clean(std::string(before) + std::string(kBlank) + std::string(after), format);
+    if (name.empty()) item.label = bank_import_label(item.text[kBankQuestion]);
     return item;
 }
 
@@ -379,6 +332,34 @@ std::string gift_text(std::string_view cp437) {
     return out;
 }
 
+// A part that starts with what a reader takes for a weight or a format marker ("%50%", "[html]")
+// is marked plain first: a marker is read once, and what follows it is text.
+std::string gift_part_text(std::string_view cp437) {
+    std::string text = gift_text(cp437);
+    size_t first = text.find_first_not_of(" \t");
+    bool marked = first != std::string::npos && (text[first] == '%' || text[first] == '[');
+    return marked ? "[plain]" + text : text;
+}
+
+// A question of two choices "True" and "False" is written as GIFT's true/false, {T} or {F}.
+bool is_true_false(const BankQuestion &q) {
+    return bank_choices_shown(q) == 2 && q.text[kBankChoice1] == bank_choice_prefix(0) + "True" &&
+           q.text[kBankChoice2] == bank_choice_prefix(1) + "False";
+}
+
+// GIFT trims the blanks around every text; a note says where that changes one.
+void note_blanks(const BankQuestion &q, std::vector<std::string> &notes) {
+    for (int t = 0; t < kBankTexts; t++) {
+        std::string_view text = q.text[t];
+        if (t >= kBankChoice1 && t <= kBankChoice4) text = bank_choice_unlettered(text, t - kBankChoice1);
+        bool blank_end = !text.empty() && (text.front() == ' ' || text.front() == '\t' || text.back() == ' ' ||
+                                           text.back() == '\t');
+        if (blank_end && text.find_first_not_of(" \t") != std::string_view::npos)
+            notes.push_back("record " + std::to_string(q.record) + ": the blanks at the ends of " +
+                            kBankTextColumns[t].name + " are dropped, as GIFT trims its texts");
+    }
+}
+
 std::string category_name(int subject) {
     std::string name;
     for (char c : question_subject_name(subject)) name += c == '/' ? std::string("//") : std::string(1, c);
@@ -387,27 +368,33 @@ std::string category_name(int subject) {
 
 } // namespace
 
-std::vector<BankImportItem> bank_read_gift(std::string_view input) {
+void bank_read_gift(std::string_view input, const BankImportSink &take) {
     constexpr std::string_view kCategory = "$CATEGORY:";
-    std::vector<std::string_view> lines = bank_import_lines(input);
-    std::vector<BankImportItem> items;
+    BankImportLines lines = bank_import_lines(input);
     int subject = 0, first = 0;
     std::string block;
-    for (size_t n = 0; n <= lines.size(); n++) {
-        std::string_view line = n < lines.size() ? trim_space(lines[n]) : std::string_view();
+    for (bool more = true; more;) {
+        std::string_view raw;
+        more = lines.next(raw);
+        std::string_view line = more ? trim_space(raw) : std::string_view();
         if (line.substr(0, 2) == "//") continue; // a comment line, even inside a question
         if (line.empty()) {
-            if (first) items.push_back(read_question(first, block, subject));
+            if (first) take(read_question(first, block, subject));
             first = 0;
             block.clear();
         } else if (!first && line.substr(0, kCategory.size()) == kCategory) {
             subject = category_subject(trim_space(line.substr(kCategory.size())));
         } else {
-            if (!first) first = static_cast<int>(n) + 1;
-            block += lines[n];
+            if (!first) first = lines.number;
+            block += raw;
             block += '\n';
         }
     }
+}
+
+std::vector<BankImportItem> bank_read_gift(std::string_view input) {
+    std::vector<BankImportItem> items;
+    bank_read_gift(input, [&](BankImportItem &&item) { items.push_back(std::move(item)); });
     return items;
 }
 
@@ -418,12 +405,17 @@ std::string bank_write_gift(const std::vector<BankQuestion> &questions, std::vec
         if (!bank_export_fits(q, true, notes)) continue;
         if (q.subject != category) out += "\n$CATEGORY: " + category_name(q.subject) + "\n";
         category = q.subject;
-        // Plain, so that a "<" or "&" in a text is not read back as HTML.
+        note_blanks(q, notes);
+        // Plain, so that a "<" or "&" in a text is not read back as HTML; the parts without a
+        // marker of their own are plain with it.
         out += "\n::record " + std::to_string(q.record) + "::[plain]" + gift_text(q.text[kBankQuestion]) + " {\n";
-        for (int c = 0; c < bank_choices_shown(q); c++)
-            out += std::string("\t") + (c + 1 == q.answer ? "=" : "~") +
-                   gift_text(bank_choice_unlettered(q.text[kBankChoice1 + c], c)) + "\n";
-        if (!q.text[kBankExplanation].empty()) out += "\t####" + gift_text(q.text[kBankExplanation]) + "\n";
+        if (is_true_false(q))
+            out += q.answer == 1 ? "\tT\n" : "\tF\n";
+        else
+            for (int c = 0; c < bank_choices_shown(q); c++)
+                out += std::string("\t") + (c + 1 == q.answer ? "=" : "~") +
+                       gift_part_text(bank_choice_unlettered(q.text[kBankChoice1 + c], c)) + "\n";
+        if (!q.text[kBankExplanation].empty()) out += "\t####" + gift_part_text(q.text[kBankExplanation]) + "\n";
         out += "}\n";
     }
     return out;

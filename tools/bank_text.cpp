@@ -76,7 +76,11 @@ bool bank_text_from_utf8(BankText which, std::string_view utf8, std::string &cp4
         int ch = cp437_from_unicode(cp);
         std::vector<char32_t> *bad = ch < 0 ? &unshown : (ch == '\n' || ch == '\r') ? &breaking : nullptr;
         if (bad) {
-            if (std::find(bad->begin(), bad->end(), cp) == bad->end()) bad->push_back(cp);
+            // A list past what a message shows is not kept: a text in another script would
+            // otherwise be searched once for each of its characters.
+            if (bad->size() <= kMaxListed && std::find(bad->begin(), bad->end(), cp) == bad->end()) bad->push_back(cp);
+            // Held in its place, so that the length of the text is still checked.
+            cp437 += '?';
             continue;
         }
         cp437 += static_cast<char>(ch);
@@ -90,7 +94,8 @@ bool bank_text_from_utf8(BankText which, std::string_view utf8, std::string &cp4
         if (unshown.size() > kMaxListed) msg += ", ...";
         out.push_back(msg);
     }
-    for (char32_t cp : breaking) {
+    for (size_t k = 0; k < breaking.size() && k < kMaxListed; k++) {
+        char32_t cp = breaking[k];
         char buf[96];
         snprintf(buf, sizeof buf, " has U+%04X, which code page 437 stores as byte 0x%02X, a line break",
                  static_cast<unsigned>(cp), static_cast<unsigned>(cp437_from_unicode(cp)));
@@ -150,6 +155,29 @@ bool bank_cp1252_to_utf8(std::string_view cp1252, std::string &utf8, size_t &bad
         text_utf8_append(utf8, cp);
     }
     return true;
+}
+
+bool bank_utf8_to_cp1252(std::string_view utf8, std::string &cp1252, char32_t &bad) {
+    cp1252.clear();
+    bool ok = true;
+    for (size_t i = 0; i < utf8.size();) {
+        size_t at = i;
+        char32_t cp;
+        if (!utf8_next(utf8, i, cp)) {
+            cp = static_cast<unsigned char>(utf8[at]);
+            i = at + 1;
+        }
+        int byte = cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF) ? static_cast<int>(cp) : -1;
+        for (int k = 0; k < 32 && byte < 0; k++)
+            if (kCp1252High[k] != 0 && kCp1252High[k] == cp) byte = 0x80 + k;
+        if (byte < 0) {
+            if (ok) bad = cp;
+            ok = false;
+            byte = '?';
+        }
+        cp1252 += static_cast<char>(byte);
+    }
+    return ok;
 }
 
 std::string bank_count(size_t n, std::string_view noun) {

@@ -2,7 +2,6 @@
 // or not at all.
 #include "kovbank.h"
 
-#include <cctype>
 #include <cstdio>
 
 #include "bank.h"
@@ -18,7 +17,8 @@ case, blanks around them allowed):
   record,subject,answer,question,choice1,choice2,choice3,choice4,explanation
 Each further row becomes the record with its number:
   record       0 to 999, each number once
-  subject      1 to 16, the position in the main page's subject list
+  subject      1 to 16, the position in the main page's subject list, or the name it
+               shows there, in any case ("fuel", "Ice/Rain")
   answer       1 to 4, the correct choice
   texts        at most 498 characters, all in code page 437
   question     must not be empty (blanks alone count as empty)
@@ -66,15 +66,6 @@ int run_build(const std::string &csv_path, const std::string &out_path, bool no_
     return kovbank_write_bank(out_path, bank_image(result.questions, !no_pad), result.questions.size(), force);
 }
 
-// The separator --delimiter names: one character that cannot start a value, or the word tab.
-std::string check_delimiter(std::string &text) {
-    if (text == "tab" || text == "\\t") text = "\t";
-    if (text.size() == 1 && text[0] != '"' && text[0] != '\r' && text[0] != '\n' && text[0] != ' ' &&
-        !std::isalnum(static_cast<unsigned char>(text[0])))
-        return "";
-    return "must be one character such as ';', or tab";
-}
-
 } // namespace
 
 KovbankCommand kovbank_add_build(CLI::App &app) {
@@ -89,7 +80,7 @@ KovbankCommand kovbank_add_build(CLI::App &app) {
     build->add_flag("--no-pad", a->no_pad, "write only up to the highest record in the CSV");
     build->add_option("--delimiter", a->delimiter, "the field separator: , (the default), ';', tab, ...")
         ->type_name("CHAR")
-        ->transform(CLI::Validator(check_delimiter, "", "delimiter"));
+        ->transform(CLI::Validator(kovbank_check_delimiter, "", "delimiter"));
     build->add_option("--encoding", a->encoding, "the CSV's character set: utf-8 (the default) or cp1252")
         ->type_name("NAME")
         ->transform(CLI::IsMember({"utf-8", "cp1252"}, CLI::ignore_case));

@@ -18,7 +18,9 @@ in every text; a line break of the editor is a line feed inside the quoted field
 the JSON). Empty records (answer and subject 0 and six empty texts, as the padding is)
 are left out; build puts them back. With --excel the CSV starts with a UTF-8 byte order
 mark and ends its rows with CR LF, so that a spreadsheet shows accents and degree signs
-right. The JSON is an array of objects whose keys are the CSV's column names.
+right. --delimiter and --encoding cp1252 write the separator and the character set a
+spreadsheet saved the CSV with, which build reads back with the same options; a text with
+a character Windows-1252 lacks is named and nothing is written. The JSON is an array of objects whose keys are the CSV's column names.
 
 Aiken and GIFT are what import reads, UTF-8, the choices without their stored letters
 ("A. " to "D. "). GIFT has a $CATEGORY: with the subject's name before each subject's
@@ -35,18 +37,25 @@ cut-short last record left out.
 
 enum DumpFormat { kDumpCsv, kDumpJson, kDumpAiken, kDumpGift };
 
-std::string dump_write(DumpFormat format, bool excel, const std::vector<BankQuestion> &questions,
-                       std::vector<std::string> &notes) {
-    switch (format) {
+// What is asked of a dump: the format, and for CSV the spreadsheet's own form.
+struct DumpForm {
+    DumpFormat format = kDumpCsv;
+    bool excel = false;
+    BankCsvOptions csv;
+};
+
+std::string dump_write(const DumpForm &form, const std::vector<BankQuestion> &questions,
+                       std::vector<std::string> &notes, std::vector<std::string> &unwritable) {
+    switch (form.format) {
         case kDumpJson: return bank_write_json(questions);
         case kDumpAiken: return bank_write_aiken(questions, notes);
         case kDumpGift: return bank_write_gift(questions, notes);
         case kDumpCsv: break;
     }
-    return bank_write_csv(questions, excel);
+    return bank_write_csv(questions, form.csv, form.excel, unwritable);
 }
 
-int run_dump(const std::string &path, DumpFormat format, bool excel, const std::string &subject_text) {
+int run_dump(const std::string &path, const DumpForm &form, const std::string &subject_text) {
     int subject = subject_text.empty() ? 0 : kovbank_subject(subject_text);
     if (!subject_text.empty() && !subject) return kBadData;
     std::string image;
@@ -55,9 +64,21 @@ int run_dump(const std::string &path, DumpFormat format, bool excel, const std::
     std::vector<BankQuestion> chosen;
     for (const BankQuestion &q : decoded.questions)
         if (!subject || q.subject == subject) chosen.push_back(q);
-    std::vector<std::string> notes;
-    if (!kovbank_out(dump_write(format, excel, chosen, notes))) return kBadData;
+    std::vector<std::string> notes, unwritable;
+    std::string out = dump_write(form, chosen, notes, unwritable);
     const std::string name = kovbank_display_name(path);
+    // A character the spreadsheet's character set lacks would come back as another: nothing
+    // is written rather than a CSV that builds a different bank.
+    if (!unwritable.empty()) {
+        std::vector<std::string> shown(unwritable.begin(),
+                                       unwritable.begin() +
+                                           static_cast<std::ptrdiff_t>(std::min(unwritable.size(), kBankReportLimit)));
+        kovbank_print_report(stderr, shown, unwritable.size(), "text", "kovbank: " + name + ": ", "kovbank: ");
+        fprintf(stderr, "kovbank: %s cannot be written as Windows-1252; nothing written (leave out --encoding)\n",
+                bank_count(unwritable.size(), "text").c_str());
+        return kBadData;
+    }
+    if (!kovbank_out(out)) return kBadData;
     kovbank_print_report(stderr, decoded.problems, decoded.problem_count, "problem", "kovbank: " + name + ": ",
                          "kovbank: ");
     bool left_out = false;
@@ -72,7 +93,7 @@ int run_dump(const std::string &path, DumpFormat format, bool excel, const std::
 
 KovbankCommand kovbank_add_dump(CLI::App &app) {
     struct Args {
-        std::string kovdata, subject;
+        std::string kovdata, subject, delimiter = ",", encoding = "utf-8";
         bool formats[4] = {};
         bool excel = false;
     };
@@ -91,12 +112,23 @@ KovbankCommand kovbank_add_dump(CLI::App &app) {
     CLI::Option *excel_flag = dump->add_flag("--excel", a->excel, "CSV for a spreadsheet: byte order mark, CR LF");
     for (CLI::Option *f : flags)
         if (f != flags[kDumpCsv]) excel_flag->excludes(f);
+    CLI::Option *delimiter = dump->add_option("--delimiter", a->delimiter, "the CSV's field separator: , (the default), ';', tab, ...")
+        ->type_name("CHAR")
+        ->transform(CLI::Validator(kovbank_check_delimiter, "", "delimiter"));
+    CLI::Option *encoding = dump->add_option("--encoding", a->encoding, "the CSV's character set: utf-8 (the default) or cp1252")
+        ->type_name("NAME")
+        ->transform(CLI::IsMember({"utf-8", "cp1252"}, CLI::ignore_case));
+    for (CLI::Option *f : flags)
+        if (f != flags[kDumpCsv]) delimiter->excludes(f), encoding->excludes(f);
     dump->add_option("--subject", a->subject, "write only the questions of subject S")->type_name("S");
     dump->footer(std::string("\n") + kDumpHelp + kKovbankFooter);
     return {dump, [a] {
-                DumpFormat format = kDumpCsv;
+                DumpForm form;
                 for (int f = kDumpJson; f <= kDumpGift; f++)
-                    if (a->formats[f]) format = static_cast<DumpFormat>(f);
-                return run_dump(a->kovdata, format, a->excel, a->subject);
+                    if (a->formats[f]) form.format = static_cast<DumpFormat>(f);
+                form.excel = a->excel;
+                form.csv.delimiter = a->delimiter[0];
+                form.csv.cp1252 = a->encoding == "cp1252";
+                return run_dump(a->kovdata, form, a->subject);
             }};
 }

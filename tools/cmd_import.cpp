@@ -11,27 +11,31 @@
 
 namespace {
 
-const char kImportHelp[] = R"(Add the questions of INPUT, an Aiken or GIFT file (UTF-8; a byte order mark and CR LF
-line ends are allowed), to the question file KOVDATA, which is made of 377 empty records
+const char kImportHelp[] = R"(Add the questions of INPUT, an Aiken or GIFT file (UTF-8; a byte order mark and LF, CR LF
+or CR line ends are allowed), to the question file KOVDATA, which is made of 377 empty records
 when it does not exist. Each question goes into the lowest-numbered free record from 1 on
 (a record with answer 0 and an empty question text); a record in use is never overwritten,
 and nothing goes past record 376, the last the navigation shows.
 
 Choices are stored with their letter, "A. " to "D. ", as the output window shows them, so
 a choice holds 495 characters of its own; texts follow build's rules otherwise, and
---typography makes curly quotes, dashes, ellipses and non-breaking blanks plain as there.
-Aiken has no subjects and no explanations: --subject is required.
+--typography makes curly quotes, dashes, ellipses, non-breaking blanks and (c), (R), (TM)
+plain as there. Aiken has no subjects and no explanations: --subject is required.
 GIFT: a $CATEGORY: whose last part names a subject sets the subject of the questions after
 it (otherwise --subject applies). Imported are multiple choice with one = answer and one
-to three ~ answers, and true/false ({T}, {F}). The general feedback (####), or else the
-right answer's feedback, becomes the explanation. Skipped with a note are essay,
-matching, short answer, numerical, multiple response (%weights%), more than four choices,
-and missing word (text after the answers). Text formats [plain], [markdown], [moodle] and
-[html] are read; HTML (also the default [moodle]) has its tags removed and entities decoded.
+to three ~ answers (weights on the ~ answers are dropped with a note), true/false ({T},
+{F}), and missing word (text after the answers: the blank is "_____"). The explanation is
+the general feedback (####), else the right answer's feedback, else the wrong answers';
+the other feedbacks follow it a line each as far as 498 characters allow, and what is cut
+or left out is noted. Skipped with a note are essay,
+matching, short answer, numerical, multiple response (%weights% without an = answer, or
+several = answers) and more than four choices. Text formats [plain], [markdown], [moodle]
+and [html] are read on the question, each choice and each feedback (a part without one
+takes the question's); HTML (also the default [moodle]) is read as a browser shows it.
 
 Every fault is reported on standard error as kovbank: FILE:LINE: "question": message,
 LINE being the question's first line, and then nothing is written; --skip-bad skips the
-faulty questions and imports the others. KOVDATA is written under a temporary name and
+faulty questions and imports the others (exit 1 when that leaves none). KOVDATA is written under a temporary name and
 renamed, so it is either kept as it was or wholly replaced; the file it replaced is kept
 as KOVDATA~. A read-only KOVDATA is refused unless --force is given. KOVDATA is locked from
 reading it to its replacement, so a save of the study guide lands before or after. Each question is laid out as the study page shows it in its record, as build
@@ -75,15 +79,14 @@ std::string record_list(const std::vector<BankQuestion> &questions) {
     return out;
 }
 
-void report_full(const BankImportPlan &plan, size_t placed, const std::string &name, const std::string &kovdata) {
-    size_t over = plan.questions.size() - placed;
-    std::string more = over == 1 ? "" : " and the " + std::to_string(over - 1) + " after it";
+void report_full(const BankImportPlan &plan, const std::string &name, const std::string &kovdata) {
+    std::string more = plan.over == 1 ? "" : " and the " + std::to_string(plan.over - 1) + " after it";
     fprintf(
         stderr,
         "kovbank: %s:%d: no free record left in records 1 to %d of %s for this question%s: %zu of %zu questions do not "
         "fit; import fewer, or into another file\n",
-        name.c_str(), plan.lines[placed], kBankLastShown, kovbank_display_name(kovdata).c_str(), more.c_str(), over,
-        plan.questions.size());
+        name.c_str(), plan.over_line, kBankLastShown, kovbank_display_name(kovdata).c_str(), more.c_str(), plan.over,
+        plan.questions.size() + plan.over);
 }
 
 // The page shows the record number, so each question is laid out where it landed. False when
@@ -120,19 +123,24 @@ int run_import(const ImportArgs &a) {
         return kBadData;
     }
     std::string input, image;
-    if (!kovbank_load(a.input, input)) return kBadData;
+    if (!kovbank_load(a.input, input) || !load_target(a.kovdata, image)) return kBadData;
     const std::string name = kovbank_display_name(a.input);
-    // The input is read and checked before the question file is locked: a large one takes its
-    // time, and a save of the study guide made meanwhile lands in the file read below.
-    std::vector<BankImportItem> items = aiken ? bank_read_aiken(input) : bank_read_gift(input);
-    BankImportPlan plan = bank_import_plan(items, subject, name, a.typography);
-    std::string error, kept;
-    BankLock lock;
-    if (!bank_lock(a.kovdata, lock, error)) {
-        fprintf(stderr, "kovbank: %s\n", error.c_str());
+    if (bank_import_is_utf16(input)) {
+        fprintf(stderr, "kovbank: %s:1: the file is UTF-16: save it as UTF-8\n", name.c_str());
         return kBadData;
     }
-    if (!load_target(a.kovdata, image)) return kBadData;
+    // The questions are taken one at a time as the reader finds them: only those the free
+    // records can hold are kept, the rest counted, so a huge file does not fill the memory.
+    BankImportPlan plan;
+    plan.room = 0;
+    for (int r = 1; r <= kBankLastShown; r++)
+        if (bank_record_free(image, r)) plan.room++;
+    const BankImportOptions options{.subject = subject, .name = name, .typography = a.typography};
+    const BankImportSink take = [&](BankImportItem &&item) { bank_import_take(plan, item, options); };
+    if (aiken)
+        bank_read_aiken(input, take);
+    else
+        bank_read_gift(input, take);
     kovbank_print_report(stderr, plan.messages, plan.message_count, "message", "kovbank: ", "kovbank: ");
     if (plan.bad && !a.skip_bad) {
         fprintf(stderr, "kovbank: %d %s; %s not written (--skip-bad imports the others)\n", plan.bad,
@@ -140,10 +148,24 @@ int run_import(const ImportArgs &a) {
                 kovbank_display_name(a.kovdata).c_str());
         return kBadData;
     }
-    size_t placed = bank_import_place(image, plan.questions);
-    if (placed < plan.questions.size()) {
-        report_full(plan, placed, name, a.kovdata);
+    if (plan.over) {
+        report_full(plan, name, a.kovdata);
         fprintf(stderr, "kovbank: %s not written\n", kovbank_display_name(a.kovdata).c_str());
+        return kBadData;
+    }
+    // The input is read and checked before the question file is locked: a large one takes its
+    // time, and a save of the study guide made meanwhile lands in the file read again here.
+    std::string error, kept;
+    BankLock lock;
+    if (!bank_lock(a.kovdata, lock, error)) {
+        fprintf(stderr, "kovbank: %s\n", error.c_str());
+        return kBadData;
+    }
+    if (!load_target(a.kovdata, image)) return kBadData;
+    if (bank_import_place(image, plan.questions) < plan.questions.size()) {
+        fprintf(stderr, "kovbank: %s was written to while %s was read and has no longer room for its %zu questions; %s not written\n",
+                kovbank_display_name(a.kovdata).c_str(), name.c_str(), plan.questions.size(),
+                kovbank_display_name(a.kovdata).c_str());
         return kBadData;
     }
     if (!check_layout(plan, name, a)) return kBadData;
@@ -151,7 +173,9 @@ int run_import(const ImportArgs &a) {
         fprintf(stderr, "kovbank: %s\n", error.c_str());
         return kBadData;
     }
-    return report_imported(plan, a.kovdata, kept) ? kOk : kBadData;
+    if (!report_imported(plan, a.kovdata, kept)) return kBadData;
+    // Faults skipped and nothing left to import: the file did not do what was asked.
+    return plan.bad && plan.questions.empty() ? kBadData : kOk;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "kovbank.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -71,6 +72,14 @@ int kovbank_subject(const std::string &text) {
     fprintf(stderr, "kovbank: unknown subject \"%s\": give a number 1 to 16 or a name as the main page lists it (%s)\n",
             text_visible(text).c_str(), names.c_str());
     return 0;
+}
+
+std::string kovbank_check_delimiter(std::string &text) {
+    if (text == "tab" || text == "\\t") text = "\t";
+    if (text.size() == 1 && text[0] != '"' && text[0] != '\r' && text[0] != '\n' && text[0] != ' ' &&
+        !std::isalnum(static_cast<unsigned char>(text[0])))
+        return "";
+    return "must be one character such as ';', or tab";
 }
 
 namespace {

@@ -51,6 +51,9 @@ bool kovbank_load_bank(const std::string &path, std::string &image);
 // The subject a user named (a number 1 to 16 or a name the main page lists); 0, said on
 // standard error, when it names none.
 int kovbank_subject(const std::string &text);
+// The separator a --delimiter names, for CLI11 to transform: one character that cannot start a
+// value, or the word tab (made "\t"); what is wrong with it, empty when it is fine.
+std::string kovbank_check_delimiter(std::string &text);
 // Writes text on standard output and flushes it; false when not all of it got out, said on
 // standard error as "kovbank: cannot write standard output: REASON". A result that never
 // reached its reader is a failure, never a success.

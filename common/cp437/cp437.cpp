@@ -55,7 +55,8 @@ constexpr Cp437Plain kPlain[] = {
     {.cp = 0x202F, .use = " ", .typography = true},   {.cp = 0x2032, .use = "'", .typography = false},
     {.cp = 0x2033, .use = "\"", .typography = false}, {.cp = 0x2010, .use = "-", .typography = false},
     {.cp = 0x2011, .use = "-", .typography = false},  {.cp = 0x2212, .use = "-", .typography = false},
-    {.cp = 0x00D7, .use = "x", .typography = false},
+    {.cp = 0x00D7, .use = "x", .typography = false},  {.cp = 0x00A9, .use = "(c)", .typography = true},
+    {.cp = 0x00AE, .use = "(R)", .typography = true}, {.cp = 0x2122, .use = "(TM)", .typography = true},
 };
 
 } // namespace

@@ -15,9 +15,16 @@ expected() {
         "$1/share/man/man1/kovbank.1" "$1/share/man/man1/kovtest.1" | sort
 }
 
-front_door install PREFIX=/opt/kov DESTDIR="$WORK/stage"
+front_door install PREFIX=/opt/kov DESTDIR="$WORK/stage" MANIFEST="$WORK/manifest"
 [ "$MAKE_RC" -eq 0 ] || fail "make install: $(cat "$WORK/err")"
 diff <(expected opt/kov) <(installed "$WORK/stage") || fail "make install did not install exactly the listed files"
+diff <(expected "$WORK/stage/opt/kov") <(sort "$WORK/manifest") || fail "the install manifest is not the files installed"
+# Installed without their debugging information, which is most of a build's size.
+for f in bin/kovtest bin/kovbank; do
+    ! readelf -S "$WORK/stage/opt/kov/$f" | grep -q '\.debug_' || fail "$f is installed with debugging information"
+done
+[ "$(stat -c %s "$WORK/stage/opt/kov/bin/kovbank")" -lt "$(stat -c %s "$BUILD/kovbank")" ] ||
+    fail "the installed kovbank is no smaller than the build's"
 
 DESTDIR="$WORK/cmake" cmake --install "$BUILD" --prefix /usr >/dev/null
 diff <(expected usr) <(installed "$WORK/cmake") || fail "cmake --install did not install exactly the listed files"
@@ -88,4 +95,17 @@ if command -v tmux >/dev/null; then
     shows "program exited 0"
     [ ! -e "$WORK/bank/kovhelp.txt" ] && [ ! -e "$WORK/bank/kovhelp.ndx" ] || fail "help files appeared beside the bank"
 fi
+# make uninstall removes what the install listed and nothing beside it: a file of the user's in
+# the same folders stays, the sample bank's folder goes once empty, and a second one says so.
+P=$WORK/stage/opt/kov
+chmod u+w "$P/share/kovtest" 2>/dev/null || true
+echo mine >"$P/bin/mine"
+front_door uninstall MANIFEST="$WORK/manifest"
+[ "$MAKE_RC" -eq 0 ] || fail "make uninstall: $(cat "$WORK/err")"
+[ "$(installed "$WORK/stage")" = "opt/kov/bin/mine" ] || fail "make uninstall left or removed: $(installed "$WORK/stage")"
+[ ! -e "$P/share/kovtest" ] || fail "make uninstall left the empty share/kovtest"
+[ -d "$P/share/man/man1" ] || fail "make uninstall removed a folder it did not make alone"
+front_door uninstall MANIFEST="$WORK/manifest"
+[ "$MAKE_RC" -ne 0 ] && grep -q "nothing was installed from this build" "$WORK/err" ||
+    fail "a second make uninstall did not say there is nothing to remove: $(cat "$WORK/err")"
 echo "PASS"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bank.h"
+#include "bank_round_trip.h"
 
 namespace {
 
@@ -60,6 +61,18 @@ TEST_P(AikenAccepts, ReadsTheQuestion) {
 INSTANTIATE_TEST_SUITE_P(Table, AikenAccepts, testing::ValuesIn(aiken_forms()),
                          [](const testing::TestParamInfo<AikenForm> &i) { return std::string(i.param.name); });
 
+TEST(AikenRoundTrip, EveryImportedFormComesBackTheSameThroughGiftAndAiken) {
+    std::vector<BankQuestion> all;
+    for (const AikenForm &f : aiken_forms())
+        for (const BankQuestion &q : bank_import_plan(bank_read_aiken(f.input), 2, "in.txt").questions) all.push_back(q);
+    ASSERT_EQ(all.size(), aiken_forms().size());
+    expect_gift_round_trip(all, "the Aiken forms");
+    std::vector<std::string> notes;
+    BankImportPlan back = bank_import_plan(bank_read_aiken(bank_write_aiken(all, notes)), 2, "again.txt");
+    ASSERT_EQ(back.questions.size(), all.size());
+    for (size_t i = 0; i < all.size(); i++) EXPECT_EQ(back.questions[i].text, all[i].text) << i;
+}
+
 struct AikenFault {
     const char *name;
     std::string input; // a good question follows on line 20
@@ -83,9 +96,6 @@ std::vector<AikenFault> aiken_faults() {
         {"NoChoice",
          "Q?\nANSWER: A\n",
          {"in.txt:1: \"Q?\": 0 choices before ANSWER: (line 2); give two to four, A. to D."}},
-        {"FifthChoice",
-         "Q?\nA. 1\nB. 2\nC. 3\nD. 4\nE. 5\nANSWER: A\n",
-         {"in.txt:1: \"Q?\": a fifth choice E. (line 6); a record holds four choices, A. to D."}},
         {"LettersOutOfOrder",
          "Q?\nA. 1\nC. 3\nANSWER: A\n",
          {"in.txt:1: \"Q?\": choice C. (line 3) follows choice A.; letter the choices A. to D. in order"}},
@@ -155,6 +165,41 @@ TEST(AikenRead, SeveralQuestionsWithAndWithoutBlankLinesBetween) {
     EXPECT_TRUE(bank_read_aiken("\n \n\t\n").empty());
 }
 
+// More than four choices is a kind of question a record cannot hold, not a mistake: a note, and
+// the reader goes on after its ANSWER: line even with no blank line before the next question.
+TEST(AikenRead, MoreThanFourChoicesIsSkipped) {
+    BankImportPlan plan = bank_import_plan(
+        bank_read_aiken("Q?\nA. 1\nB. 2\nC. 3\nD. 4\nE. 5\nF. 6\nANSWER: A\nNext?\nA. yes\nB. no\nANSWER: B\n"), 3,
+        "in.txt");
+    EXPECT_EQ(plan.messages, std::vector<std::string>{"in.txt:1: \"Q?\": skipped: more than four choices (E. (line 6)); "
+                                                      "a record holds four, A. to D."});
+    EXPECT_EQ(plan.skipped, 1);
+    EXPECT_EQ(plan.bad, 0);
+    ASSERT_EQ(plan.questions.size(), 1u);
+    EXPECT_EQ(plan.lines, std::vector<int>{9});
+    EXPECT_EQ(plan.questions[0].answer, 2);
+}
+
+// Lines may end with CR alone, as old Mac editors write them; a UTF-16 file is recognised.
+TEST(AikenRead, CarriageReturnLineEnds) {
+    std::vector<BankImportItem> items = bank_read_aiken("One?\rA. a\rB. b\rANSWER: A\r\rTwo?\rA. a\rB. b\rANSWER: B\r");
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].status, kBankImportOk) << items[0].why;
+    EXPECT_EQ(items[1].line, 6);
+    EXPECT_EQ(items[1].answer, 2);
+}
+
+TEST(BankImportUtf16, RecognisedWithAndWithoutItsMark) {
+    const struct {
+        std::string bytes;
+        bool utf16;
+    } cases[] = {
+        {"\xFF\xFEQ\0?\0", true}, {"\xFE\xFF\0Q\0?", true}, {std::string("Q\0?\0", 4), true},
+        {std::string("\0Q\0?", 4), true}, {"Q?\nA. a", false}, {"\xEF\xBB\xBFQ?", false}, {"", false}, {"Q", false},
+    };
+    for (const auto &c : cases) EXPECT_EQ(bank_import_is_utf16(c.bytes), c.utf16) << testing::PrintToString(c.bytes);
+}
+
 TEST(AikenRead, ImportedChoicesCarryTheirLetters) {
     BankImportPlan plan = bank_import_plan(bank_read_aiken("Q?\nA. one\nB. two\nC. three\nANSWER: C\n"), 5, "in.txt");
     ASSERT_EQ(plan.questions.size(), 1u);
@@ -190,7 +235,7 @@ TEST(AikenWrite, LettersApartLineFeedsAsBlanksAndWhatItLeavesOut) {
     std::vector<std::string> notes;
     EXPECT_EQ(bank_write_aiken(qs, notes), "First line\nA. one\nB. two\nANSWER: B\n\n"
                                            "Second\nA. plain\nB. x\nC. y\nD. z\nANSWER: A\n\n"
-                                           "Third\nA. a\nB. b\nC.\nANSWER: C\n\n");
+                                           "Third\nA. a\nB. b\nC.\nANSWER: C\n");
     EXPECT_EQ(notes, (std::vector<std::string>{
                          "record 1: line breaks in question written as blanks, as Aiken has one line a text",
                          "record 3: left out: answer 0 is out of range 1 to 4",

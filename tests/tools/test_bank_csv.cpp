@@ -34,7 +34,7 @@ std::vector<BadRow> bad_rows() {
     return {
         {"SubjectTooHigh", "7,17,1,Q,a,b,c,d,e", {"subject 17 is out of range 1 to 16"}},
         {"SubjectZero", "7,0,1,Q,a,b,c,d,e", {"subject 0 is out of range 1 to 16"}},
-        {"SubjectNotANumber", "7,x1,1,Q,a,b,c,d,e", {"subject \"x1\" is not a number"}},
+        {"SubjectNotANumber", "7,x1,1,Q,a,b,c,d,e", {"subject \"x1\" is not a number or a subject name as the main page lists it"}},
         {"SubjectEmpty", "7,,1,Q,a,b,c,d,e", {"subject is empty"}},
         {"AnswerTooHigh", "7,1,5,Q,a,b,c,d,e", {"answer 5 is out of range 1 to 4"}},
         {"AnswerDecimal", "7,1,2.0,Q,a,b,c,d,e", {"answer \"2.0\" is not a number"}},
@@ -51,7 +51,7 @@ std::vector<BadRow> bad_rows() {
         {"SubjectHoldingC1",
          "7,\xC2\x9B"
          "2J,1,Q,a,b,c,d,e",
-         {"subject \"\\u009b2J\" is not a number"}},
+         {"subject \"\\u009b2J\" is not a number or a subject name as the main page lists it"}},
         // A lone 0xFF is also Windows-1252's ÿ: the file is named as such before the row's fault.
         {"AnswerHoldingInvalidByte",
          "7,1,\xFF,Q,a,b,c,d,e",
@@ -154,6 +154,17 @@ TEST_P(CsvBadRow, IsReportedWithItsLineAndKeptOut) {
 
 INSTANTIATE_TEST_SUITE_P(Table, CsvBadRow, testing::ValuesIn(bad_rows()),
                          [](const testing::TestParamInfo<BadRow> &i) { return std::string(i.param.name); });
+
+// A subject by its name, in any case and with blanks around it, as on the command line.
+TEST(CsvRead, SubjectByName) {
+    BankCsvResult r = bank_read_csv(kHeader + "1,fuel,1,Q,a,b,,,\n2, Power Plant/Propeller ,1,Q,a,b,,,\n3,afcs,1,Q,a,b,,,\n",
+                                    "q.csv");
+    ASSERT_EQ(r.errors, std::vector<std::string>{});
+    ASSERT_EQ(r.questions.size(), 3u);
+    EXPECT_EQ(r.questions[0].subject, 3);
+    EXPECT_EQ(r.questions[1].subject, 4);
+    EXPECT_EQ(r.questions[2].subject, 16);
+}
 
 TEST(CsvRead, CleanRowBecomesItsQuestion) {
     // Blanks inside texts are kept (RFC 4180), blanks around numbers are not a fault,

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bank.h"
+#include "bank_round_trip.h"
 
 namespace {
 
@@ -13,90 +14,110 @@ struct GiftForm {
     const char *name;
     std::string input;
     std::string question;
-    std::vector<std::string> choices;
+    std::vector<std::string> choices; // without their letters
     int answer;
     std::string explanation;
-    std::string label;
+    std::vector<std::string> notes; // the plan's messages
+    std::string label;              // when the test names one
 };
 
 std::vector<GiftForm> gift_forms() {
+    const std::string long_feedback = "word " + std::string(490, 'w') + " tail";
     return {
-        {"MultipleChoice", "Q? {=right ~wrong}", "Q?", {"right", "wrong"}, 1, "", "Q?"},
+        {"MultipleChoice", "Q? {=right ~wrong}", "Q?", {"right", "wrong"}, 1, "", {}, "Q?"},
         {"FourChoicesOverLines",
          "Which one?\n{\n  ~one\n  ~two\n  =three\n  ~four\n}\n",
          "Which one?",
          {"one", "two", "three", "four"},
          3,
          "",
+         {},
          "Which one?"},
-        {"NameIsDropped", "::Q1 name:: Q? {~a =b}", "Q?", {"a", "b"}, 2, "", "Q1 name"},
-        {"GeneralFeedbackIsTheExplanation",
-         "Q? {=a#right one ~b#wrong one ####because}",
-         "Q?",
-         {"a", "b"},
-         1,
-         "because",
-         "Q?"},
-        {"RightAnswersFeedbackWithoutGeneralFeedback", "Q? {~b#no =a#yes, a}", "Q?", {"b", "a"}, 2, "yes, a", "Q?"},
-        {"True", "Sky is blue. {T}", "Sky is blue.", {"True", "False"}, 1, "", "Sky is blue."},
-        {"TrueSpelledOut", "Sky is blue. {TRUE}", "Sky is blue.", {"True", "False"}, 1, "", "Sky is blue."},
-        {"False", "Grass is red. {F}", "Grass is red.", {"True", "False"}, 2, "", "Grass is red."},
-        {"FalseSpelledOutInLowerCase",
-         "Grass is red. { false }",
-         "Grass is red.",
-         {"True", "False"},
-         2,
-         "",
-         "Grass is red."},
-        // The first feedback is for the wrong answer, the second for the right one.
-        {"TrueFalseFeedback",
-         "Q. {F#Not so.#Right, it is false.}",
-         "Q.",
-         {"True", "False"},
-         2,
-         "Right, it is false.",
-         "Q."},
-        {"TrueFalseGeneralFeedback", "Q. {T#no#yes####always}", "Q.", {"True", "False"}, 1, "always", "Q."},
+        {"NameIsDropped", "::Q1 name:: Q? {~a =b}", "Q?", {"a", "b"}, 2, "", {}, "Q1 name"},
+        {"True", "Sky is blue. {T}", "Sky is blue.", {"True", "False"}, 1, "", {}, "Sky is blue."},
+        {"TrueSpelledOut", "Sky is blue. {TRUE}", "Sky is blue.", {"True", "False"}, 1, "", {}, ""},
+        {"False", "Grass is red. {F}", "Grass is red.", {"True", "False"}, 2, "", {}, ""},
+        {"FalseSpelledOutInLowerCase", "Grass is red. { false }", "Grass is red.", {"True", "False"}, 2, "", {}, ""},
         {"Escapes",
          "Set \\{x\\} \\= 1\\: \\~ok\\# {=a \\= b ~c\\~d ####x\\ny}",
          "Set {x} = 1: ~ok#",
          {"a = b", "c~d"},
          1,
          "x\ny",
+         {},
          "Set {x} = 1: ~ok#"},
-        {"BackslashThatEscapesNothing", "C:\\\\temp and C:\\x {=a ~b}", "C:\\temp and C:\\x", {"a", "b"}, 1, "", ""},
-        {"TextOverLinesJoinedWithABlank",
-         "First line\n   second line {=a ~b}",
-         "First line second line",
-         {"a", "b"},
-         1,
-         "",
-         ""},
-        {"CommentLinesInside", "// about it\nQ?\n// not this\n{=a ~b}", "Q?", {"a", "b"}, 1, "", ""},
+        {"BackslashThatEscapesNothing", "C:\\\\temp and C:\\x {=a ~b}", "C:\\temp and C:\\x", {"a", "b"}, 1, "", {}, ""},
+        {"TextOverLinesJoinedWithABlank", "First line\n   second line {=a ~b}", "First line second line", {"a", "b"}, 1,
+         "", {}, ""},
+        {"CommentLinesInside", "// about it\nQ?\n// not this\n{=a ~b}", "Q?", {"a", "b"}, 1, "", {}, ""},
+        {"PlainKeepsTags", "[plain]Is <b> & <i> a tag? {=yes ~no}", "Is <b> & <i> a tag?", {"yes", "no"}, 1, "", {}, ""},
+        {"MarkdownKeptAsWritten", "::n::[markdown]Is *this*  **bold**? {=yes ~no}", "Is *this*  **bold**?",
+         {"yes", "no"}, 1, "", {}, "n"},
+
+        // HTML, the default format, as a browser shows it.
         {"HtmlTagsAndEntities",
          "[html]<p>Is <b>2 &lt; 3</b> &amp;&amp; 4&nbsp;&gt;&#32;3&#x3F;</p> {=<i>yes</i> ~no&\\#33;}",
-         "Is 2 < 3 && 4\xC2\xA0> 3?",
+         "Is 2 < 3 && 4\xFF> 3?", // a non-breaking blank, in code page 437
          {"yes", "no!"},
          1,
          "",
+         {},
          ""},
-        {"MoodleFormatIsHtml",
-         "[moodle]Line one<br>line <em>two</em> {=a ~b}",
-         "Line one\nline two",
+        {"MoodleFormatIsHtml", "[moodle]Line one<br>line <em>two</em> {=a ~b}", "Line one\nline two", {"a", "b"}, 1,
+         "", {}, ""},
+        {"ParagraphsAreLines", "<p>Q</p><p>again</p> {=a&deg; ~b}", "Q\nagain", {"a\xF8", "b"}, 1, "", {}, ""},
+        {"BreaksAtTheEdgesTrimmed", "<p><br>Q<br></p> {=<p>right<br></p> ~<div><p>wrong</p></div>}", "Q",
+         {"right", "wrong"}, 1, "", {}, ""},
+        {"CommentsScriptsAndStylesDropped",
+         "Q<!-- a <b>note</b> -->?<script>if (a<b) x();</script><STYLE>p\\{color:red\\}</STYLE> {=a<!--x--> ~b}",
+         "Q?",
          {"a", "b"},
          1,
          "",
+         {},
          ""},
-        {"NoFormatIsHtml", "<p>Q</p><p>again</p> {=a&deg; ~b}", "Q again", {"a\xC2\xB0", "b"}, 1, "", ""},
-        {"PlainKeepsTags", "[plain]Is <b> & <i> a tag? {=yes ~no}", "Is <b> & <i> a tag?", {"yes", "no"}, 1, "", ""},
-        {"MarkdownKeptAsWritten",
-         "::n::[markdown]Is *this*  **bold**? {=yes ~no}",
-         "Is *this*  **bold**?",
-         {"yes", "no"},
+        {"NamedEntitiesBeyondLatin1", "&frac12;&Auml;&sup2;&alpha;&le;&Sigma; {=&pound; ~&\\#x3C0;}",
+         "\xAB\x8E\xFD\xE0\xF3\xE4", {"\x9C", "\xE3"}, 1, "", {}, ""},
+        {"UnknownEntityStays", "AT&T &bogus; &#xD800; {=a ~b}", "AT&T &bogus; &#xD800;", {"a", "b"}, 1, "", {}, ""},
+
+        // A marker on a choice or a feedback is that part's format; without one, the question's.
+        {"MarkerOnEachPart",
+         "[plain]<b>Q</b> {=[html]<b>a</b>&amp; ~[markdown]*b* ~c&amp; ####[html]<p>General</p> feedback}",
+         "<b>Q</b>",
+         {"a&", "*b*", "c&amp;"},
          1,
-         "",
-         "n"},
-        {"UnknownEntityStays", "AT&T &bogus; &#xD800; {=a ~b}", "AT&T &bogus; &#xD800;", {"a", "b"}, 1, "", ""},
+         "General\nfeedback",
+         {},
+         ""},
+
+        // Missing word: the blank stands where the answers were.
+        {"MissingWord", "Grant is {~buried =entombed ~living} in Grant's tomb.", "Grant is _____ in Grant's tomb.",
+         {"buried", "entombed", "living"}, 2, "", {}, "Grant is _____ in Grant's tomb."},
+        {"MissingWordAtTheEnd", "::mw::The sun rises in the {=east ~west}.", "The sun rises in the _____.",
+         {"east", "west"}, 1, "", {}, "mw"},
+
+        // Partial credit on the wrong answers: the = answer is right, the weights go with a note.
+        {"PartialCredit", "Q? {=a ~%50%b ~%-25%c}", "Q?", {"a", "b", "c"}, 1, "",
+         {"in.gift:1: \"Q?\": note: partial credit (%...%) is dropped: the = answer is the one right answer"}, ""},
+
+        // Feedback: general first, then the right answer's, then the wrong ones', a line each.
+        {"GeneralFeedbackThenTheOthers", "Q? {=a#right one ~b#wrong one ####because}", "Q?", {"a", "b"}, 1,
+         "because\nright one\nwrong one", {}, ""},
+        {"RightAnswersFeedbackFirst", "Q? {~b#no =a#yes, a ~c}", "Q?", {"b", "a", "c"}, 2, "yes, a\nno", {}, ""},
+        {"WrongAnswersFeedbackAlone", "Q? {=a ~b#not b ~c#not c}", "Q?", {"a", "b", "c"}, 1, "not b\nnot c", {}, ""},
+        // True/false: the first feedback is what a wrong answer gets, the second the right one's.
+        {"TrueFalseBothFeedbacks", "Q. {F#Not so.#Right, it is false.}", "Q.", {"True", "False"}, 2,
+         "Right, it is false.\nNot so.", {}, ""},
+        {"TrueFalseOneFeedback", "Grant is buried there. {FALSE#No one is buried there.}", "Grant is buried there.",
+         {"True", "False"}, 2, "No one is buried there.", {}, ""},
+        {"TrueFalseGeneralFeedback", "Q. {T#no#yes####always}", "Q.", {"True", "False"}, 1, "always\nyes\nno", {}, ""},
+        {"FeedbackThatDoesNotFitIsNamed", "Q? {=a#" + std::string(300, 'r') + " ~b#" + std::string(300, 'w') + "}", "Q?",
+         {"a", "b"}, 1, std::string(300, 'r'),
+         {"in.gift:1: \"Q?\": note: the feedback of choice B is left out: the explanation holds 498 characters"}, ""},
+        {"LongFeedbackCutAtAWord", "Q? {=a ~b ####" + long_feedback + "}", "Q?", {"a", "b"}, 1,
+         "word " + std::string(490, 'w') + "...",
+         {"in.gift:1: \"Q?\": note: the general feedback is cut to 498 characters, as much as an explanation holds"},
+         ""},
     };
 }
 
@@ -106,22 +127,32 @@ class GiftAccepts : public testing::TestWithParam<GiftForm> {};
 
 TEST_P(GiftAccepts, ReadsTheQuestion) {
     const GiftForm &f = GetParam();
-    std::vector<BankImportItem> items = bank_read_gift(f.input);
-    ASSERT_EQ(items.size(), 1u);
-    const BankImportItem &item = items[0];
-    EXPECT_EQ(item.status, kBankImportOk) << item.why;
-    EXPECT_EQ(item.text[kBankQuestion], f.question);
-    ASSERT_EQ(item.choices, static_cast<int>(f.choices.size()));
-    for (size_t c = 0; c < f.choices.size(); c++) EXPECT_EQ(item.text[kBankChoice1 + c], f.choices[c]) << c;
-    EXPECT_EQ(item.answer, f.answer);
-    EXPECT_EQ(item.text[kBankExplanation], f.explanation);
+    BankImportPlan plan = bank_import_plan(bank_read_gift(f.input), 1, "in.gift");
+    EXPECT_EQ(plan.messages, f.notes);
+    ASSERT_EQ(plan.questions.size(), 1u);
+    const BankQuestion &q = plan.questions[0];
+    EXPECT_EQ(q.text[kBankQuestion], f.question);
+    for (size_t c = 0; c < 4; c++)
+        EXPECT_EQ(q.text[kBankChoice1 + c], c < f.choices.size() ? bank_choice_prefix(static_cast<int>(c)) + f.choices[c] : "")
+            << c;
+    EXPECT_EQ(q.answer, f.answer);
+    EXPECT_EQ(q.text[kBankExplanation], f.explanation);
     if (!f.label.empty()) {
-        EXPECT_EQ(item.label, f.label);
+        EXPECT_EQ(bank_read_gift(f.input)[0].label, f.label);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, GiftAccepts, testing::ValuesIn(gift_forms()),
                          [](const testing::TestParamInfo<GiftForm> &i) { return std::string(i.param.name); });
+
+// Every question the table reads is written back by dump --gift and imports the same again.
+TEST(GiftRoundTrip, EveryImportedFormComesBackTheSame) {
+    std::vector<BankQuestion> all;
+    for (const GiftForm &f : gift_forms())
+        for (const BankQuestion &q : bank_import_plan(bank_read_gift(f.input), 1, "in.gift").questions) all.push_back(q);
+    ASSERT_EQ(all.size(), gift_forms().size());
+    expect_gift_round_trip(all, "the GIFT forms");
+}
 
 struct GiftNotTaken {
     const char *name;
@@ -141,22 +172,33 @@ std::vector<GiftNotTaken> gift_not_taken() {
         {"ShortAnswer", "Two plus two? {=four =4}",
          "in.gift:1: \"Two plus two?\": skipped: a short-answer question (only = answers) has no choices to grade",
          true},
+        {"ShortAnswerWithoutMark", "Two plus two? {four}",
+         "in.gift:1: \"Two plus two?\": skipped: a short-answer question (an answer without = or ~) has no choices "
+         "to grade",
+         true},
         {"Numerical", "Pi? {#3.14:0.01}",
          "in.gift:1: \"Pi?\": skipped: a numerical question ({#...}) has no choices to grade", true},
         {"MultipleResponse", "Which? {~%50%a ~%50%b ~%-100%c}",
-         "in.gift:1: \"Which?\": skipped: answer weights (%...%) make a multiple-response question; a record has one "
-         "right answer",
+         "in.gift:1: \"Which?\": skipped: a multiple-response question (answer weights %...% and no = answer); a "
+         "record has one right answer",
          true},
         {"FiveChoices", "Q? {=1 ~2 ~3 ~4 ~5}", "in.gift:1: \"Q?\": skipped: 5 choices; a record holds at most four",
          true},
-        {"MissingWord", "The {=sun ~moon} rises in the east.",
-         "in.gift:1: \"The\": skipped: text after the answers makes a missing-word question", true},
+        {"MissingWordShortAnswer", "The {=sun} rises in the east.",
+         "in.gift:1: \"The\": skipped: a short-answer question (only = answers) has no choices to grade", true},
+        {"MissingWordNumerical", "It is {#2} miles.",
+         "in.gift:1: \"It is\": skipped: a numerical question ({#...}) has no choices to grade", true},
+        {"MissingWordTrueFalse", "It is {T} so.",
+         "in.gift:1: \"It is\": skipped: text after the answer block makes a missing-word question, which needs ~ "
+         "choices",
+         true},
         {"Description", "::Intro:: The next questions are about fuel.",
          "in.gift:1: \"Intro\": skipped: no answer block {...}: a description has nothing to grade", true},
         {"NoRightAnswer", "Q? {~a ~b}", "in.gift:1: \"Q?\": no right answer; mark the right choice with = instead of ~",
          false},
         {"TwoRightAnswers", "Q? {=a =b ~c}",
-         "in.gift:1: \"Q?\": 2 right answers (=); a record has one: mark the others with ~", false},
+         "in.gift:1: \"Q?\": skipped: a multiple-response question (2 right answers, =); a record has one right answer",
+         true},
         {"TextBeforeTheAnswers", "Q? {a =b ~c}",
          "in.gift:1: \"Q?\": text before the first answer; begin every answer with = (right) or ~ (wrong)", false},
         {"BlockNotClosed", "Q? {=a ~b", "in.gift:1: \"Q?\": the answer block { does not end; close it with }", false},
@@ -166,6 +208,10 @@ std::vector<GiftNotTaken> gift_not_taken() {
          "in.gift:1: \"Q?\": choice1 is 502 characters; at most 498 fit (counting its letter \"A. \")", false},
         {"NotInCodePage", "Q? {=\xE4\xB8\xAD ~b}",
          "in.gift:1: \"Q?\": choice1 has a character code page 437 cannot show: U+4E2D", false},
+        {"FeedbackNotInCodePage", "Q? {=a#\xE4\xB8\xAD ~b}",
+         "in.gift:1: \"Q?\": explanation has a character code page 437 cannot show: U+4E2D (in the feedback of "
+         "choice A)",
+         false},
     };
 }
 

@@ -109,4 +109,52 @@ TEST(BankImportLabel, FirstWordsOfAText) {
     for (const auto &[text, label] : cases) EXPECT_EQ(bank_import_label(text), label) << text;
 }
 
+// A text with two faults gets both at once, from import and from build alike, so that the author
+// does not fix one only to be told of the other.
+TEST(BankImportFaults, EveryFaultOfATextAtOnce) {
+    const std::string text = "\xE4\xB8\xAD" + std::string(500, 'x');
+    BankImportPlan plan = bank_import_plan(bank_read_aiken(text + "\nA. a\nB. b\nANSWER: A\n"), 1, "in.txt");
+    const std::string label = "in.txt:1: \"" + bank_import_label(text) + "\": ";
+    EXPECT_EQ(plan.messages, (std::vector<std::string>{
+                                 label + "question has a character code page 437 cannot show: U+4E2D",
+                                 label + "question is 501 characters; at most 498 fit",
+                             }));
+    BankCsvResult csv = bank_read_csv(std::string(kBankCsvHeader) + "\n1,1,1," + text + ",a,b,,,\n", "in.csv");
+    EXPECT_EQ(csv.errors, (std::vector<std::string>{
+                              "in.csv:2: question has a character code page 437 cannot show: U+4E2D",
+                              "in.csv:2: question is 501 characters; at most 498 fit",
+                          }));
+}
+
+// With typography, the copyright sign and its kin become what a typewriter wrote; without it,
+// the refusal says what to write.
+TEST(BankImportFaults, TypographicSignsMadePlainOnlyWithTypography) {
+    std::vector<BankImportItem> items = bank_read_gift("&copy; KOV&reg; Trim&trade; {=a ~b}");
+    BankImportPlan plain = bank_import_plan(items, 1, "in.gift", true);
+    ASSERT_EQ(plain.messages, std::vector<std::string>{});
+    EXPECT_EQ(plain.questions[0].text[kBankQuestion], "(c) KOV(R) Trim(TM)");
+    BankImportPlan refused = bank_import_plan(items, 1, "in.gift");
+    EXPECT_EQ(refused.messages,
+              std::vector<std::string>{"in.gift:1: \"\xC2\xA9 KOV\xC2\xAE Trim\xE2\x84\xA2\": question has characters "
+                                       "code page 437 cannot show: U+00A9 (write (c) instead, or give --typography), "
+                                       "U+00AE (write (R) instead, or give --typography), U+2122 (write (TM) instead, "
+                                       "or give --typography)"});
+}
+
+// Only the questions the free records can take are kept; the rest are counted, with the line
+// of the first, so that a huge file does not fill the memory.
+TEST(BankImportTake, KeepsWhatFitsAndCountsTheRest) {
+    BankImportPlan plan;
+    plan.room = 2;
+    const BankImportOptions options{.subject = 1, .name = "in.txt", .typography = false};
+    bank_read_aiken("One?\nA. a\nB. b\nANSWER: A\n\nTwo?\nA. a\nB. b\nANSWER: A\n\nBad?\nANSWER: A\n\n"
+                    "Three?\nA. a\nB. b\nANSWER: A\n\nFour?\nA. a\nB. b\nANSWER: B\n",
+                    [&](BankImportItem &&item) { bank_import_take(plan, item, options); });
+    ASSERT_EQ(plan.questions.size(), 2u);
+    EXPECT_EQ(plan.questions[1].text[kBankQuestion], "Two?");
+    EXPECT_EQ(plan.over, 2u);
+    EXPECT_EQ(plan.over_line, 14);
+    EXPECT_EQ(plan.bad, 1);
+}
+
 } // namespace

@@ -432,6 +432,42 @@ TEST_F(KovbankCli, SpreadsheetOptions) {
     }
 }
 
+// dump gives a spreadsheet its own form back, which build reads with the same options into the
+// same bytes; a subject may be named in the CSV as on the command line.
+TEST_F(KovbankCli, DumpInTheSpreadsheetsOwnForm) {
+    spit(dir_ / "named.csv", "record,subject,answer,question,choice1,choice2,choice3,choice4,explanation\n"
+                             "1,Fuel,1,\"Caf\xC3\xA9; 20\xC2\xB0\",a,b,,,\"two\nlines\"\n"
+                             "2,ice/rain,2,Q,a;b,c,,,\n");
+    Result r = kovbank("build named.csv kovdata");
+    ASSERT_EQ(r.rc, 0) << r.err;
+    const std::string image = slurp(dir_ / "kovdata");
+    r = kovbank("dump --delimiter ';' --encoding cp1252 kovdata");
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.out, "record;subject;answer;question;choice1;choice2;choice3;choice4;explanation\n"
+                     "1;3;1;\"Caf\xE9; 20\xB0\";a;b;;;\"two\nlines\"\n"
+                     "2;10;2;Q;\"a;b\";c;;;\n");
+    spit(dir_ / "semi.csv", r.out);
+    ASSERT_EQ(kovbank("build --delimiter ';' --encoding cp1252 semi.csv again").rc, 0);
+    EXPECT_TRUE(slurp(dir_ / "again") == image);
+    r = kovbank("dump --excel --delimiter tab --encoding cp1252 kovdata");
+    EXPECT_EQ(r.out.substr(0, 15), "record\tsubject\t"); // no byte order mark in Windows-1252
+    EXPECT_NE(r.out.find("lines\"\r\n2\t10"), std::string::npos);
+
+    // A character Windows-1252 lacks would come back as another: nothing is written.
+    spit(dir_ / "box.csv", "record,subject,answer,question,choice1,choice2,choice3,choice4,explanation\n"
+                           "4,1,1,Q,\xE2\x96\x91,b,,,\xCE\xB1\n");
+    ASSERT_EQ(kovbank("build box.csv box").rc, 0);
+    r = kovbank("dump --encoding cp1252 box");
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "kovbank: box: record 4: choice1 has U+2591, which Windows-1252 cannot hold\n"
+                     "kovbank: box: record 4: explanation has U+03B1, which Windows-1252 cannot hold\n"
+                     "kovbank: 2 texts cannot be written as Windows-1252; nothing written (leave out --encoding)\n");
+    for (const char *bad : {"dump --gift --delimiter ';' kovdata", "dump --json --encoding cp1252 kovdata",
+                            "dump --delimiter x kovdata", "dump --encoding latin9 kovdata"})
+        EXPECT_EQ(kovbank(bad).rc, 2) << bad;
+}
+
 // A line feed the editor stored goes out in the quoted field and comes back the same byte;
 // --excel writes the bytes a spreadsheet needs to open it as UTF-8.
 TEST_F(KovbankCli, LineFeedsAndExcelDump) {

@@ -67,8 +67,9 @@ TEST_F(KovbankImport, GiftFillsTheFreeRecordsAndNotesWhatItSkips) {
                        "5,16,3,"),
               std::string::npos)
         << csv;
-    EXPECT_NE(csv.find("\n6,12,1,Is the gear down and locked when the lights are green?,A. True,B. False,,,Yes: three "
-                       "greens.\n"),
+    // The right answer's feedback first, then the wrong answer's on a line of its own.
+    EXPECT_NE(csv.find("\n6,12,1,Is the gear down and locked when the lights are green?,A. True,B. False,,,\"Yes: three "
+                       "greens.\nNo, green means locked.\"\n"),
               std::string::npos)
         << csv;
 
@@ -99,6 +100,56 @@ TEST_F(KovbankImport, AFaultWritesNothingAndSkipBadImportsTheOthers) {
                      "file is kept as kovdata~\n");
     EXPECT_NE(kovbank("dump kovdata").out.find("\n3,2,1,Q one?,A. a,B. b,,,\n4,2,2,Q three?,A. a,B. b,,,\n"),
               std::string::npos);
+}
+
+// A type a record cannot hold is a note, with or without --skip-bad; when --skip-bad passes over
+// every question for its faults, nothing was imported and the run fails.
+TEST_F(KovbankImport, SkipsAreNotFaultsAndNothingImportedIsAFailure) {
+    spit(dir_ / "five.aiken", "Q?\nA. 1\nB. 2\nC. 3\nD. 4\nE. 5\nANSWER: A\n\nNext?\nA. yes\nB. no\nANSWER: B\n");
+    for (const char *skip : {"", "--skip-bad "}) {
+        Result r = kovbank(std::string("import ") + skip + "--from aiken --subject 1 five.aiken kovdata");
+        EXPECT_EQ(r.rc, 0) << skip << r.err;
+        EXPECT_EQ(r.err, "kovbank: five.aiken:1: \"Q?\": skipped: more than four choices (E. (line 6)); a record holds "
+                         "four, A. to D.\n");
+        EXPECT_EQ(r.out.substr(0, 44), "kovdata: 1 question imported into record " + std::string(*skip ? "2" : "1") + "; ");
+    }
+    spit(dir_ / "bad.gift", "Q? {~a ~b}\n\nEssay? {}\n");
+    Result r = kovbank("import --skip-bad --from gift --subject 1 bad.gift new");
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_EQ(r.err, "kovbank: bad.gift:1: \"Q?\": no right answer; mark the right choice with = instead of ~\n"
+                     "kovbank: bad.gift:3: \"Essay?\": skipped: an essay question ({}) has no choices to grade\n");
+    EXPECT_EQ(r.out, "new: 0 questions imported; 2 skipped, 1 of them with faults\n");
+    EXPECT_EQ(entries().count("new"), 0u);
+}
+
+// A file saved as UTF-16 is named as such, and lines ending with CR alone read as build reads them.
+TEST_F(KovbankImport, Utf16AndCarriageReturnLineEnds) {
+    const std::string gift = "::a:: One? {=a ~b}\n\n::b:: Two? {~a =b}\n";
+    std::string utf16le = "\xFF\xFE", bare;
+    for (char c : gift) utf16le += std::string{c, '\0'}, bare += std::string{c, '\0'};
+    spit(dir_ / "le.gift", utf16le);
+    spit(dir_ / "bare.aiken", bare);
+    for (const auto &[args, name] : {std::pair<std::string, std::string>{"--from gift --subject 1", "le.gift"},
+                                     {"--from aiken --subject 1", "bare.aiken"}}) {
+        Result r = kovbank("import " + args + " " + name + " kovdata");
+        EXPECT_EQ(r.rc, 1) << name;
+        EXPECT_EQ(r.err, "kovbank: " + name + ":1: the file is UTF-16: save it as UTF-8\n");
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_EQ(entries().count("kovdata"), 0u);
+
+    std::string cr_gift = gift, cr_aiken = "One?\nA. a\nB. b\nANSWER: A\n\nTwo?\nA. a\nB. b\nANSWER: B\n";
+    std::replace(cr_gift.begin(), cr_gift.end(), '\n', '\r');
+    std::replace(cr_aiken.begin(), cr_aiken.end(), '\n', '\r');
+    spit(dir_ / "cr.gift", cr_gift);
+    spit(dir_ / "cr.aiken", cr_aiken);
+    for (const char *args : {"--from gift --subject 1 cr.gift", "--from aiken --subject 1 cr.aiken"}) {
+        Result r = kovbank(std::string("import ") + args + " " + args[7] + "data");
+        EXPECT_EQ(r.rc, 0) << args << r.err;
+        EXPECT_EQ(r.err, "") << args;
+        EXPECT_EQ(r.out, std::string(1, args[7]) + "data: 2 questions imported into records 1, 2; 0 skipped\n") << args;
+    }
+    EXPECT_NE(kovbank("dump gdata").out.find("\n2,1,2,Two?,A. a,B. b,,,\n"), std::string::npos);
 }
 
 // Never past record 376, even with --skip-bad: a bank that cannot take all is not written.
@@ -207,6 +258,20 @@ TEST_F(KovbankImport, SampleBankRoundTripsThroughGift) {
     EXPECT_EQ(questions_of("back"), sample);
 }
 
+// What import made of the platform's files comes back the same through dump --gift.
+TEST_F(KovbankImport, ImportedFilesRoundTripThroughGift) {
+    ASSERT_EQ(kovbank("import --from gift mixed.gift imported").rc, 0);
+    ASSERT_EQ(kovbank("import --from aiken --subject 2 fuel.aiken imported").rc, 0);
+    Result dump = kovbank("dump --gift imported");
+    ASSERT_EQ(dump.rc, 0) << dump.err;
+    spit(dir_ / "imported.gift", dump.out);
+    Result r = kovbank("import --from gift imported.gift back");
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(questions_of("back"), questions_of("imported"));
+    EXPECT_EQ(questions_of("back").size(), 5u);
+}
+
 TEST_F(KovbankImport, SampleBankRoundTripsThroughAikenSubjectBySubject) {
     ASSERT_EQ(kovbank("build '" KOVBANK_SAMPLE "' sample").rc, 0);
     for (int s = 1; s <= QSUBJECTS; s++) {
@@ -239,7 +304,7 @@ TEST_F(KovbankImport, DumpChoosesASubjectAndSaysWhatItLeavesOut) {
     EXPECT_EQ(r.out.find("::record 3::"), std::string::npos);
 
     r = kovbank("dump --aiken --subject electrical kovdata");
-    EXPECT_EQ(r.out, "Q?\nA. a\nB. b\nANSWER: A\n\n");
+    EXPECT_EQ(r.out, "Q?\nA. a\nB. b\nANSWER: A\n"); // no blank line after the last question
     r = kovbank("dump --csv --subject 1 kovdata");
     EXPECT_EQ(r.out, kHeader + "1,1,1,Q?,A. a,B. b,,,\n3,1,0,Q?,A. a,B. b,,,\n");
     r = kovbank("dump --subject nothing kovdata");

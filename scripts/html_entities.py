@@ -1,0 +1,21 @@
+#!/usr/bin/python3
+# Writes tools/bank_html_entities.cpp, the table of HTML's named character references, from the
+# one Python's standard library carries (html.entities.html5): python3 scripts/html_entities.py
+import html.entities
+
+rows = []
+# Only the forms with their semicolon: without it "AT&T" or "&copy2" would lose letters. Sorted
+# by the name as the table holds it (without ";"), the order its binary search needs.
+for name, chars in sorted((n[:-1], c) for n, c in html.entities.html5.items() if n.endswith(';')):
+    cps = [ord(c) for c in chars] + [0]
+    rows.append('{"%s", 0x%04X, 0x%04X}' % (name, cps[0], cps[1]))
+
+print("// The named character references of HTML (\"&copy;\", \"&NotEqualTilde;\"), as browsers decode")
+print("// them, sorted by name; written by scripts/html_entities.py, not by hand.")
+print('#include "bank_html.h"')
+print()
+print("const BankHtmlEntity kBankHtmlEntities[] = {")
+for r in rows:
+    print("    " + r + ",")
+print("};")
+print("const size_t kBankHtmlEntityCount = sizeof kBankHtmlEntities / sizeof kBankHtmlEntities[0];")
