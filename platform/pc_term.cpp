@@ -471,13 +471,20 @@ void repaint(void) {
     mark_all_dirty();
 }
 
+// curses is asked for no more than the emulated screen can use: a window of 32,768 rows or
+// columns is past what its line tables hold, and one of 10,000 x 10,000 would have it build
+// a hundred million cells for nothing. The resize writes nothing, so the ending signals stay
+// free to act on it.
+void curses_fit(int rows, int cols) {
+    int r, c;
+    emulated_size(rows, cols, &r, &c);
+    if (r != LINES || c != COLS) resizeterm(r, c);
+}
+
 void resize(void) {
     int r, c;
     terminal_size(&r, &c);
-    {
-        SignalHold hold;
-        resizeterm(r, c);
-    }
+    curses_fit(r, c);
     T.trows = r;
     T.tcols = c;
     repaint();
@@ -840,7 +847,7 @@ bool open_terminal(void) {
     g_active = 1;
 
     terminal_size(&T.trows, &T.tcols);
-    if (T.trows != LINES || T.tcols != COLS) resizeterm(T.trows, T.tcols);
+    curses_fit(T.trows, T.tcols);
     screen_fit();
     tkInit(&T.dec, T.utf8);
     T.escdelay = esc_delay_from_env();
