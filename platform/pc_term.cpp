@@ -1,15 +1,11 @@
 // Terminal PC: BIOS data area, video memory, cursor, keyboard and mouse driver emulated on a
-// terminal (ncursesw for output, raw reads decoded by termkeys for input), and its restoration.
+// terminal (terminfo and the frame writer for output, raw reads decoded by termkeys), and its restoration.
 #include "pc_term.h"
 
 #include "cp437.h"
 #include "termattr.h"
+#include "termframe.h"
 #include "termkeys.h"
-
-#ifndef NCURSES_WIDECHAR
-#define NCURSES_WIDECHAR 1
-#endif
-#include <curses.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -32,7 +28,10 @@
 
 // term.h would bring the terminfo capability names in as macros (bell, lines, columns...),
 // which collide with ordinary names; these declarations are all the backend needs from it.
+extern "C" int setupterm(const char *term, int fd, int *err);
 extern "C" char *tigetstr(const char *capname);
+extern "C" int tigetnum(const char *capname);
+extern "C" int tigetflag(const char *capname);
 extern "C" int tputs(const char *str, int affcnt, int (*putc)(int));
 
 namespace {
@@ -63,6 +62,8 @@ const char kKeysOn[] = "\033[>4;1m";
 const char kKeysOff[] = "\033[>4m";
 char g_progmode[96];
 size_t g_progmodelen = 0;
+char g_bell[32];
+size_t g_belllen = 0;
 sigset_t g_held;                  // the signals whose handlers write to the terminal
 const char *g_progname = nullptr; // what the backend's messages on standard error begin with
 
@@ -178,9 +179,11 @@ void on_winch(int) {
 
 // ---- The backend's own state, touched only from the program's thread of control.
 
-struct Glyph {
-    wchar_t wc; // character to draw (an ACS letter when acs is set)
-    bool acs;
+// How an attribute byte shows: colours and renditions, and whether the glyph is blanked.
+struct AttrLook {
+    int16_t fg, bg;
+    uint8_t flags;
+    bool blank;
 };
 
 struct Term {
@@ -189,13 +192,14 @@ struct Term {
     int mode = TA_MONO;
     int rows = 25, cols = 80;   // the emulated screen
     int trows = 25, tcols = 80; // the terminal
-    std::vector<uint8_t> vid;   // rows x cols x 2
-    std::vector<uint8_t> dirty; // rows x cols
-    long ndirty = 0;
+    std::vector<uint8_t> vid; // rows x cols x 2
+    bool changed = true;      // video memory written since the last frame
     int currow = 0, curcol = 0;
     bool curdirty = true;
-    int curshown = -1; // what the terminal shows: -1 unknown
-    Glyph glyph[256];
+    TFCELL glyph[256];      // each code page 437 character as the terminal shows it
+    AttrLook attrlook[256]; // each attribute byte in the colour mode
+    TFWRITER writer;
+    std::vector<TFCELL> frame; // the cells handed to the writer
     TKDECODER dec;
     std::deque<uint16_t> keys;
     long long lastbyte = 0;
@@ -206,7 +210,6 @@ struct Term {
     uint16_t mousebuttons = 0;
     long mousereports = 0;
     uint8_t crtstatus = 0;
-    SCREEN *screen = nullptr;
 };
 
 Term T;
@@ -260,7 +263,7 @@ void append_cap(Prepared to, const char *name) {
 
 void prepare_strings(const char *term) {
     bool xterm = std::strncmp(term, "xterm", 5) == 0;
-    g_leavelen = g_enterlen = g_progmodelen = 0;
+    g_leavelen = g_enterlen = g_progmodelen = g_belllen = 0;
     Prepared progmode{g_progmode, sizeof g_progmode, &g_progmodelen};
     Prepared leave{g_leave, sizeof g_leave, &g_leavelen};
     Prepared enter{g_enter, sizeof g_enter, &g_enterlen};
@@ -272,29 +275,38 @@ void prepare_strings(const char *term) {
     append_cap(leave, "cnorm");
     append_cap(leave, "rmcup");
     append_cap(enter, "smcup");
+    // Terminals whose line-drawing set must be enabled before it can be selected.
+    append_cap(enter, "enacs");
     if (g_enterlen + g_progmodelen < sizeof g_enter) {
         std::memcpy(g_enter + g_enterlen, g_progmode, g_progmodelen);
         g_enterlen += g_progmodelen;
     }
+    Prepared bell{g_bell, sizeof g_bell, &g_belllen};
+    append_cap(bell, "bel");
+    if (!g_belllen) append(bell, "\a");
 }
 
+// Each character in the locale's code set where it has the character, else the terminal's
+// line-drawing set where that has a stand-in, else an ASCII look-alike.
 void prepare_glyphs(void) {
     for (int b = 0; b < 256; b++) {
-        char32_t u = cp437_to_unicode(static_cast<uint8_t>(b));
-        wchar_t wc = static_cast<wchar_t>(u);
-        bool shown = wcwidth(wc) == 1;
-        if (shown && !T.utf8 && u >= 0x80) {
-            // Another locale shows the character only when its code set has it.
-            char mb[MB_LEN_MAX];
-            std::mbstate_t st{};
-            shown = std::wcrtomb(mb, wc, &st) != static_cast<size_t>(-1);
-        }
-        if (shown) {
-            T.glyph[b] = Glyph{wc, false};
+        wchar_t wc = static_cast<wchar_t>(cp437_to_unicode(static_cast<uint8_t>(b)));
+        char mb[MB_LEN_MAX + 1] = {};
+        std::mbstate_t st{};
+        size_t n = wcwidth(wc) == 1 ? std::wcrtomb(mb, wc, &st) : static_cast<size_t>(-1);
+        if (n != static_cast<size_t>(-1) && n <= sizeof T.glyph[b].text) {
+            mb[n] = '\0';
+            T.glyph[b] = tfCell(mb, 0, 0, 0);
             continue;
         }
         TAGLYPH f = taFallback(static_cast<uint8_t>(b));
-        T.glyph[b] = f.acs ? Glyph{static_cast<wchar_t>(f.acs), true} : Glyph{static_cast<wchar_t>(f.ascii), false};
+        char one[2] = {f.ascii, '\0'};
+        if (f.acs && T.writer.acsmap[static_cast<uint8_t>(f.acs)]) {
+            one[0] = f.acs;
+            T.glyph[b] = tfCell(one, 0, 0, TF_ACS);
+        } else {
+            T.glyph[b] = tfCell(one, 0, 0, 0);
+        }
     }
 }
 
@@ -305,18 +317,22 @@ bool colour_refused(void) {
     return s && *s;
 }
 
-void prepare_colors(void) {
-    T.mode = TA_MONO;
-    if (colour_refused() || !has_colors() || start_color() == ERR) return;
-    // Every cell the program draws names its own pair, so pair 0 is only what curses returns
-    // to between updates: as the terminal's own colours that costs the least, and a terminal
-    // without background colour erase can clear the screen instead of writing blanks.
-    use_default_colors();
-    T.mode = taModeFor(COLORS, COLOR_PAIRS);
-    for (int p = 1; p <= taPairCount(T.mode); p++) {
-        int fg, bg;
-        taPairColors(T.mode, p, &fg, &bg);
-        init_pair(static_cast<short>(p), static_cast<short>(fg), static_cast<short>(bg));
+// The colour mode from the terminal's colours (a terminal that cannot set both colours has
+// none), and how each attribute byte shows in it.
+void prepare_colors(bool colours) {
+    T.mode = colours && !colour_refused() ? taModeFor(tigetnum("colors"), tigetnum("pairs")) : TA_MONO;
+    for (int a = 0; a < 256; a++) {
+        TAREND r = taMap(static_cast<uint8_t>(a), T.mode);
+        uint8_t flags = 0;
+        if (r.bold) flags |= TF_BOLD;
+        if (r.blink) flags |= TF_BLINK;
+        if (r.reverse) flags |= TF_REVERSE;
+        if (r.underline) flags |= TF_UNDERLINE;
+        if (r.dim) flags |= TF_DIM;
+        if (r.invisible) flags |= TF_INVIS;
+        bool mono = T.mode == TA_MONO;
+        T.attrlook[a] = AttrLook{static_cast<int16_t>(mono ? TF_DEFAULT : r.fg),
+                                 static_cast<int16_t>(mono ? TF_DEFAULT : r.bg), flags, r.blank};
     }
 }
 
@@ -326,8 +342,9 @@ void terminal_size(int *rows, int *cols) {
         *rows = ws.ws_row;
         *cols = ws.ws_col;
     } else {
-        *rows = LINES > 0 ? LINES : 25;
-        *cols = COLS > 0 ? COLS : 80;
+        int r = tigetnum("lines"), c = tigetnum("cols");
+        *rows = r > 0 ? r : 25;
+        *cols = c > 0 ? c : 80;
     }
 }
 
@@ -341,12 +358,6 @@ void emulated_size(int trows, int tcols, int *rows, int *cols) {
     *cols = c;
 }
 
-void mark_all_dirty(void) {
-    std::fill(T.dirty.begin(), T.dirty.end(), 1);
-    T.ndirty = static_cast<long>(T.dirty.size());
-    T.curdirty = true;
-}
-
 // The emulated screen at the terminal's present size, blank (0x20 in 0x07), all to be drawn.
 void screen_fit(void) {
     emulated_size(T.trows, T.tcols, &T.rows, &T.cols);
@@ -356,8 +367,9 @@ void screen_fit(void) {
         T.vid[2 * i] = 0x20;
         T.vid[2 * i + 1] = 0x07;
     }
-    T.dirty.assign(cells, 0);
-    mark_all_dirty();
+    tfResize(&T.writer, T.rows, T.cols, T.trows, T.tcols);
+    T.frame.assign(static_cast<size_t>(T.writer.rows) * T.writer.cols, TFCELL{});
+    T.changed = T.curdirty = true;
 }
 
 bool on_screen(int row, int col) { return row >= 0 && col >= 0 && row < T.rows && col < T.cols; }
@@ -367,53 +379,18 @@ void put_cell(int row, int col, uint8_t ch, uint8_t attr) {
     if (T.vid[2 * i] == ch && T.vid[2 * i + 1] == attr) return;
     T.vid[2 * i] = ch;
     T.vid[2 * i + 1] = attr;
-    if (!T.dirty[i]) {
-        T.dirty[i] = 1;
-        T.ndirty++;
-    }
+    T.changed = true;
 }
 
-// How a cell was drawn, for the blank drawn to its right.
-struct Look {
-    attr_t a;
-    short pair;
-    int bg;       // curses colour of the background, -1 without colours
-    bool plainbg; // neither reverse nor underlined: the background shows as the pair's
-};
-
-// A plain blank shows only its background, so it takes the colours and weight of the cell
-// drawn to its left when that shows the same background: the terminal then needs no change of
-// colour for it. (A window erased black on black and written white on black word by word
-// would otherwise cost two colour changes at every gap between words.)
-Look draw_cell(int row, int col, Look left) {
-    size_t i = static_cast<size_t>(row) * T.cols + col;
+// A cell of video memory as the terminal is to show it.
+TFCELL look_of(size_t i) {
     uint8_t ch = T.vid[2 * i], attr = T.vid[2 * i + 1];
-    TAREND r = taMap(attr, T.mode);
-    attr_t a = A_NORMAL;
-    if (r.bold) a |= A_BOLD;
-    if (r.blink) a |= A_BLINK;
-    if (r.reverse) a |= A_REVERSE;
-    if (r.underline) a |= A_UNDERLINE;
-    if (r.dim) a |= A_DIM;
-    if (r.invisible) a |= A_INVIS;
-    Glyph g = r.blank ? Glyph{L' ', false} : T.glyph[ch];
-    if (g.acs) a |= A_ALTCHARSET;
-    Look look{a, static_cast<short>(r.pair), r.bg, !r.reverse && !r.underline};
-    if (look.plainbg && g.wc == L' ' && !g.acs && left.plainbg && left.bg == r.bg) {
-        look.a = left.a & ~A_ALTCHARSET;
-        look.pair = left.pair;
-    }
-    wchar_t wc[2] = {g.wc, L'\0'};
-    cchar_t cc;
-    setcchar(&cc, wc, look.a, look.pair, nullptr);
-    mvwadd_wchnstr(stdscr, row, col, &cc, 1);
-    return look;
-}
-
-// A changed cell may change how the blanks after it are drawn, so a row is drawn whole.
-void draw_row(int row, int cols) {
-    Look left{A_NORMAL, 0, -2, false};
-    for (int col = 0; col < cols; col++) left = draw_cell(row, col, left);
+    const AttrLook &a = T.attrlook[attr];
+    TFCELL c = a.blank ? tfCell(" ", 0, 0, 0) : T.glyph[ch];
+    c.fg = a.fg;
+    c.bg = a.bg;
+    c.flags = static_cast<uint8_t>(c.flags | a.flags);
+    return c;
 }
 
 // Output runs with the signals that write to the terminal held back, so that a restore never
@@ -431,55 +408,41 @@ void term_restore(void) {
     term_leave();
 }
 
+// The frame: the writer compares the cells with what the terminal shows and sends the difference.
 void present(void) {
     if (!g_active) return;
-    if (T.ndirty == 0 && !T.curdirty) return;
+    if (!T.changed && !T.curdirty) return;
+    int rows = T.writer.rows, cols = T.writer.cols;
+    for (int r = 0; r < rows; r++)
+        for (int c = 0; c < cols; c++)
+            T.frame[static_cast<size_t>(r) * cols + c] = look_of(static_cast<size_t>(r) * T.cols + c);
+    // The toolkit hides the cursor by parking it below the screen.
+    bool visible = on_screen(T.currow, T.curcol) && T.currow < rows && T.curcol < cols;
+    std::string out;
+    tfFrame(&T.writer, T.frame.data(), visible ? T.currow : -1, visible ? T.curcol : -1, &out);
+    T.changed = T.curdirty = false;
+    if (out.empty()) return;
     SignalHold hold;
-    if (T.ndirty) {
-        int r1 = T.rows < T.trows ? T.rows : T.trows;
-        int c1 = T.cols < T.tcols ? T.cols : T.tcols;
-        for (int r = 0; r < T.rows; r++) {
-            uint8_t *dirty = T.dirty.data() + static_cast<size_t>(r) * T.cols;
-            bool changed = std::find(dirty, dirty + T.cols, 1) != dirty + T.cols;
-            std::fill(dirty, dirty + T.cols, 0);
-            if (changed && r < r1) draw_row(r, c1);
-        }
-        T.ndirty = 0;
-    }
-    bool visible = on_screen(T.currow, T.curcol) && T.currow < T.trows && T.curcol < T.tcols &&
-                   !(T.currow == kCursorOffRow && T.curcol == 0);
-    if (visible) wmove(stdscr, T.currow, T.curcol);
-    int want = visible ? 1 : 0;
-    if (T.curshown != want) {
-        // A hidden cursor stays wherever the update leaves it: a move to it would cost a
-        // cursor address in every frame for nothing.
-        leaveok(stdscr, visible ? FALSE : TRUE);
-        // After a suspend the terminal's cursor state is not what curses remembers: toggling
-        // through the other state makes curses send the wanted one whatever it believed.
-        if (T.curshown < 0) curs_set(1 - want);
-        curs_set(want);
-        T.curshown = want;
-    }
-    T.curdirty = false;
-    wrefresh(stdscr);
+    if (g_active) write_all(out.data(), out.size());
 }
 
+// After a suspend, a resize or anything else that may have written to the terminal: the next
+// frame draws the whole screen from a clear one.
 void repaint(void) {
     if (!g_active) return;
-    clearok(curscr, TRUE);
-    T.curshown = -1;
-    mark_all_dirty();
+    tfForget(&T.writer);
+    T.changed = T.curdirty = true;
 }
 
+// The emulated screen keeps its size (at most 255 x 256, whatever the window); the writer
+// keeps only the part of it the terminal can show, so no window size costs more than that.
 void resize(void) {
     int r, c;
     terminal_size(&r, &c);
-    {
-        SignalHold hold;
-        resizeterm(r, c);
-    }
     T.trows = r;
     T.tcols = c;
+    tfResize(&T.writer, T.rows, T.cols, T.trows, T.tcols);
+    T.frame.assign(static_cast<size_t>(T.writer.rows) * T.writer.cols, TFCELL{});
     repaint();
 }
 
@@ -683,7 +646,9 @@ void term_mou_set_routine(uint16_t mask, PCMOUSEROUTINE routine) {
 }
 
 void term_bell(void) {
-    if (g_active) beep();
+    if (!g_active) return;
+    SignalHold hold;
+    write_all(g_bell, g_belllen);
 }
 
 int term_wait(int timeout_ms) {
@@ -792,6 +757,49 @@ bool fail(const char *what) {
     return false;
 }
 
+// A string capability of the terminal, or nullptr where it has none.
+const char *cap(const char *name) {
+    char *s = tigetstr(name);
+    return s && s != reinterpret_cast<char *>(-1) ? s : nullptr;
+}
+
+TFCAPS terminal_caps(void) {
+    TFCAPS c{};
+    c.cup = cap("cup");
+    c.hpa = cap("hpa");
+    c.vpa = cap("vpa");
+    c.cuf = cap("cuf");
+    c.cub = cap("cub");
+    c.cuu = cap("cuu");
+    c.cud = cap("cud");
+    c.cub1 = cap("cub1");
+    c.cr = cap("cr");
+    c.home = cap("home");
+    c.clear = cap("clear");
+    c.el = cap("el");
+    c.ech = cap("ech");
+    c.rep = cap("rep");
+    c.sgr0 = cap("sgr0");
+    c.bold = cap("bold");
+    c.dim = cap("dim");
+    c.blink = cap("blink");
+    c.rev = cap("rev");
+    c.smul = cap("smul");
+    c.invis = cap("invis");
+    c.setaf = cap("setaf");
+    c.setab = cap("setab");
+    c.smacs = cap("smacs");
+    c.rmacs = cap("rmacs");
+    c.acsc = cap("acsc");
+    c.civis = cap("civis");
+    c.cnorm = cap("cnorm");
+    c.bce = tigetflag("bce") > 0;
+    c.am = tigetflag("am") > 0;
+    c.xenl = tigetflag("xenl") > 0;
+    c.colors = tigetnum("colors");
+    return c;
+}
+
 bool open_terminal(void) {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return fail("standard input and output must be a terminal");
     const char *term = std::getenv("TERM");
@@ -804,21 +812,19 @@ bool open_terminal(void) {
     const char *cs = nl_langinfo(CODESET);
     T.utf8 = cs && std::strcmp(cs, "UTF-8") == 0;
 
-    T.screen = newterm(nullptr, stdout, stdin);
-    if (!T.screen) return fail("curses cannot set it up (is TERM right?)");
-    if (pipe(g_pipe) != 0) {
-        endwin();
-        return fail("no pipe for signals");
-    }
+    int err = 0;
+    if (setupterm(nullptr, STDOUT_FILENO, &err) != 0) return fail("terminfo has no entry for TERM (is TERM right?)");
+    if (!cap("cup") || !cap("clear")) return fail("TERM names a terminal without cursor addressing");
+    if (pipe(g_pipe) != 0) return fail("no pipe for signals");
     for (int fd : g_pipe) {
         fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
         fcntl(fd, F_SETFD, FD_CLOEXEC);
     }
-    set_term(T.screen);
-    typeahead(-1); // input is read here, never by curses
+    TFCAPS caps = terminal_caps();
+    tfInit(&T.writer, &caps);
     prepare_strings(term);
     prepare_glyphs();
-    prepare_colors();
+    prepare_colors(caps.colors > 0 && caps.setaf && caps.setab);
 
     // Raw enough for every key, with the signal keys kept: no echo, no line editing, no
     // CR to NL (Enter is 13, Ctrl+J 10), no XON/XOFF (Ctrl+S and Ctrl+Q reach the program).
@@ -834,13 +840,12 @@ bool open_terminal(void) {
     install(SIGTSTP, on_tstp, SA_RESTART);
     install(SIGCONT, on_cont, SA_RESTART);
     install(SIGWINCH, on_winch, SA_RESTART);
-    tcsetattr(STDIN_FILENO, TCSADRAIN, &g_raw);
-    def_prog_mode();
-    write_all(g_progmode, g_progmodelen);
-    g_active = 1;
+    {
+        SignalHold hold;
+        term_enter();
+    }
 
     terminal_size(&T.trows, &T.tcols);
-    if (T.trows != LINES || T.tcols != COLS) resizeterm(T.trows, T.tcols);
     screen_fit();
     tkInit(&T.dec, T.utf8);
     T.escdelay = esc_delay_from_env();
