@@ -27,8 +27,9 @@ START_QUIET = 0.3  # s of silence that ends the first frame
 FIRST_BYTE = 10.0  # s a program may take to write anything
 
 TAB, BACKTAB, ENTER, SPACE, ESC = b"\t", b"\x1b[Z", b"\r", b" ", b"\x1b"
-# modifyOtherKeys (CSI > 4 ; 1 m) is not a rendition, but pyte would read it as one.
-PRIVATE_CSI = re.compile(rb"\x1b\[>[0-9;]*[a-zA-Z]")
+# modifyOtherKeys (CSI > 4 ; 1 m) is not a rendition, but pyte would read it as one; a
+# question about a private mode (CSI ? n $ p), which it would show as a "p".
+PRIVATE_CSI = re.compile(rb"\x1b\[(?:>[0-9;]*[a-zA-Z]|\?[0-9;]*\$p)")
 
 # ---- question banks
 
@@ -197,7 +198,8 @@ def guide_steps():
     """The study guide from its first screen: NEXT, EOF, PREV, a mark, a wrong answer graded
     with its explanation, the editor opened, typed into and left. Focus order of the main
     page: subject list, four answers, Create Exams, Reset Choice, Edit Data, Reset Score,
-    PREV, NEXT, BOF, EOF, Get/Grade, Quit; every button returns the focus to the list."""
+    PREV, NEXT, BOF, EOF, Get/Grade, Quit; every button returns the focus to the list. The
+    editor's Finished asks what to do with the changes; the meter leaves without saving."""
     steps = [("Tab", TAB)] * 10 + [("NEXT", ENTER)]
     steps += [("Shift+Tab", BACKTAB)] * 3 + [("EOF", ENTER)]
     steps += [("Tab", TAB)] * 9 + [("PREV", ENTER)]
@@ -206,7 +208,9 @@ def guide_steps():
     steps += [("Tab", TAB)] * 7 + [("opening the editor", ENTER)]
     # Editor page: number, subject, answer, then the question text editor.
     steps += [("Tab", TAB)] * 3 + [("typing in an editor", c) for c in (b"a", b"b", b"c", b"d", b"e")]
-    steps += [("Tab", TAB)] * 6 + [("leaving the editor", ENTER)]
+    # Finished asks about the changes (Save, Leave, Stay): Leave.
+    steps += [("Tab", TAB)] * 6 + [("asking about the changes", ENTER), ("choosing Leave", TAB)]
+    steps += [("leaving the editor", ENTER)]
     return steps
 
 

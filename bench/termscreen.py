@@ -1,8 +1,10 @@
 # The terminal model the meter reads program output into: pyte's screen, taught what ncurses
 # sends that pyte 0.8 drops, and the direct-redraw cost of a change between two snapshots.
 import collections
+import struct
 
 import pyte
+import pyte.charsets
 from pyte.screens import StaticDefaultDict
 
 # A cell as the meter compares it. The first eight fields are pyte's own, so that pyte's code
@@ -231,8 +233,56 @@ class Stream(pyte.ByteStream):
 def make(columns, lines, term):
     """A screen and its input stream for a terminal type; xterm has background colour erase,
     screen does not."""
-    screen = Screen(columns, lines, bce=term.startswith("xterm"))
+    screen = Screen(columns, lines, bce=term.startswith(("xterm", "linux")))
     return screen, Stream(screen)
+
+
+# ---- the frames a program meant to show (its KOV_FRAME_TRACE records)
+
+
+def trace_frame(data, at):
+    """The frame record at offset at of a trace: ((cells by row, cursor or None), the offset
+    past it). A cell: its glyph's length and bytes, its renditions (1 bold, 2 dim, 4 blink,
+    8 reverse, 0x10 underline, 0x20 invisible, 0x40 a letter of the line-drawing set) and its
+    two colours as little-endian 16-bit numbers."""
+    end = data.index(b"\n", at)
+    rows, cols, currow, curcol = (int(v) for v in data[at + 6 : end].split())
+    p = end + 1
+    cells = []
+    for _ in range(rows):
+        row = []
+        for _ in range(cols):
+            n = data[p]
+            glyph = data[p + 1 : p + 1 + n].decode("utf-8", "replace")
+            flags, fg, bg = struct.unpack_from("<Bhh", data, p + 1 + n)
+            p += 1 + n + 5
+            if flags & 0x40:
+                glyph = glyph.translate(pyte.charsets.VT100_MAP)
+            cell = Cell(glyph, fg, bg, bool(flags & 1), False, bool(flags & 0x10), False, bool(flags & 8),
+                        bool(flags & 4), bool(flags & 2), bool(flags & 0x20))
+            row.append(_visible(cell))
+        cells.append(tuple(row))
+    return (cells, (currow, curcol) if currow >= 0 else None), p
+
+
+def last_trace_frame(data):
+    at = data.rfind(b"frame ")
+    return trace_frame(data, at)[0] if at >= 0 else None
+
+
+def differences(frame, snap):
+    """Where a screen's snapshot differs from a traced frame: its cells, and its cursor when
+    the frame shows one."""
+    cells, cursor = frame
+    rows, (cy, cx), hidden = snap
+    out = []
+    for y, row in enumerate(cells):
+        for x, want in enumerate(row):
+            if rows[y][x] != want:
+                out.append("row %d col %d: shown %r, meant %r" % (y, x, tuple(rows[y][x]), tuple(want)))
+    if cursor is not None and hidden is False and (cy, cx) != cursor:
+        out.append("cursor at %s, meant %s" % ((cy, cx), cursor))
+    return out
 
 
 # ---- snapshots and the direct-redraw cost

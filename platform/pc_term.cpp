@@ -60,6 +60,10 @@ const char kMouseOff[] = "\033[?1006l\033[?1002l\033[?1000l";
 // key as it was. Only xterm-like terminals get it: others may read the sequence as colours.
 const char kKeysOn[] = "\033[>4;1m";
 const char kKeysOff[] = "\033[>4m";
+// Asks whether the terminal has synchronized output (DEC private mode 2026); a terminal that
+// has it answers with a mode report, one that does not ignores the request.
+const char kSyncQuery[] = "\033[?2026$p";
+constexpr int kSyncMode = 2026;
 char g_progmode[96];
 size_t g_progmodelen = 0;
 char g_bell[32];
@@ -210,6 +214,7 @@ struct Term {
     uint16_t mousebuttons = 0;
     long mousereports = 0;
     uint8_t crtstatus = 0;
+    bool syncasked = false, syncanswered = false;
 };
 
 Term T;
@@ -318,8 +323,9 @@ bool colour_refused(void) {
 }
 
 // The colour mode from the terminal's colours (a terminal that cannot set both colours has
-// none), and how each attribute byte shows in it.
+// none), and how each attribute byte shows in it: in the renditions the terminal has.
 void prepare_colors(bool colours) {
+    uint8_t can = tfRenditions(&T.writer);
     T.mode = colours && !colour_refused() ? taModeFor(tigetnum("colors"), tigetnum("pairs")) : TA_MONO;
     for (int a = 0; a < 256; a++) {
         TAREND r = taMap(static_cast<uint8_t>(a), T.mode);
@@ -330,6 +336,7 @@ void prepare_colors(bool colours) {
         if (r.underline) flags |= TF_UNDERLINE;
         if (r.dim) flags |= TF_DIM;
         if (r.invisible) flags |= TF_INVIS;
+        flags &= can;
         bool mono = T.mode == TA_MONO;
         T.attrlook[a] = AttrLook{static_cast<int16_t>(mono ? TF_DEFAULT : r.fg),
                                  static_cast<int16_t>(mono ? TF_DEFAULT : r.bg), flags, r.blank};
@@ -403,9 +410,41 @@ struct SignalHold {
 
 // From the program's side the restore runs with the terminal-writing signals held, so that
 // a Ctrl+C in the middle cannot end the program before the bytes are out.
+// An answer to the synchronized output query still on its way is not left for the shell to
+// read as typed keys.
 void term_restore(void) {
     SignalHold hold;
+    bool was = g_active;
     term_leave();
+    if (was && T.syncasked && !T.syncanswered) tcflush(STDIN_FILENO, TCIFLUSH);
+}
+
+// KOV_FRAME_TRACE names a file that receives every frame's cells as the writer is given them,
+// for the tests that compare what a terminal shows with what the program meant it to show.
+// A record: "frame ROWS COLS CURROW CURCOL\n", then per cell its glyph's length and bytes,
+// its renditions and its two colours (little-endian 16-bit).
+int g_trace = -1;
+
+void trace_frame(int rows, int cols, int currow, int curcol) {
+    std::string rec;
+    char head[64];
+    std::snprintf(head, sizeof head, "frame %d %d %d %d\n", rows, cols, currow, curcol);
+    rec += head;
+    for (const TFCELL &c : T.frame) {
+        rec.push_back(static_cast<char>(c.len));
+        rec.append(c.text, c.len);
+        rec.push_back(static_cast<char>(c.flags));
+        for (int16_t v : {c.fg, c.bg}) {
+            rec.push_back(static_cast<char>(v & 0xFF));
+            rec.push_back(static_cast<char>((v >> 8) & 0xFF));
+        }
+    }
+    for (size_t at = 0; at < rec.size();) {
+        ssize_t n = write(g_trace, rec.data() + at, rec.size() - at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        at += static_cast<size_t>(n);
+    }
 }
 
 // The frame: the writer compares the cells with what the terminal shows and sends the difference.
@@ -421,6 +460,7 @@ void present(void) {
     std::string out;
     tfFrame(&T.writer, T.frame.data(), visible ? T.currow : -1, visible ? T.curcol : -1, &out);
     T.changed = T.curdirty = false;
+    if (g_trace >= 0) trace_frame(rows, cols, visible ? T.currow : -1, visible ? T.curcol : -1);
     if (out.empty()) return;
     SignalHold hold;
     if (g_active) write_all(out.data(), out.size());
@@ -478,6 +518,14 @@ void term_report(const char *text) {
 void deliver(const TKEVENT &ev) {
     if (ev.kind == TK_KEY) {
         if (T.keys.size() < kMaxKeys) T.keys.push_back(ev.key);
+        return;
+    }
+    if (ev.kind == TK_MODE) {
+        // Set or reset, the terminal can switch it: each frame is sent inside it from now on.
+        if (ev.row == kSyncMode) {
+            T.syncanswered = true;
+            T.writer.sync = ev.col == 1 || ev.col == 2;
+        }
         return;
     }
     if (ev.kind != TK_MOUSE) return;
@@ -763,43 +811,6 @@ const char *cap(const char *name) {
     return s && s != reinterpret_cast<char *>(-1) ? s : nullptr;
 }
 
-TFCAPS terminal_caps(void) {
-    TFCAPS c{};
-    c.cup = cap("cup");
-    c.hpa = cap("hpa");
-    c.vpa = cap("vpa");
-    c.cuf = cap("cuf");
-    c.cub = cap("cub");
-    c.cuu = cap("cuu");
-    c.cud = cap("cud");
-    c.cub1 = cap("cub1");
-    c.cr = cap("cr");
-    c.home = cap("home");
-    c.clear = cap("clear");
-    c.el = cap("el");
-    c.ech = cap("ech");
-    c.rep = cap("rep");
-    c.sgr0 = cap("sgr0");
-    c.bold = cap("bold");
-    c.dim = cap("dim");
-    c.blink = cap("blink");
-    c.rev = cap("rev");
-    c.smul = cap("smul");
-    c.invis = cap("invis");
-    c.setaf = cap("setaf");
-    c.setab = cap("setab");
-    c.smacs = cap("smacs");
-    c.rmacs = cap("rmacs");
-    c.acsc = cap("acsc");
-    c.civis = cap("civis");
-    c.cnorm = cap("cnorm");
-    c.bce = tigetflag("bce") > 0;
-    c.am = tigetflag("am") > 0;
-    c.xenl = tigetflag("xenl") > 0;
-    c.colors = tigetnum("colors");
-    return c;
-}
-
 bool open_terminal(void) {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return fail("standard input and output must be a terminal");
     const char *term = std::getenv("TERM");
@@ -820,7 +831,7 @@ bool open_terminal(void) {
         fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
         fcntl(fd, F_SETFD, FD_CLOEXEC);
     }
-    TFCAPS caps = terminal_caps();
+    TFCAPS caps = tfTerminfoCaps();
     tfInit(&T.writer, &caps);
     prepare_strings(term);
     prepare_glyphs();
@@ -843,12 +854,16 @@ bool open_terminal(void) {
     {
         SignalHold hold;
         term_enter();
+        write_all(kSyncQuery, sizeof kSyncQuery - 1);
+        T.syncasked = true;
     }
 
     terminal_size(&T.trows, &T.tcols);
     screen_fit();
     tkInit(&T.dec, T.utf8);
     T.escdelay = esc_delay_from_env();
+    if (const char *trace = std::getenv("KOV_FRAME_TRACE"); trace && *trace)
+        g_trace = open(trace, O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
 
     T.open = true;
     return true;

@@ -6,6 +6,9 @@
 #include <cstring>
 
 extern "C" char *tiparm(const char *str, ...);
+extern "C" char *tigetstr(const char *capname);
+extern "C" int tigetnum(const char *capname);
+extern "C" int tigetflag(const char *capname);
 
 namespace {
 
@@ -391,6 +394,53 @@ std::string tfExpand(const char *cap, int p1, int p2) {
     return out;
 }
 
+namespace {
+
+// A string capability of the terminal set up, or nullptr where it has none.
+const char *cap(const char *name) {
+    char *s = tigetstr(name);
+    return s && s != reinterpret_cast<char *>(-1) ? s : nullptr;
+}
+
+} // namespace
+
+TFCAPS tfTerminfoCaps(void) {
+    TFCAPS c{};
+    c.cup = cap("cup");
+    c.hpa = cap("hpa");
+    c.vpa = cap("vpa");
+    c.cuf = cap("cuf");
+    c.cub = cap("cub");
+    c.cuu = cap("cuu");
+    c.cud = cap("cud");
+    c.cub1 = cap("cub1");
+    c.cr = cap("cr");
+    c.home = cap("home");
+    c.clear = cap("clear");
+    c.el = cap("el");
+    c.ech = cap("ech");
+    c.rep = cap("rep");
+    c.sgr0 = cap("sgr0");
+    c.bold = cap("bold");
+    c.dim = cap("dim");
+    c.blink = cap("blink");
+    c.rev = cap("rev");
+    c.smul = cap("smul");
+    c.invis = cap("invis");
+    c.setaf = cap("setaf");
+    c.setab = cap("setab");
+    c.smacs = cap("smacs");
+    c.rmacs = cap("rmacs");
+    c.acsc = cap("acsc");
+    c.civis = cap("civis");
+    c.cnorm = cap("cnorm");
+    c.bce = tigetflag("bce") > 0;
+    c.am = tigetflag("am") > 0;
+    c.xenl = tigetflag("xenl") > 0;
+    c.colors = tigetnum("colors");
+    return c;
+}
+
 void tfInit(TFWRITER *w, const TFCAPS *caps) {
     *w = TFWRITER{};
     w->cup = caps->cup;
@@ -444,6 +494,13 @@ void tfInit(TFWRITER *w, const TFCAPS *caps) {
     std::memset(w->acsmap, 0, sizeof w->acsmap);
     if (caps->acsc && !w->smacs.empty())
         for (const char *a = caps->acsc; a[0] && a[1]; a += 2) w->acsmap[static_cast<uint8_t>(a[0]) & 0x7F] = a[1];
+}
+
+uint8_t tfRenditions(const TFWRITER *w) {
+    uint8_t can = 0;
+    for (int i = 0; i < kRenditions; i++)
+        if (w->capsrc[i]) can |= kRenditionFlag[i];
+    return can;
 }
 
 void tfResize(TFWRITER *w, int rows, int cols, int trows, int tcols) {

@@ -67,6 +67,8 @@ struct TFWRITER {
     bool sync = false;            // frames go inside synchronized output (DEC mode 2026)
 };
 
+// The capabilities of the terminal terminfo was set up for (setupterm).
+TFCAPS tfTerminfoCaps(void);
 // Prepares a writer for a terminal of these capabilities; the screen starts unknown.
 void tfInit(TFWRITER *w, const TFCAPS *caps);
 // The region the writer keeps (the emulated screen as far as the terminal shows it) and the
@@ -78,6 +80,10 @@ void tfForget(TFWRITER *w);
 // Appends to out the bytes that bring the terminal from what it shows to want (rows x cols
 // cells) with the cursor at (currow, curcol), or hidden when that is outside the region.
 void tfFrame(TFWRITER *w, const TFCELL *want, int currow, int curcol, std::string *out);
+
+// The renditions (TF_BOLD ... TF_INVIS) the terminal can show; the others are dropped from
+// what is handed to the writer, so that what it is given is what a person will see.
+uint8_t tfRenditions(const TFWRITER *w);
 
 // A terminal's capability string expanded with up to two parameters, its padding left out.
 std::string tfExpand(const char *cap, int p1 = 0, int p2 = 0);

@@ -385,8 +385,10 @@ int decode_csi(const uint8_t *p, size_t n, bool flush, uint16_t *buttons, uint8_
     size_t i = 2;
     while (i < lim && p[i] >= 0x30 && p[i] <= 0x3F) i++;
     size_t parlen = i - 2;
-    // Intermediates; rxvt ends its Shift forms with '$', which is taken as the final here.
-    while (i < lim && p[i] >= 0x20 && p[i] <= 0x2F && p[i] != '$') i++;
+    // Intermediates; rxvt ends its Shift forms with '$', which is taken as the final here,
+    // except after a private marker, where no key has it (a mode report ends in "$y").
+    bool priv = parlen && p[2] == '?';
+    while (i < lim && p[i] >= 0x20 && p[i] <= 0x2F && (p[i] != '$' || priv)) i++;
     if (i == TK_MAXSEQ) {
         // Longer than any key or report: what is held goes, the rest is discarded as it comes.
         *skip = TK_SKIP_CSI;
@@ -396,6 +398,16 @@ int decode_csi(const uint8_t *p, size_t n, bool flush, uint16_t *buttons, uint8_
     uint8_t f = p[i];
     if (f < 0x40 && f != '$') return drop(i, used); // broken sequence: the odd byte decodes anew
     if (f > 0x7E) return drop(i, used);
+    if (priv && f == 'y' && i == parlen + 3 && p[i - 1] == '$') {
+        Params ps = parse_params(p + 3, parlen - 1);
+        if (ps.count != 2) return drop(i + 1, used);
+        *ev = TKEVENT{};
+        ev->kind = TK_MODE;
+        ev->row = static_cast<int>(ps.v[0]);
+        ev->col = static_cast<int>(ps.v[1]);
+        *used = i + 1;
+        return TK_DONE;
+    }
     if (i > parlen + 2) return drop(i + 1, used); // intermediates name no key
     return csi_final(p, parlen, f, i + 1, buttons, ev, used);
 }

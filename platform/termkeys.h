@@ -18,6 +18,8 @@ enum : int {
     TK_NONE = 0,
     TK_KEY = 1,   // key holds the BIOS keystroke word, scan << 8 | ascii
     TK_MOUSE = 2, // cond, buttons, row and col hold a mouse-driver report
+    TK_MODE = 3,  // the terminal's answer about one of its DEC private modes (DECRPM):
+                  // row holds the mode, col its state (0 unknown, 1 set, 2 reset, 3 and 4 fixed)
 };
 
 struct TKEVENT {

@@ -317,6 +317,32 @@ TEST(TermKeys, IgnoredReportsAndUnknownSequencesMakeNoEvent) {
     EXPECT_EQ(keys(run("\033[<66;5;5Mx\033[Iy")), (std::vector<uint16_t>{0x2D78, 0x1579}));
 }
 
+// The terminal's answers about its private modes are reports, never keys (a "$y" left over
+// would type a y), whole or split into single bytes.
+TEST(TermKeys, ModeReportsAreReportsNotKeys) {
+    const struct {
+        const char *bytes;
+        int mode, state;
+    } cases[] = {
+        {"\033[?2026;2$yx", 2026, 2},
+        {"\033[?2026;1$yx", 2026, 1},
+        {"\033[?2026;0$yx", 2026, 0},
+        {"\033[?25;4$yx", 25, 4},
+    };
+    for (const auto &c : cases)
+        for (size_t chunk : {size_t{0}, size_t{1}}) {
+            Decoded d = run(c.bytes, false, chunk);
+            ASSERT_EQ(d.events.size(), 2u) << c.bytes;
+            EXPECT_EQ(d.events[0].kind, TK_MODE);
+            EXPECT_EQ(d.events[0].row, c.mode);
+            EXPECT_EQ(d.events[0].col, c.state);
+            EXPECT_EQ(keys(d), std::vector<uint16_t>{0x2D78}) << c.bytes;
+        }
+    // A report of the wrong shape is dropped whole; rxvt's Shift+Insert keeps its '$' final.
+    EXPECT_EQ(keys(run("\033[?2026$yx")), std::vector<uint16_t>{0x2D78});
+    EXPECT_EQ(keys(run("\033[2$")).size(), 1u);
+}
+
 TEST(TermKeys, BrokenSequencesGiveBackTheirTail) {
     // A control byte inside a CSI ends it: the broken part is dropped, the byte decodes.
     EXPECT_EQ(keys(run("\033[1\r")), std::vector<uint16_t>{0x1C0D});
