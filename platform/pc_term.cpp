@@ -843,6 +843,8 @@ bool open_terminal(void) {
     g_raw.c_iflag &= static_cast<tcflag_t>(~(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP | INPCK));
     g_raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ECHONL | IEXTEN));
     g_raw.c_lflag |= ISIG;
+    // The frame writer's bytes go out as they are: a line feed moves down, nothing more.
+    g_raw.c_oflag &= static_cast<tcflag_t>(~OPOST);
     g_raw.c_cc[VMIN] = 1;
     g_raw.c_cc[VTIME] = 0;
     // The way back is in place before the terminal leaves the user's modes.

@@ -221,14 +221,28 @@ bool horizontal(const TFWRITER *w, const TFCELL *row, int from, int to, std::str
     return found;
 }
 
+// A cursor waiting at the right margin leaves it by a carriage return (every terminal that
+// waits there takes that alike), then goes down by line feeds and along the row.
+std::string from_margin(const TFWRITER *w, const TFCELL *row, int r, int c) {
+    std::string h;
+    if (w->cr.empty() || r < w->currow || r - w->currow > 2 || !horizontal(w, row, 0, c, &h)) return "";
+    std::string down = w->cr;
+    for (int i = w->currow; i < r; i++) down += w->cud1.empty() ? "\n" : w->cud1;
+    return down + h;
+}
+
 std::string move_bytes(const TFWRITER *w, const TFCELL *row, int r, int c) {
-    if (w->currow == r && w->curcol == c) return "";
+    if (w->currow == r && w->curcol == c && !w->pending) return "";
     std::string best = tfExpand(w->cup, r, c);
     auto consider = [&best](const std::string &s) {
-        if (s.size() < best.size()) best = s;
+        if (!s.empty() && s.size() < best.size()) best = s;
     };
     if (r == 0 && c == 0 && !w->home.empty()) consider(w->home);
     if (w->currow < 0 || w->curcol < 0) return best;
+    if (w->pending) {
+        consider(from_margin(w, row, r, c));
+        return best;
+    }
     std::string h;
     if (r == w->currow) {
         if (horizontal(w, row, w->curcol, c, &h)) consider(h);
@@ -238,6 +252,11 @@ std::string move_bytes(const TFWRITER *w, const TFCELL *row, int r, int c) {
     if (w->vpa) vert = tfExpand(w->vpa, r);
     if (r > w->currow && w->cud) {
         std::string d = tfExpand(w->cud, r - w->currow);
+        if (vert.empty() || d.size() < vert.size()) vert = d;
+    }
+    if (r > w->currow && !w->cud1.empty() && r - w->currow <= 4) {
+        std::string d;
+        for (int i = w->currow; i < r; i++) d += w->cud1;
         if (vert.empty() || d.size() < vert.size()) vert = d;
     }
     if (r < w->currow && w->cuu) {
@@ -258,23 +277,29 @@ void move_to(Frame &f, const TFCELL *row, int r, int c) {
     f.out->append(move_bytes(f.w, row, r, c));
     f.w->currow = r;
     f.w->curcol = c;
+    f.w->pending = false;
 }
 
 // After writing cells up to column end: the cursor follows, unless it reached the terminal's
-// right margin, where terminals differ in what they do next.
+// right margin. There a terminal that waits for the next character keeps it in the last
+// column; what the others do differs.
 void advance(TFWRITER *w, int end) {
-    if (end >= w->tcols)
-        w->currow = w->curcol = -1;
-    else
+    if (end < w->tcols) {
         w->curcol = end;
+    } else if (w->margin_waits) {
+        w->curcol = w->tcols - 1;
+        w->pending = true;
+    } else {
+        w->currow = w->curcol = -1;
+    }
 }
 
 // ---- writing a row
 
-void draw_cell(Frame &f, const TFCELL *row, int r, int c) {
+void draw_cell(Frame &f, const TFCELL *row, int r, int c, TFPEN pen) {
     const TFCELL &cell = row[c];
     move_to(f, row, r, c);
-    if (!pen_fits(f.w, cell)) set_pen(f, pen_for(f.w, cell));
+    if (!pen_fits(f.w, cell)) set_pen(f, pen);
     if (!plain_blank(cell) || !f.w->acsknown) set_charset(f, (cell.flags & TF_ACS) != 0);
     put_glyph(f.w, cell, f.out);
 }
@@ -307,11 +332,17 @@ void write_row(Frame &f, const TFCELL *want, int r) {
         int lastdiff = c;
         for (int i = c; i < e; i++)
             if (!(have[i] == want[i])) lastdiff = i;
+        // Blanks take on the renditions of the glyph drawn right after them on the same
+        // background, so that one change of pen serves both.
+        TFPEN pen = pen_for(w, cell);
+        if (plain_blank(cell) && e < cols && !(have[e] == want[e]) && !plain_blank(want[e]) &&
+            want[e].bg == cell.bg && !(want[e].flags & kBlankShows))
+            pen = TFPEN{want[e].fg, want[e].bg, static_cast<uint8_t>(want[e].flags & kPenFlags)};
         if (plain_blank(cell) && erasable(w, cell.bg)) {
             // Erasing to the end of the line erases past the region too, outside what the program shows.
             if (e == cols && !w->el.empty() && w->el.size() < static_cast<size_t>(lastdiff - c + 1)) {
                 move_to(f, want, r, c);
-                if (!pen_fits(w, cell)) set_pen(f, pen_for(w, cell));
+                if (!pen_fits(w, cell)) set_pen(f, pen);
                 f.out->append(w->el);
                 std::fill(have + c, have + cols, cell);
                 c = cols;
@@ -327,7 +358,7 @@ void write_row(Frame &f, const TFCELL *want, int r) {
                 for (int i = e; i < cols && !more; i++) more = !(have[i] == want[i]);
                 if (ech.size() + (more ? on.size() : 0) < plain) {
                     move_to(f, want, r, c);
-                    if (!pen_fits(w, cell)) set_pen(f, pen_for(w, cell));
+                    if (!pen_fits(w, cell)) set_pen(f, pen);
                     f.out->append(ech);
                     std::fill(have + c, have + e, cell);
                     c = e;
@@ -337,12 +368,13 @@ void write_row(Frame &f, const TFCELL *want, int r) {
         }
         // A run of equal cells: the glyph once and the terminal's repeat.
         bool lastcell = lastrow && e >= w->tcols && w->lastcolumn_wraps;
-        // (rep takes one byte for its character: a glyph of more is not repeated.)
+        // (Only a character of one byte: terminals that take xterm's name, tmux among them,
+        // repeat nothing after a character of more.)
         if (e - c > 1 && !lastcell && glyph_len(cell) == 1) {
             std::string rep = rep_suffix(w, e - c);
             size_t plain = glyph_len(cell) * static_cast<size_t>(lastdiff - c + 1);
             if (!rep.empty() && glyph_len(cell) + rep.size() < plain) {
-                draw_cell(f, want, r, c);
+                draw_cell(f, want, r, c, pen);
                 f.out->append(rep);
                 std::fill(have + c, have + e, cell);
                 advance(w, e);
@@ -350,7 +382,7 @@ void write_row(Frame &f, const TFCELL *want, int r) {
                 continue;
             }
         }
-        draw_cell(f, want, r, c);
+        draw_cell(f, want, r, c, pen);
         have[c] = cell;
         advance(w, c + 1);
         c++;
@@ -414,6 +446,7 @@ TFCAPS tfTerminfoCaps(void) {
     c.cuu = cap("cuu");
     c.cud = cap("cud");
     c.cub1 = cap("cub1");
+    c.cud1 = cap("cud1");
     c.cr = cap("cr");
     c.home = cap("home");
     c.clear = cap("clear");
@@ -458,6 +491,7 @@ void tfInit(TFWRITER *w, const TFCAPS *caps) {
     w->clear = tfExpand(caps->clear);
     w->el = tfExpand(caps->el);
     w->cub1 = tfExpand(caps->cub1);
+    w->cud1 = tfExpand(caps->cud1);
     w->civis = tfExpand(caps->civis);
     w->cnorm = tfExpand(caps->cnorm);
     w->smacs = tfExpand(caps->smacs);
@@ -465,6 +499,7 @@ void tfInit(TFWRITER *w, const TFCAPS *caps) {
     w->sgr0 = tfExpand(caps->sgr0);
     w->bce = caps->bce;
     w->lastcolumn_wraps = caps->am && !caps->xenl;
+    w->margin_waits = caps->am && caps->xenl;
     const char *rend[kRenditions] = {caps->bold, caps->dim, caps->blink, caps->rev, caps->smul, caps->invis};
     for (int i = 0; i < kRenditions; i++) w->capsrc[i] = rend[i];
     w->sgr0_leaves_acs = !w->rmacs.empty() && w->sgr0.find(w->rmacs) != std::string::npos;
@@ -517,6 +552,7 @@ void tfForget(TFWRITER *w) {
     w->penknown = false;
     w->acsknown = false;
     w->currow = w->curcol = -1;
+    w->pending = false;
     w->cursorshown = -1;
 }
 

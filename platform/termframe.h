@@ -29,9 +29,10 @@ bool operator==(const TFCELL &a, const TFCELL &b);
 TFCELL tfCell(const char *text, int16_t fg, int16_t bg, uint8_t flags);
 
 // A terminal's capability strings as terminfo holds them (parameters and padding unexpanded);
-// nullptr where the terminal lacks one. cup and clear are required.
+// nullptr where the terminal lacks one. cup and clear are required. The writer's bytes are
+// meant to reach the terminal as they are, with no output processing (a line feed is cud1).
 struct TFCAPS {
-    const char *cup, *hpa, *vpa, *cuf, *cub, *cuu, *cud, *cub1, *cr, *home;
+    const char *cup, *hpa, *vpa, *cuf, *cub, *cuu, *cud, *cub1, *cud1, *cr, *home;
     const char *clear, *el, *ech, *rep;
     const char *sgr0, *bold, *dim, *blink, *rev, *smul, *invis, *setaf, *setab;
     const char *smacs, *rmacs, *acsc;
@@ -49,12 +50,12 @@ struct TFPEN {
 };
 struct TFWRITER {
     // Prepared from the capabilities.
-    std::string cr, home, clear, el, cub1, civis, cnorm, smacs, rmacs, sgr0;
+    std::string cr, home, clear, el, cub1, cud1, civis, cnorm, smacs, rmacs, sgr0;
     const char *cup, *hpa, *vpa, *cuf, *cub, *cuu, *cud, *ech, *setaf, *setab;
     const char *capsrc[6]; // bold dim blink rev smul invis, for terminals that do not speak ECMA-48 SGR
     const char *rep; // nullptr unless it is its character followed by what does not depend on it
     char acsmap[128];
-    bool bce, lastcolumn_wraps, ansi, offcodes, sgr0_leaves_acs;
+    bool bce, lastcolumn_wraps, margin_waits, ansi, offcodes, sgr0_leaves_acs;
     // The terminal as the writer believes it is.
     int rows = 0, cols = 0, trows = 0, tcols = 0;
     std::vector<TFCELL> screen;
@@ -63,6 +64,7 @@ struct TFWRITER {
     bool penknown = false;
     bool acsknown = false; // whether pen.flags' TF_ACS is what the terminal has selected
     int currow = -1, curcol = -1; // -1: unknown
+    bool pending = false;         // written up to the right margin: the cursor waits there for a carriage return
     int cursorshown = -1;         // -1: unknown
     bool sync = false;            // frames go inside synchronized output (DEC mode 2026)
 };

@@ -23,6 +23,7 @@ TFCAPS xterm(void) {
     c.cuu = "\033[%p1%dA";
     c.cud = "\033[%p1%dB";
     c.cub1 = "\b";
+    c.cud1 = "\n";
     c.cr = "\r";
     c.home = "\033[H";
     c.clear = "\033[H\033[2J";
@@ -141,12 +142,25 @@ TEST(TermFrame, ChangesAndTheirBytes) {
     auto nothing = [](Grid &) {};
     const Change cases[] = {
         {"a cell below the cursor: a line feed and the blanks before it written again", xterm, 2, 10, nothing,
-         [](Grid &g) { g.put(1, 3, "x", WHITE, BLUE); }, -1, -1, "\r\n   \033[37mx"},
+         [](Grid &g) { g.put(1, 3, "x", WHITE, BLUE); }, -1, -1, "\n   \033[37mx"},
         {"a run of one glyph: once and the terminal's repeat", xterm, 2, 10, nothing,
          [](Grid &g) { g.text(0, 2, "xxxxxx", BWHITE, BLUE); }, -1, -1, "  \033[97mx\033[5b"},
         {"a glyph of three bytes is not repeated", xterm, 2, 10, nothing,
          [](Grid &g) { for (int c = 0; c < 4; c++) g.put(0, c, "\xe2\x94\x80", WHITE, BLUE); }, -1, -1,
          "\033[37m\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80"},
+        {"a blank before a glyph on its background takes the glyph's pen", screen, 2, 20,
+         [](Grid &g) { g.text(0, 0, "abc", WHITE, BLUE); },
+         [](Grid &g) {
+             g.text(0, 0, " ", D, 2);
+             g.text(0, 1, "Go", 0, 2);
+         },
+         -1, -1, "\033[H\033[30;42m Go"},
+        {"past the right margin: a carriage return and a line feed", screen, 2, 10, nothing,
+         [](Grid &g) {
+             g.text(0, 7, "abc", WHITE, BLUE);
+             g.text(1, 1, "d", WHITE, BLUE);
+         },
+         -1, -1, "\033[1;8H\033[37mabc\r\n d"},
         {"blanks to the end of the line: erased in the background colour", xterm, 2, 20,
          [](Grid &g) { g.text(0, 0, "abcdefghij", WHITE, BLUE); },
          [](Grid &g) { g.text(0, 2, "        ", WHITE, BLUE); }, -1, -1, "\rab\033[K"},
@@ -169,7 +183,7 @@ TEST(TermFrame, ChangesAndTheirBytes) {
              g.text(0, 2, "x", WHITE, BLUE);
          },
          -1, -1, "\033[37m\033(0lq\033(Bx"},
-        {"the cursor shown where it stands", xterm, 2, 20, nothing, nothing, 1, 4, "\033[2;5H\033[?12l\033[?25h"},
+        {"the cursor shown where it stands, a line feed down", xterm, 2, 20, nothing, nothing, 1, 4, "\n\033[5G\033[?12l\033[?25h"},
         {"nothing changed: nothing sent", xterm, 2, 20, nothing, nothing, -1, -1, ""},
         {"no background colour erase: blanks written, the line-drawing set by SO and SI", screen, 2, 20, nothing,
          [](Grid &g) {
@@ -177,7 +191,7 @@ TEST(TermFrame, ChangesAndTheirBytes) {
              g.text(0, 1, "x", WHITE, BLUE);
              g.text(1, 2, "        ", WHITE, YELLOW);
          },
-         -1, -1, "\033[H\033[37m\016q\017x\033[2d\033[43m        "},
+         -1, -1, "\033[H\033[37m\016q\017x\n\033[43m        "},
         {"no colours, no codes to switch bold off: a reset; the padding left out", vt100, 2, 20,
          [](Grid &g) { g.text(0, 0, "ab", D, D, TF_BOLD); }, [](Grid &g) { g.text(1, 5, "cd", D, D, TF_REVERSE); },
          -1, -1, "\033[2;6H\033[;7mcd"},
@@ -211,7 +225,7 @@ TEST(TermFrame, FirstFrameClearsInTheCommonestBackground) {
         {"background colour erase: the clear fills the blue", xterm(),
          "\033[?25l\033(B\033[m\033[44m\033[H\033[2J   \033[33;41mab"},
         {"none: the clear is the terminal's own colours and every blank is written", screen(),
-         "\033[?25l\033[m\017\033[H\033[J\033[44m   \033[33;41mab\033[44m     \033[2;1H          "},
+         "\033[?25l\033[m\017\033[H\033[J\033[44m   \033[33;41mab\033[44m     \r\n          "},
     };
     for (const Case &c : cases) {
         TFWRITER w;
