@@ -363,11 +363,12 @@ def report(fig, programs, extras):
         if not fig.has(guide, term):
             continue
         v = fig.first_ratio(guide, term)
+        limit = FIRST_TARGETS.get(term, 1.0)
         row(
             "first frame, bytes / direct redraw, %s" % term,
             fmt(v),
-            "<= 1.00",
-            v is not None and v <= 1.0,
+            "<= %.2f" % limit,
+            v is not None and v <= limit,
             [fmt(fig.first_ratio(p, term)) if fig.has(p, term) else None for p in others],
         )
     for term in TERMS:
@@ -375,33 +376,33 @@ def report(fig, programs, extras):
             continue
         for label in fig.labels(guide, term):
             v = fig.key_ratio(guide, term, label)
-            limit = label in KEY_TARGETS
             row(
                 "%s, bytes / direct redraw, %s" % (label, term),
                 "%s (%s/%s)"
                 % (fmt(v), fmt(fig.key_bytes(guide, term, label), "%.0f"), fmt(fig.key_cost(guide, term, label), "%.0f")),
-                "<= 1.00" if limit else "(shown)",
-                (v is not None and v <= 1.0) if limit else None,
+                "<= 1.00",
+                v is not None and v <= 1.0,
             )
         v = median([fig.key_ratio(guide, term, lb) for lb in KEY_TARGETS if lb in fig.labels(guide, term)])
+        peer = fig.all_keys_ratio("whiptail", term) if fig.has("whiptail", term) else None
         row(
             "median key reply, bytes / direct redraw, %s" % term,
             fmt(v),
-            "<= 1.00",
-            v is not None and v <= 1.0,
+            "<= 0.90" + (" and < whiptail %.2f" % peer if peer is not None else ""),
+            v is not None and v <= 0.90 and (peer is None or v < peer),
             [fmt(fig.all_keys_ratio(p, term)) if fig.has(p, term) else None for p in others],
         )
     v = fig.default_bg(guide)
     row("cells showing the terminal's own background", "%d" % v, "0 (every cell its own colours)", v == 0)
     for label in fig.labels(guide, main):
         v = fig.key_ms(guide, main, label)
-        row("%s, reply" % label, fmt(v, "%.2f", " ms"), "<= 2 ms median", v is not None and v <= 2.0)
+        row("%s, reply" % label, fmt(v, "%.2f", " ms"), "<= 1 ms median", v is not None and v <= 1.0)
     t, lb = fig.slowest(guide, main)
     row(
         "slowest reply (%s)" % lb,
         fmt(t, "%.2f", " ms"),
-        "<= 2 ms median",
-        t is not None and t <= 2.0,
+        "<= 1 ms median",
+        t is not None and t <= 1.0,
         ["%s" % fmt(fig.slowest(p, main)[0], "%.2f", " ms") for p in others],
     )
     if "sparse" in extras:
@@ -431,6 +432,10 @@ def report(fig, programs, extras):
     return "\n".join(lines)
 
 
+# The first frame's bytes against a direct redraw, by terminal type (xterm's background
+# colour erase lets a clear fill the commonest background; screen has none).
+FIRST_TARGETS = {"xterm-256color": 0.85, "xterm": 0.85, "screen-256color": 0.90}
+# The keys whose replies make the median.
 KEY_TARGETS = ("Tab", "Shift+Tab", "NEXT", "PREV", "EOF", "Space on a choice", "grading", "typing in an editor")
 IDLE_SECONDS = 5.0
 BIG_RECORDS = 3000

@@ -313,8 +313,61 @@ std::string rep_suffix(const TFWRITER *w, int n) {
 
 bool erasable(const TFWRITER *w, int16_t bg) { return w->bce || bg == TF_DEFAULT; }
 
+// A row whose text moved sideways (a number grown by a digit pushes what follows it): the
+// terminal inserts or deletes the cells itself, so that only what is new is written. Only
+// where the region is the terminal's whole width, for the cells that move in or out at its
+// right margin are then the row's own; what opens up is blank in the erase colour.
+constexpr int kMaxShift = 4;
+constexpr int kShiftGain = 10; // cells saved, at least, beyond the sequence and its move
+
+void shift_row(Frame &f, const TFCELL *want, int r) {
+    TFWRITER *w = f.w;
+    int cols = w->cols;
+    if ((!w->ich && !w->dch) || cols != w->tcols || !w->penknown || cols < 2 * kMaxShift) return;
+    TFCELL *have = w->screen.data() + static_cast<size_t>(r) * cols;
+    // same[i]: prefix count of cells already right, before i.
+    std::vector<int> same(static_cast<size_t>(cols) + 1, 0);
+    for (int i = 0; i < cols; i++) same[i + 1] = same[i] + (have[i] == want[i]);
+    if (cols - same[cols] < kShiftGain + 8) return;
+    int bestgain = 0, bestk = 0, bestp = 0;
+    std::vector<int> moved(static_cast<size_t>(cols) + 1, 0);
+    for (int k = -kMaxShift; k <= kMaxShift; k++) {
+        if (k == 0 || (k > 0 && !w->ich) || (k < 0 && !w->dch)) continue;
+        // moved[i]: suffix count, from i on, of cells the shift puts right.
+        moved[cols] = 0;
+        for (int i = cols - 1; i >= 0; i--) {
+            int from = i - k;
+            moved[i] = moved[i + 1] + (from >= 0 && from < cols && have[from] == want[i]);
+        }
+        int n = k > 0 ? k : -k;
+        // ich at p: cells from p + k on come from p on; dch at p: cells from p on from p + n on.
+        for (int p = 0; p + n <= cols; p++) {
+            int after = k > 0 ? same[p] + moved[p + k] : same[p] + moved[p] - moved[cols - n];
+            int gain = after - same[cols];
+            if (gain > bestgain) {
+                bestgain = gain;
+                bestk = k;
+                bestp = p;
+            }
+        }
+    }
+    std::string seq = bestk > 0 ? tfExpand(w->ich, bestk) : tfExpand(w->dch, -bestk);
+    if (bestgain < kShiftGain + static_cast<int>(seq.size())) return;
+    move_to(f, want, r, bestp);
+    f.out->append(seq);
+    TFCELL blank = tfCell(" ", 0, w->bce ? w->pen.bg : TF_DEFAULT, 0);
+    if (bestk > 0) {
+        std::copy_backward(have + bestp, have + cols - bestk, have + cols);
+        std::fill(have + bestp, have + bestp + bestk, blank);
+    } else {
+        std::copy(have + bestp - bestk, have + cols, have + bestp);
+        std::fill(have + cols + bestk, have + cols, blank);
+    }
+}
+
 void write_row(Frame &f, const TFCELL *want, int r) {
     TFWRITER *w = f.w;
+    shift_row(f, want, r);
     TFCELL *have = w->screen.data() + static_cast<size_t>(r) * w->cols;
     int cols = w->cols;
     bool lastrow = r == w->trows - 1;
@@ -453,6 +506,8 @@ TFCAPS tfTerminfoCaps(void) {
     c.el = cap("el");
     c.ech = cap("ech");
     c.rep = cap("rep");
+    c.ich = cap("ich");
+    c.dch = cap("dch");
     c.sgr0 = cap("sgr0");
     c.bold = cap("bold");
     c.dim = cap("dim");
@@ -484,6 +539,8 @@ void tfInit(TFWRITER *w, const TFCAPS *caps) {
     w->cuu = caps->cuu;
     w->cud = caps->cud;
     w->ech = caps->bce ? caps->ech : nullptr;
+    w->ich = caps->ich;
+    w->dch = caps->dch;
     w->setaf = caps->colors > 0 ? caps->setaf : nullptr;
     w->setab = caps->colors > 0 ? caps->setab : nullptr;
     w->cr = tfExpand(caps->cr);

@@ -33,7 +33,7 @@ TFCELL tfCell(const char *text, int16_t fg, int16_t bg, uint8_t flags);
 // meant to reach the terminal as they are, with no output processing (a line feed is cud1).
 struct TFCAPS {
     const char *cup, *hpa, *vpa, *cuf, *cub, *cuu, *cud, *cub1, *cud1, *cr, *home;
-    const char *clear, *el, *ech, *rep;
+    const char *clear, *el, *ech, *rep, *ich, *dch;
     const char *sgr0, *bold, *dim, *blink, *rev, *smul, *invis, *setaf, *setab;
     const char *smacs, *rmacs, *acsc;
     const char *civis, *cnorm;
@@ -51,7 +51,7 @@ struct TFPEN {
 struct TFWRITER {
     // Prepared from the capabilities.
     std::string cr, home, clear, el, cub1, cud1, civis, cnorm, smacs, rmacs, sgr0;
-    const char *cup, *hpa, *vpa, *cuf, *cub, *cuu, *cud, *ech, *setaf, *setab;
+    const char *cup, *hpa, *vpa, *cuf, *cub, *cuu, *cud, *ech, *ich, *dch, *setaf, *setab;
     const char *capsrc[6]; // bold dim blink rev smul invis, for terminals that do not speak ECMA-48 SGR
     const char *rep; // nullptr unless it is its character followed by what does not depend on it
     char acsmap[128];

@@ -46,9 +46,21 @@ struct Soak {
             for (int x = c0; x < c0 + w && x < cols; x++) frame[static_cast<size_t>(r) * cols + x] = c;
     }
 
-    // The next screen: a few cells, a run along a row, a window, or everything anew.
+    // A row's cells from column c on moved k to the right (k < 0: to the left), a new cell
+    // where they leave a gap: text pushed along by what changed before it.
+    void shift(int r, int c, int k) {
+        TFCELL *row = frame.data() + static_cast<size_t>(r) * cols;
+        std::vector<TFCELL> old(row, row + cols);
+        for (int x = c; x < cols; x++) {
+            int from = x - k;
+            row[x] = from >= c && from < cols ? old[static_cast<size_t>(from)] : cell();
+        }
+    }
+
+    // The next screen: a few cells, a run along a row, a window, text moved along its rows,
+    // or everything anew.
     void step(void) {
-        int kind = pick(10);
+        int kind = pick(12);
         if (kind < 4) {
             for (int n = 1 + pick(6); n > 0; n--) frame[static_cast<size_t>(pick(rows * cols))] = cell();
         } else if (kind < 7) {
@@ -61,6 +73,9 @@ struct Soak {
             bg.text[0] = ' ';
             bg.flags &= static_cast<uint8_t>(~TF_ACS);
             fill(r, c, 1 + pick(rows), 1 + pick(cols), bg);
+        } else if (kind < 11) {
+            int k = pick(9) - 4, r = pick(rows), c = pick(cols);
+            for (int n = 1 + pick(3); n > 0 && r < rows; n--, r++) shift(r, c, k);
         } else {
             for (TFCELL &c : frame) c = cell();
         }

@@ -29,6 +29,8 @@ TFCAPS xterm(void) {
     c.clear = "\033[H\033[2J";
     c.el = "\033[K";
     c.ech = "\033[%p1%dX";
+    c.ich = "\033[%p1%d@";
+    c.dch = "\033[%p1%dP";
     c.rep = "%p1%c\033[%p2%{1}%-%db";
     c.sgr0 = "\033(B\033[m";
     c.bold = "\033[1m";
@@ -234,6 +236,43 @@ TEST(TermFrame, FirstFrameClearsInTheCommonestBackground) {
         Grid g(2, 10, tfCell(" ", WHITE, BLUE, 0));
         g.text(0, 3, "ab", YELLOW, 1);
         EXPECT_EQ(frame(&w, g), c.bytes) << c.what;
+    }
+}
+
+// Text moved along its row is moved by the terminal: inserted or deleted cells, then only
+// what is new; a change that is no move, or a region narrower than the terminal, is written.
+TEST(TermFrame, TextMovedAlongItsRow) {
+    const char *const was = "Question 1: what does the crew check first";
+    const struct {
+        const char *what;
+        std::function<TFCAPS(void)> caps;
+        int tcols;
+        const char *now, *bytes;
+    } cases[] = {
+        {"a digit more: one cell inserted", xterm, 44, "Question 17: what does the crew check first",
+         "\033[11G\033[1@7"},
+        {"a digit less: one cell deleted", xterm, 44, "Question : what does the crew check first",
+         "\033[10G\033[1P"},
+        {"no background colour erase: the opened cell written as well", screen, 44,
+         "Question 12: what does the crew check first", "\r\033[11G\033[1@2"},
+        {"no insert: written", vt100, 44, "Question 17: what does the crew check first",
+         "\033[32D7: what does the crew check first"},
+        {"a terminal wider than the region: written", xterm, 60, "Question 17: what does the crew check first",
+         "\033[11G7: what does the crew check first"},
+    };
+    for (const auto &c : cases) {
+        TFCAPS caps = c.caps();
+        TFWRITER w;
+        tfInit(&w, &caps);
+        tfResize(&w, 1, 44, 2, c.tcols);
+        int16_t bg = caps.colors > 0 ? int16_t{BLUE} : D, fg = caps.colors > 0 ? int16_t{WHITE} : D;
+        Grid g(1, 44, tfCell(" ", fg, bg, 0));
+        g.text(0, 0, was, fg, bg);
+        frame(&w, g);
+        Grid now(1, 44, tfCell(" ", fg, bg, 0));
+        now.text(0, 0, c.now, fg, bg);
+        EXPECT_EQ(frame(&w, now), c.bytes) << c.what;
+        EXPECT_EQ(frame(&w, now), "") << c.what << ": a second frame of the same";
     }
 }
 
