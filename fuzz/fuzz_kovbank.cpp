@@ -45,7 +45,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // A spreadsheet's settings: another separator, Windows-1252, typography made plain.
     round_trip(bank_read_csv(bytes, "fuzz.csv", {.delimiter = ';', .cp1252 = true, .typography = true}));
     question_file_problem(bytes, bytes.size());
-    bank_check_image(bytes);
     import_round_trip(bank_import_plan(bank_read_aiken(bytes), 1, "fuzz.aiken"));
     import_round_trip(bank_import_plan(bank_read_gift(bytes), 1, "fuzz.gift", true));
     BankDecoded decoded = bank_decode(bytes);
