@@ -315,6 +315,46 @@ TEST(GiftWrite, EscapesEverythingItsReaderTreatsSpecially) {
     EXPECT_EQ(plan.questions[0].text, q.text);
 }
 
+// A part that begins as a weight or a format marker would be read as one: it is marked plain.
+// Two choices "True" and "False" are GIFT's true/false; any other pair stays multiple choice.
+TEST(GiftWrite, WeightsAndMarkersKeptAsTextAndTrueFalseAsItsOwnForm) {
+    struct Case {
+        const char *name;
+        BankQuestion q;
+        std::string block; // what is written from the question's text on
+    };
+    const Case cases[] = {
+        {"Weights", {.record = 1, .subject = 1, .answer = 1, .text = {"Q", "A. %50%x", "B. %-3.5%y", "", "", "%1%"}},
+         "[plain]Q {\n\t=[plain]%50%x\n\t~[plain]%-3.5%y\n\t####[plain]%1%\n}\n"},
+        {"Markers",
+         {.record = 1, .subject = 1, .answer = 2, .text = {"[html]<b>Q</b>", "A. [html]<b>a</b>", "B. [word]", "", "",
+                                                            "[markdown]*e*"}},
+         "[plain][html]<b>Q</b> {\n\t~[plain][html]<b>a</b>\n\t=[plain][word]\n\t####[plain][markdown]*e*\n}\n"},
+        {"True", {.record = 1, .subject = 1, .answer = 1, .text = {"Q", "A. True", "B. False", "", "", "why"}},
+         "[plain]Q {\n\tT\n\t####why\n}\n"},
+        {"False", {.record = 1, .subject = 1, .answer = 2, .text = {"Q", "A. True", "B. False", "", "", ""}},
+         "[plain]Q {\n\tF\n}\n"},
+        {"OtherCase", {.record = 1, .subject = 1, .answer = 2, .text = {"Q", "A. true", "B. false", "", "", ""}},
+         "[plain]Q {\n\t~true\n\t=false\n}\n"},
+        {"ThreeChoices", {.record = 1, .subject = 1, .answer = 1, .text = {"Q", "A. True", "B. False", "C. Both", "", ""}},
+         "[plain]Q {\n\t=True\n\t~False\n\t~Both\n}\n"},
+        {"Swapped", {.record = 1, .subject = 1, .answer = 1, .text = {"Q", "A. False", "B. True", "", "", ""}},
+         "[plain]Q {\n\t=False\n\t~True\n}\n"},
+    };
+    std::vector<BankQuestion> all;
+    for (const Case &c : cases) {
+        std::vector<std::string> notes;
+        const std::string gift = bank_write_gift({c.q}, notes);
+        const std::string head = "::record 1::";
+        size_t at = gift.find(head);
+        ASSERT_NE(at, std::string::npos) << c.name << "\n" << gift;
+        EXPECT_EQ(gift.substr(at + head.size()), c.block) << c.name;
+        EXPECT_EQ(notes, std::vector<std::string>{}) << c.name;
+        all.push_back(c.q);
+    }
+    expect_gift_round_trip(all, "parts that look like weights or markers, and true/false");
+}
+
 // A stored line feed, the editor's line break, is written as GIFT's \n and read back as one.
 TEST(GiftWrite, LineFeedsAsEscapes) {
     BankQuestion q =
