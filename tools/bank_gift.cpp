@@ -108,7 +108,7 @@ std::string gift_clean(std::string_view raw, GiftFormat format) {
         joined += ' ';
     }
     std::string text = unescape(joined);
-    if (format == kGiftMoodle || format == kGiftHtml) text = bank_html_text(text);
+    if (format == kGiftMoodle || format == kGiftHtml) text = bank_html_text(text, format == kGiftMoodle);
     size_t first = text.find_first_not_of(" \t"), last = text.find_last_not_of(" \t");
     return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
 }

@@ -31,7 +31,8 @@ allow, and what is cut or left out is noted. Skipped with a note are essay, matc
 short answer, numerical, multiple response (%weights% without an = answer, or several =
 answers) and more than four choices. Text formats [plain], [markdown], [moodle] and
 [html] are read on the question, each choice and each feedback (a part without one takes
-the question's); HTML (also the default [moodle]) is read as a browser shows it.
+the question's); HTML (also the default [moodle]) is read as a browser shows it; a \n
+is a blank in [html], as in a page's source, and a line break in [moodle].
 
 Every fault is reported on standard error as kovbank: FILE:LINE: "question": message,
 LINE being the question's first line, and then nothing is written; --skip-bad skips the

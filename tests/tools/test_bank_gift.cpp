@@ -66,6 +66,9 @@ std::vector<GiftForm> gift_forms() {
         {"MoodleFormatIsHtml", "[moodle]Line one<br>line <em>two</em> {=a ~b}", "Line one\nline two", {"a", "b"}, 1,
          "", {}, ""},
         {"ParagraphsAreLines", "<p>Q</p><p>again</p> {=a&deg; ~b}", "Q\nagain", {"a\xF8", "b"}, 1, "", {}, ""},
+        // A platform's export: the page's source with its line feeds escaped, blanks in HTML.
+        {"HtmlSourceLineFeedsAreBlanks", "::e::[html]<p>One</p>\\n<p>Two<br>\\nthree</p>{=a\\nb ~c}",
+         "One\nTwo\nthree", {"a b", "c"}, 1, "", {}, "e"},
         {"BreaksAtTheEdgesTrimmed", "<p><br>Q<br></p> {=<p>right<br></p> ~<div><p>wrong</p></div>}", "Q",
          {"right", "wrong"}, 1, "", {}, ""},
         {"CommentsScriptsAndStylesDropped",
