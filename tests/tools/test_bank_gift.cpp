@@ -320,11 +320,13 @@ TEST(GiftWrite, EscapesEverythingItsReaderTreatsSpecially) {
 
 // A part that begins as a weight or a format marker would be read as one: it is marked plain.
 // Two choices "True" and "False" are GIFT's true/false; any other pair stays multiple choice.
-TEST(GiftWrite, WeightsAndMarkersKeptAsTextAndTrueFalseAsItsOwnForm) {
+// Choices import would store otherwise (without their letter, or a letter alone) are noted.
+TEST(GiftWrite, PartsAReaderWouldTakeOtherwise) {
     struct Case {
         const char *name;
         BankQuestion q;
         std::string block; // what is written from the question's text on
+        std::vector<std::string> notes = {};
     };
     const Case cases[] = {
         {"Weights", {.record = 1, .subject = 1, .answer = 1, .text = {"Q", "A. %50%x", "B. %-3.5%y", "", "", "%1%"}},
@@ -343,6 +345,11 @@ TEST(GiftWrite, WeightsAndMarkersKeptAsTextAndTrueFalseAsItsOwnForm) {
          "[plain]Q {\n\t=True\n\t~False\n\t~Both\n}\n"},
         {"Swapped", {.record = 1, .subject = 1, .answer = 1, .text = {"Q", "A. False", "B. True", "", "", ""}},
          "[plain]Q {\n\t=False\n\t~True\n}\n"},
+        // What import stores otherwise is named.
+        {"Unlettered", {.record = 1, .subject = 1, .answer = 1, .text = {"Q", "a", "B. ", "C. c", "", ""}},
+         "[plain]Q {\n\t=a\n\t~\n\t~c\n}\n",
+         {"record 1: choice1 does not begin with its letter \"A. \", which import gives it",
+          "record 1: choice2 is its letter alone, which import reads as an empty choice"}},
     };
     std::vector<BankQuestion> all;
     for (const Case &c : cases) {
@@ -352,8 +359,8 @@ TEST(GiftWrite, WeightsAndMarkersKeptAsTextAndTrueFalseAsItsOwnForm) {
         size_t at = gift.find(head);
         ASSERT_NE(at, std::string::npos) << c.name << "\n" << gift;
         EXPECT_EQ(gift.substr(at + head.size()), c.block) << c.name;
-        EXPECT_EQ(notes, std::vector<std::string>{}) << c.name;
-        all.push_back(c.q);
+        EXPECT_EQ(notes, c.notes) << c.name;
+        if (c.notes.empty()) all.push_back(c.q);
     }
     expect_gift_round_trip(all, "parts that look like weights or markers, and true/false");
 }
