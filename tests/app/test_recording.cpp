@@ -115,6 +115,42 @@ TEST_F(AppTest, EveryGradingIsRecordedWhileTheScreensStayAsTheyWere) {
     EXPECT_EQ(0, tries[1].rights);
 }
 
+// Whether the store existed when the display got its first frame: the headless services
+// with a present that looks at the store's file once the first frame has gone out.
+struct FirstFrame {
+    std::string store;
+    int frames = -1; // presents before the first frame; -1 until it is out
+    bool store_made = false;
+};
+FirstFrame first_frame;
+const PCSERVICES *headless = nullptr;
+
+void present_watching_the_store(void) {
+    int before = hlPresents();
+    headless->vidPresent();
+    if (first_frame.frames < 0 && hlPresents() > before) {
+        first_frame.frames = before;
+        first_frame.store_made = fs::exists(first_frame.store);
+    }
+}
+
+// The start-up frame goes to the display before the store is made (its folder, its schema and
+// their syncs), and the store is made right after it, before any answer asks for it.
+TEST_F(AppTest, TheStoreIsMadeOnlyOnceTheFirstFrameIsOut) {
+    writeBank({sampleQuestion(1, 1, 2)});
+    first_frame = FirstFrame{dir + "/state/kovtest/progress.db"};
+    Env env;
+    env.set("KOVTEST_STATE", first_frame.store.c_str());
+    headless = hlServices();
+    PCSERVICES watching = *headless;
+    watching.vidPresent = present_watching_the_store;
+    pcUse(&watching);
+    run({{nullptr, "", [] { EXPECT_TRUE(fs::exists(first_frame.store)) << "not made at the first wait"; }}});
+    pcUse(headless);
+    EXPECT_EQ(0, first_frame.frames) << "the start-up screen is the first frame";
+    EXPECT_FALSE(first_frame.store_made) << "the first frame waited for the store";
+}
+
 TEST_F(AppTest, TheStoreIsInTheUsersStateFolderUnlessNamedOrOff) {
     writeBank({sampleQuestion(1, 1, 2)});
     Env env;
