@@ -2,6 +2,7 @@
 // recorded (right only when exactly the right choice is marked), the store's place, and a
 // store that cannot be used said once while studying goes on.
 #include "apptest.h"
+#include "cmdtest.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -204,6 +205,39 @@ TEST_F(AppTest, AStoreThatCannotBeUsedIsSaidOnceAndStudyingGoesOn) {
                      }});
     run(steps);
     EXPECT_FALSE(fs::exists("/proc/kovtest"));
+}
+
+// A damaged store: moved aside as it was, said once on the status line, and the session's
+// answers go into a new store in its place.
+TEST_F(AppTest, ADamagedStoreIsKeptAsideAndANewOneRecords) {
+    writeBank({sampleQuestion(1, 1, 2)});
+    std::string path = dir + "/progress.db";
+    const std::string junk(8192, 'x');
+    {
+        FILE *f = std::fopen(path.c_str(), "wb");
+        ASSERT_TRUE(f);
+        std::fwrite(junk.data(), 1, junk.size(), f);
+        std::fclose(f);
+    }
+    Env env;
+    env.set("KOVTEST_STATE", path.c_str());
+    std::vector<AppStep> steps;
+    steps.push_back({nullptr, "", [] {
+                         EXPECT_NE(std::string::npos,
+                                   status_row().find("Progress: the progress file was damaged; kept as progress.db.corrupt-"))
+                             << status_row();
+                     }});
+    for (AppStep &s : grading({2}, false)) steps.push_back(s);
+    steps.push_back({nullptr, "", [] { EXPECT_EQ(std::string::npos, status_row().find("Progress")) << status_row(); }});
+    run(steps);
+    std::vector<std::string> aside;
+    for (const auto &e : fs::directory_iterator(dir))
+        if (e.path().filename().string().starts_with("progress.db.corrupt-")) aside.push_back(e.path());
+    ASSERT_EQ(1u, aside.size());
+    EXPECT_EQ(junk, cmdSlurp(aside[0]));
+    std::vector<ProgressTry> tries = stored_tries(path);
+    ASSERT_EQ(1u, tries.size());
+    EXPECT_TRUE(tries[0].last_right);
 }
 
 // Another copy of the program holds the store's write lock past the timeout during a grading:
