@@ -141,7 +141,8 @@ std::string folder_of(const std::string &path) {
 std::string cannot_create(const std::string &path, const std::string &target, int err) {
     std::string folder = folder_of(target);
     return "cannot write " + text_visible(path) + ": cannot create a file in " +
-           (folder == "." ? std::string("the current folder") : "the folder " + text_visible(folder)) + ": " + strerror(err);
+           (folder == "." ? std::string("the current folder") : "the folder " + text_visible(folder)) + ": " +
+           strerror(err);
 }
 
 // A file created new and exclusively beside `near` (mkstemp: O_EXCL under a random name, so
