@@ -21,6 +21,7 @@ constexpr int SUBJECT_WIDTH = 24;
 
 TWOBJ *objNUMBER = nullptr; // the question number field
 char NUMBER_HINT[] = "Enter the question number to save to";
+constexpr const char *UNSTORABLE_LINE = "That character cannot be stored: a question holds code page 437 only";
 // The save line stands in the number field's hint from the save (while the restarted form's
 // focus may still be on its way to the field) until the focus leaves the field.
 enum { SAID_NONE, SAID_WAITING, SAID_SHOWN } said_shown = SAID_NONE;
@@ -171,8 +172,9 @@ int16_t MainForm(int16_t, void *to, TWPARAM, TWPARAM, TWPARAM) {
         if (choice != 0 && choice != 1) return 0;
         if (choice == 0 && !save_page(page)) return 0;
     }
-    twSendMsg(TWM_WINCLOSE, page, 0, 0, 0);
+    // Forgotten first: the page's filter follows every message, the close among them.
     if (page == editor_page) EditPageForget();
+    twSendMsg(TWM_WINCLOSE, page, 0, 0, 0);
     win = twWinFromID(ID_MAINPAGE);
     twSendMsg(TWM_STARTFORM, win, 0, 0, 0);
     return 0;
@@ -226,4 +228,12 @@ void UpdateSubjectName(void) {
     int16_t subject = 0;
     twGetFldBuf(objSUBJNUM, &subject);
     show_subject_name(subject);
+}
+
+bool EditPageRefusesKey(int key) {
+    if (!editor_page || key != TWKEY_UNSTORABLE) return false;
+    twBell();
+    twStatSay(UNSTORABLE_LINE, 0);
+    twUpdateVIO(); // no control redraws after it, as after a change of focus
+    return true;
 }

@@ -149,6 +149,7 @@ int16_t DataInpFilter(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3)
         const char *page = kovPageTopic(twWinFromVoid(to));
         if (!own && page) return twHelpWord(page);
     }
+    if (msg == TWM_KEY && EditPageRefusesKey(twParamKey(p1))) return 0;
     if (msg == TWM_KEY) {
         if (int16_t scroll = scroll_message(to, static_cast<uint16_t>(twParamKey(p1)))) {
             if (TWWIN *out = twWinFromID(ID_OUTPUT)) twSendMsg(scroll, out, 0, 0, 0);

@@ -513,6 +513,7 @@ enum : int16_t {
     TWKEY_ALTPGUP = TWKEY_EXT + 0x99,
     TWKEY_ALTDOWN = TWKEY_EXT + 0xA0,
     TWKEY_ALTPGDN = TWKEY_EXT + 0xA1,
+    TWKEY_UNSTORABLE = TWKEY_EXT + 0xFF, // a typed character code page 437 has no byte for
 };
 
 // The key binding table `twkey`: the key code that performs each toolkit action (0: none).

@@ -105,6 +105,9 @@ enum : uint16_t {
     PC_KEY_ALTDOWN = 0xA000,
     PC_KEY_ALTPGDN = 0xA100,
     PC_KEY_E0 = 0x00E0,
+    // Not a BIOS key: a character was typed that code page 437 cannot hold (the euro sign, a
+    // CJK character). Scan code 0xFF is one no keyboard sends.
+    PC_KEY_UNSTORABLE = 0xFF00,
 };
 
 // Returned by wait(): what woke the program.

@@ -478,6 +478,7 @@ void term_report(const char *text) {
 void deliver(const TKEVENT &ev) {
     if (ev.kind == TK_KEY) {
         if (T.keys.size() < kMaxKeys) T.keys.push_back(ev.key);
+        for (uint8_t i = 0; i < ev.nmore && T.keys.size() < kMaxKeys; i++) T.keys.push_back(ev.more[i]);
         return;
     }
     if (ev.kind != TK_MOUSE) return;

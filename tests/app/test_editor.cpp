@@ -268,4 +268,33 @@ TEST_F(AppTest, TheSubjectNameFollowsTheNumberTyped) {
           "", [] { EXPECT_EQ(1, Question.subject_number) << "left without saving"; }}});
 }
 
+// A typed character no record can hold rings the bell and is named on the status line; the
+// editor keeps its text as it was.
+TEST_F(AppTest, ACharacterARecordCannotHoldIsRefusedAloud) {
+    writeBank(bank());
+    static int bells = 0;
+    run({{[] {
+              pressMain(" Edit Data ");
+              editFocus(3);
+              bells = hlBellCount();
+              keys({PC_KEY_UNSTORABLE});
+          },
+          "",
+          [] {
+              EXPECT_EQ(bells + 1, hlBellCount());
+              EXPECT_NE(std::string::npos, status_line().find("That character cannot be stored")) << status_line();
+              EXPECT_EQ("Question 1 of subject 1?", hlCells(4, 7, 24));
+          }},
+         {[] { keys({'x'}); }, "",
+          [] {
+              EXPECT_EQ(bells + 1, hlBellCount());
+              EXPECT_EQ("xuestion 1 of subject 1?", hlCells(4, 7, 24)) << "the next key types as ever";
+          }},
+         {[] {
+              pressEdit(EDIT_FINISHED);
+              keys({PC_KEY_TAB, PC_KEY_ENTER});
+          },
+          "", nullptr}});
+}
+
 } // namespace
