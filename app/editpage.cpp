@@ -172,8 +172,10 @@ int16_t MainForm(int16_t, void *to, TWPARAM, TWPARAM, TWPARAM) {
         if (choice != 0 && choice != 1) return 0;
         if (choice == 0 && !save_page(page)) return 0;
     }
-    // Forgotten first: the page's filter follows every message, the close among them.
+    // Forgotten first: the page's filter follows every message, the close among them. A save
+    // on the way out may have queued redraws of its fields, which must not outlive them.
     if (page == editor_page) EditPageForget();
+    twDropMsgsFor(page);
     twSendMsg(TWM_WINCLOSE, page, 0, 0, 0);
     win = twWinFromID(ID_MAINPAGE);
     twSendMsg(TWM_STARTFORM, win, 0, 0, 0);

@@ -84,6 +84,28 @@ TEST_F(AppTest, ClearThenSaveDeletesTheQuestion) {
          {[] { pressEdit(EDIT_FINISHED); }, "", [] { EXPECT_EQ(ID_MAINPAGE, wcurrent->id) << "saved: no question"; }}});
 }
 
+// Clear, then Finished and " Save " in its box: the deleted question is saved on the way out,
+// and the page's queued redraws of its fields die with it.
+TEST_F(AppTest, ClearThenSaveOnTheWayOutDeletesTheQuestion) {
+    writeBank(bank());
+    before = file_bytes();
+    run({{[] {
+              pressMain(" Edit Data ");
+              pressEdit(EDIT_CLEAR);
+              keys({PC_KEY_SPACE});
+              pressEdit(EDIT_FINISHED);
+              keys({PC_KEY_ENTER}); // " Save "
+          },
+          "",
+          [] {
+              EXPECT_EQ(ID_MAINPAGE, wcurrent->id);
+              std::string file = file_bytes();
+              EXPECT_EQ(std::string(QRECSIZE, '\0'), record_bytes(file, 1));
+              EXPECT_EQ(record_bytes(before, 3), record_bytes(file, 3));
+              expect_bank_sound();
+          }}});
+}
+
 // A save the page could never show again is refused in a message box naming the field and its
 // range; nothing is written, and the shared buffer and the question number keep their values.
 TEST_F(AppTest, ASaveOutOfRangeIsRefusedAndWritesNothing) {
