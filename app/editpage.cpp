@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 TWOBJ *objSUBJNUM = nullptr, *objCORRECTANSWER = nullptr, *objQUESTIONTEXT = nullptr, *objCHOICE1 = nullptr,
@@ -51,6 +52,35 @@ struct PageValues {
     int16_t number;
     QuestionStructure q;
 };
+
+// Each editor's hint in each mode (by its insert flag), which the hint shows while it has the
+// focus, as its cursor's shape does.
+char mode_hints[std::size(kEditors)][2][96];
+
+void make_mode_hints(void) {
+    for (size_t i = 0; i < std::size(kEditors); i++) {
+        std::snprintf(mode_hints[i][0], sizeof mode_hints[i][0], "%s  Overwrite mode", kEditors[i].hint);
+        std::snprintf(mode_hints[i][1], sizeof mode_hints[i][1], "%s  Insert mode", kEditors[i].hint);
+    }
+}
+
+// After a message reached an editor: its hint names the mode it is in now, on the status line
+// too while it has the focus.
+void follow_mode(void *to) {
+    for (size_t i = 0; i < std::size(kEditors); i++) {
+        TWOBJ *obj = *kEditors[i].obj;
+        if (!obj || obj != to) continue;
+        const TWTED *ted = twTedFromObj(obj);
+        char *want = mode_hints[i][ted && ted->insert ? 1 : 0];
+        if (obj->stat == want) return;
+        obj->stat = want;
+        if (obj->flags & TWOBJ_FOCUS) {
+            twStatSay(want, 0);
+            twUpdateVIO();
+        }
+        return;
+    }
+}
 
 // The page as it was opened or last saved; Finished asks before it drops anything else.
 PageValues kept;
@@ -142,10 +172,13 @@ int16_t EditQuestion(int16_t, void *to, TWPARAM, TWPARAM, TWPARAM) {
     twAtSay(0, 55, "Correct Answer:");
     objCORRECTANSWER = twEntryFldX(win, 0, 71, &Question.answer, "9", NUMFLD_FLAGS, nullptr,
                                    "Enter the correct answer number for this question", "CORRECT ANSWER", nullptr);
-    for (const Editor &e : kEditors) {
+    make_mode_hints();
+    for (size_t i = 0; i < std::size(kEditors); i++) {
+        const Editor &e = kEditors[i];
         twAtSay(e.row - 1, 7, e.label);
-        *e.obj = twTextEdX(win, e.row, 6, 65, 2, Question.*e.text, QTEXTMAX, TWOBJ_GROUP, nullptr, e.hint, "TEXT BOXES",
-                           nullptr, twBorderFromID(0));
+        // Editors start overwriting.
+        *e.obj = twTextEdX(win, e.row, 6, 65, 2, Question.*e.text, QTEXTMAX, TWOBJ_GROUP, nullptr, mode_hints[i][0],
+                           "TEXT BOXES", nullptr, twBorderFromID(0));
     }
     TWCOLOR *scheme = twColorFromID(14);
     twPushBtnX(win, 0, 2, " Finished ", MainForm, PBTN_FLAGS, nullptr, "Leaves the edit question page", "FINISHED",
@@ -223,6 +256,7 @@ void EditPageFollow(void *to) {
         said_shown = SAID_NONE;
     }
     if (to == objSUBJNUM) UpdateSubjectName();
+    follow_mode(to);
 }
 
 void UpdateSubjectName(void) {

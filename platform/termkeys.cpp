@@ -516,7 +516,7 @@ size_t skip_rest(const uint8_t *p, size_t n, bool flush, uint8_t *skip) {
 
 int tkDecode(const uint8_t *p, size_t n, bool flush, bool latin1, uint16_t *buttons, uint8_t *skip, TKEVENT *ev,
              size_t *used) {
-    *ev = TKEVENT{TK_NONE, 0, 0, 0, 0, 0};
+    *ev = TKEVENT{};
     *used = 0;
     if (*skip != TK_SKIP_NONE) {
         size_t k = skip_rest(p, n, flush, skip);

@@ -23,13 +23,13 @@ enum : int {
 struct TKEVENT {
     int kind;
     uint16_t key;
+    uint16_t cond;    // the driver's condition mask: PC_MOU_MOVED, PC_MOU_LPRESS, ..., PC_MOU_WHEEL
+    uint16_t buttons; // after the report: PC_MOU_LEFT, ...; a wheel report adds its notches (pcMouWheelState)
+    int row, col;     // zero-based cell
     // A typed character stands for several keys when its plain form is longer ("…" is "..."):
     // the keystroke words that follow key, in order.
     uint16_t more[2];
     uint8_t nmore;
-    uint16_t cond;    // the driver's condition mask: PC_MOU_MOVED, PC_MOU_LPRESS, ..., PC_MOU_WHEEL
-    uint16_t buttons; // after the report: PC_MOU_LEFT, ...; a wheel report adds its notches (pcMouWheelState)
-    int row, col;     // zero-based cell
 };
 
 // No sequence that makes an event is longer than this. A control sequence that runs past it,

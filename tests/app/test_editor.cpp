@@ -319,4 +319,48 @@ TEST_F(AppTest, ACharacterARecordCannotHoldIsRefusedAloud) {
           "", nullptr}});
 }
 
+// Each editor's mode shows in its hint and in the cursor's shape while it has the focus:
+// overwriting at first, Ins switching; elsewhere the terminal's own shape. The main page's
+// Create Exams says what it does.
+TEST_F(AppTest, TheEditorsModeShowsInItsHintAndTheCursorShape) {
+    writeBank(bank());
+    run({{[] {
+              pressMain(" Edit Data ");
+              editFocus(3);
+          },
+          "",
+          [] {
+              EXPECT_EQ(" The question, up to 498 characters  Overwrite mode", status_line().substr(0, 51));
+              EXPECT_EQ(PC_CURSOR_BLOCK, hlCursorShape());
+          }},
+         {[] { keys({PC_KEY_INS, 'x'}); }, "",
+          [] {
+              EXPECT_EQ(" The question, up to 498 characters  Insert mode  ", status_line().substr(0, 50));
+              EXPECT_EQ(PC_CURSOR_BAR, hlCursorShape());
+              EXPECT_EQ("xQuestion 1 of subject 1?", hlCells(4, 7, 25)) << "inserted";
+          }},
+         {[] { editFocus(4); }, "",
+          [] {
+              EXPECT_NE(std::string::npos, status_line().find("Choice 1 or A, up to 498 characters  Overwrite mode"));
+              EXPECT_EQ(PC_CURSOR_BLOCK, hlCursorShape()) << "each editor has its own mode";
+          }},
+         {[] {
+              keys({PC_KEY_SHTAB});
+              editFocusIs(3);
+          },
+          "",
+          [] {
+              EXPECT_NE(std::string::npos, status_line().find("up to 498 characters  Insert mode")) << status_line();
+              EXPECT_EQ(PC_CURSOR_BAR, hlCursorShape()) << "and keeps it";
+          }},
+         {[] { editFocus(EDIT_SAVE); }, "", [] { EXPECT_EQ(PC_CURSOR_NORMAL, hlCursorShape()); }},
+         {[] {
+              pressEdit(EDIT_FINISHED);
+              keys({PC_KEY_TAB, PC_KEY_ENTER}); // " Leave "
+          },
+          "", [] { EXPECT_EQ(ID_MAINPAGE, wcurrent->id); }},
+         {[] { keys({PC_KEY_TAB, PC_KEY_TAB, PC_KEY_TAB, PC_KEY_TAB, PC_KEY_TAB}); }, "",
+          [] { EXPECT_EQ(" Choose the subjects of a written exam ", status_line().substr(0, 39)) << "Create Exams"; }}});
+}
+
 } // namespace
