@@ -167,6 +167,30 @@ TEST_F(AppTest, ASaveOutOfRangeIsRefusedAndWritesNothing) {
     }
 }
 
+// A save into what is no longer a question file (a text written over kovdata while the page
+// was open) is refused, and the text stays as it is.
+TEST_F(AppTest, ASaveIntoWhatIsNoQuestionFileIsRefused) {
+    writeBank(bank());
+    run({{[] {
+              pressMain(" Edit Data ");
+              std::ofstream(KOVDATA, std::ios::binary | std::ios::trunc) << "record,subject,answer\n1,1,2\n";
+              before = file_bytes();
+              pressEdit(EDIT_SAVE);
+          },
+          "",
+          [] {
+              EXPECT_TRUE(shows("NOT saved: kovdata is not a")) << screen_text();
+              EXPECT_TRUE(shows("│ question file ")) << screen_text();
+              EXPECT_TRUE(file_bytes() == before);
+          }},
+         {[] {
+              keys({PC_KEY_ENTER});
+              editFocusIs(EDIT_SAVE);
+              pressEdit(EDIT_FINISHED);
+          },
+          "", [] { EXPECT_TRUE(file_bytes() == before); }}});
+}
+
 // A blank question text with the choices still there would drop them when stored as deleted.
 TEST_F(AppTest, ABlankQuestionWithChoicesIsNotSavedAsDeleted) {
     writeBank(bank());
