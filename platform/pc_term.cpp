@@ -199,6 +199,7 @@ struct Term {
     int currow = 0, curcol = 0;
     bool curdirty = true;
     int shape = PC_CURSOR_NORMAL, shapeshown = PC_CURSOR_NORMAL; // wanted, and last sent
+    bool curshown = false; // the last frame showed the cursor
     TCSHAPES shapes; // empty where the terminal's cursor keeps its shape
     TFCELL glyph[256];      // each code page 437 character as the terminal shows it
     AttrLook attrlook[256]; // each attribute byte in the colour mode
@@ -425,7 +426,10 @@ void present(void) {
     bool visible = on_screen(T.currow, T.curcol) && T.currow < rows && T.curcol < cols;
     std::string out;
     tfFrame(&T.writer, T.frame.data(), visible ? T.currow : -1, visible ? T.curcol : -1, &out);
-    if (T.shape != T.shapeshown) {
+    // Showing the cursor again may reset its shape as well (the Linux console's cnorm does).
+    bool shown_again = visible && !T.curshown;
+    T.curshown = visible;
+    if (T.shape != T.shapeshown || (shown_again && T.shape != PC_CURSOR_NORMAL)) {
         out += T.shapes.seq[T.shape];
         T.shapeshown = T.shape;
     }
@@ -440,8 +444,9 @@ void present(void) {
 void repaint(void) {
     if (!g_active) return;
     tfForget(&T.writer);
-    // After a stop the terminal has its own cursor shape again: the wanted one is sent anew.
-    T.shapeshown = PC_CURSOR_NORMAL;
+    // After a stop the terminal has its own cursor shape again: the wanted one goes with the
+    // cursor when the next frame shows it.
+    T.curshown = false;
     T.changed = T.curdirty = true;
 }
 

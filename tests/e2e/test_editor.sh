@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end run of the editor page in tmux: typographic marks typed as their plain forms, a
 # character no record holds refused with the bell and a status line, overwrite and insert
-# shown by the cursor's shape, and the terminal's own shape back after a normal end and a Ctrl+C.
+# shown by the cursor's shape, and the terminal's own shape back after a normal end, a Ctrl+C
+# and a Ctrl+Z (and the bar again after fg).
 set -u
 
 BUILD=$(cd "${1:?build directory}" && pwd)
@@ -84,4 +85,25 @@ tm send-keys -t demo C-c
 check_ended 130
 await "the shape given back after Ctrl+C" shapes_are 260
 cmp -s "$SCRATCH/kovdata" "$SCRATCH/kovdata.before" || fail "Ctrl+C changed the question file"
+# Ctrl+Z in an interactive shell: the stopped program leaves the terminal its own shape, and
+# fg brings the bar back with the screen.
+tm kill-server >/dev/null 2>&1
+SERVER=shell
+new_pane "env TERM=xterm-256color PS1='kov\$ ' bash --norc --noprofile -i" 80x25 "$SCRATCH"
+await "the shell prompt" shows 'kov$'
+record_output
+tm send-keys -t demo "'$DEMO'" Enter
+await "the main page" shows " KOV 55 Study Guide "
+tm send-keys -t demo Tab Tab Tab Tab Tab Tab Tab Enter
+await "the editor page" shows " Edit Test "
+tm send-keys -t demo Tab Tab Tab
+await "the block cursor" shapes_are 2
+tm send-keys -t demo Insert
+await "the bar cursor" shapes_are 26
+tm send-keys -t demo C-z
+await "the job stopped" shows 'Stopped'
+await "the terminal's own shape while stopped" shapes_are 260
+tm send-keys -t demo "fg" Enter
+await "the editor page after fg" shows " Edit Test "
+await "the bar again after fg" shapes_are 2606
 echo "PASS"
