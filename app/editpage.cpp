@@ -53,8 +53,8 @@ struct PageValues {
     QuestionStructure q;
 };
 
-// Each editor's hint in each mode (by its insert flag), which the hint shows while it has the
-// focus, as its cursor's shape does.
+// Each editor's hint in both its modes, indexed by its insert flag: the status line names the
+// mode of the editor with the focus, as the cursor's shape shows it.
 char mode_hints[std::size(kEditors)][2][96];
 
 void make_mode_hints(void) {
