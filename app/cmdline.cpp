@@ -40,7 +40,8 @@ Keys:
   Up, Down        choose a subject in the list
   Space           mark the focused answer
   Enter           press the focused button (NEXT>, Get/Grade Question...)
-  Esc             quit, on the main page; close a help window
+  Esc             quit, on the main page and in a mock exam; close a help
+                  window
   F1              help on the focused control, or on its page
   F2, F3          move, size a window that allows it
 
