@@ -169,6 +169,7 @@ void tabs(int n) {
 TEST_F(AppTest, NoColorReversesTheFocusedControlAndTheChosenSubjectOnly) {
     writeBank({sampleQuestion(1, 1, 2)});
     setenv("NO_COLOR", "1", 1);
+    setenv("KOVTEST_SEED", "20", 1); // the mock exam's choices in the same order every run
     auto check = [](const char *what) {
         return [what] {
             SCOPED_TRACE(what);
@@ -212,6 +213,7 @@ TEST_F(AppTest, NoColorReversesTheFocusedControlAndTheChosenSubjectOnly) {
           {"no_color_mock_exam_choice", "NO_COLOR, the mock exam: choice A focused, its mark the only thing reversed"},
           check("a choice of the mock exam")},
          {[] { tabs(1); }, "", check("the mock exam's <Prev")}});
+    unsetenv("KOVTEST_SEED");
     unsetenv("NO_COLOR");
 }
 
