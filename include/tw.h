@@ -323,6 +323,9 @@ constexpr uint32_t TWFRAME_MS = 40;
 void twPSOut(TWCRT *crt);
 // The frame clock starts again: the work of a new batch of input begins.
 void tw_FrameStart(void);
+// Presents what the flushes put in video memory now, before work that would otherwise keep
+// the frame from the display until the next wait (such as opening a file at the first idle).
+void twPresentFrame(void);
 void twUpdateVIO(void);
 void twRedrawCRT(void);
 void twa_put(uint16_t vidseg, int row, int col, const uint8_t *src, int count, int statport, int snow);

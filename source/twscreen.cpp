@@ -447,6 +447,12 @@ void twPSOut(TWCRT *crt) {
 
 void tw_FrameStart(void) { frame_start = clock_ms(); }
 
+void twPresentFrame(void) {
+    if (!pc || !pc->vidPresent) return;
+    pc->vidPresent();
+    tw_FrameStart();
+}
+
 uint32_t twClockMs(void) { return clock_ms(); }
 
 void twUpdateVIO(void) { twPSOut(twcrt); }
