@@ -6,10 +6,12 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <sys/stat.h>
 
 namespace {
@@ -296,6 +298,16 @@ int exec_all(sqlite3 *db, std::initializer_list<const char *> sql) {
     return SQLITE_OK;
 }
 
+// A store damaged inside (a page overwritten, a block of the disk lost) opens, and even takes
+// new answers, but its history cannot be read back: the pages are checked once a session,
+// while the first frame is already shown (a year of answers costs a few milliseconds).
+int check_pages(sqlite3 *db) {
+    Statement check(db, "PRAGMA quick_check(1)");
+    int rc = check.step();
+    if (rc != SQLITE_ROW) return rc;
+    return check.text(0) == "ok" ? SQLITE_OK : SQLITE_CORRUPT;
+}
+
 // Brings an open store to the schema; the first failure's code.
 int prepare(sqlite3 *db, bool create, std::string &error) {
     sqlite3_busy_timeout(db, kProgressBusyMs);
@@ -311,6 +323,8 @@ int prepare(sqlite3 *db, bool create, std::string &error) {
         return SQLITE_ERROR;
     }
     if (!create) return SQLITE_OK;
+    if (version == kSchemaVersion)
+        if (int rc = check_pages(db); rc != SQLITE_OK) return rc;
     // WAL lets a reader and a writer work at once; NORMAL syncs at checkpoints, not at every
     // commit, which a power cut may cost the last answers of but never the file.
     int rc = exec_all(db, {"PRAGMA journal_mode = WAL", "PRAGMA synchronous = NORMAL"});
@@ -344,7 +358,11 @@ ProgressOpened progress_sqlite_open(const std::string &path, bool create) {
         return out;
     }
     if (create && !make_folder(std::filesystem::path(path).parent_path(), out.error)) return out;
-    for (int attempt = 0; attempt < 2; attempt++) {
+    // SQLite answers busy at once, without its own wait, where waiting could deadlock: another
+    // copy making the file or switching it to WAL at this moment. The open is tried again until
+    // the busy timeout has passed.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kProgressBusyMs);
+    for (int attempt = 0; attempt < 2;) {
         sqlite3 *db = nullptr;
         int rc = open_db(path, create, db);
         std::string error;
@@ -355,8 +373,13 @@ ProgressOpened progress_sqlite_open(const std::string &path, bool create) {
         }
         if (error.empty()) error = why(db, rc);
         sqlite3_close_v2(db);
+        if (((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            continue;
+        }
+        attempt++;
         // A damaged file is kept for whoever wants to look into it, and a new one begun.
-        if (create && attempt == 0 && damaged(rc)) {
+        if (create && attempt == 1 && damaged(rc)) {
             std::string kept;
             if (!move_aside(path, kept, out.error)) return out;
             out.notice = "the progress file was damaged; kept as " + std::filesystem::path(kept).filename().string();
