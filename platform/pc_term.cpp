@@ -473,15 +473,16 @@ void present(void) {
             T.frame[static_cast<size_t>(r) * cols + c] = look_of(static_cast<size_t>(r) * T.cols + c);
     // The toolkit hides the cursor by parking it below the screen.
     bool visible = on_screen(T.currow, T.curcol) && T.currow < rows && T.curcol < cols;
-    std::string out;
-    tfFrame(&T.writer, T.frame.data(), visible ? T.currow : -1, visible ? T.curcol : -1, &out);
     // Showing the cursor again may reset its shape as well (the Linux console's cnorm does).
     bool shown_again = visible && !T.curshown;
     T.curshown = visible;
+    std::string shape;
     if (T.shape != T.shapeshown || (shown_again && T.shape != PC_CURSOR_NORMAL)) {
-        out += T.shapes.seq[T.shape];
+        shape = T.shapes.seq[T.shape];
         T.shapeshown = T.shape;
     }
+    std::string out;
+    tfFrame(&T.writer, T.frame.data(), visible ? T.currow : -1, visible ? T.curcol : -1, &out, shape);
     T.changed = T.curdirty = false;
     if (g_trace >= 0) trace_frame(rows, cols, visible ? T.currow : -1, visible ? T.curcol : -1);
     if (out.empty()) return;

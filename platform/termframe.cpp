@@ -613,7 +613,7 @@ void tfForget(TFWRITER *w) {
     w->cursorshown = -1;
 }
 
-void tfFrame(TFWRITER *w, const TFCELL *want, int currow, int curcol, std::string *out) {
+void tfFrame(TFWRITER *w, const TFCELL *want, int currow, int curcol, std::string *out, const std::string &tail) {
     std::string body;
     Frame f{w, &body};
     size_t cells = static_cast<size_t>(w->rows) * w->cols;
@@ -663,6 +663,7 @@ void tfFrame(TFWRITER *w, const TFCELL *want, int currow, int curcol, std::strin
             w->cursorshown = 1;
         }
     }
+    body += tail;
     if (body.empty()) return;
     if (w->sync) out->append("\033[?2026h");
     out->append(body);

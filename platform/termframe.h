@@ -80,8 +80,10 @@ void tfResize(TFWRITER *w, int rows, int cols, int trows, int tcols);
 // to it): the next frame starts with a clear screen and sets every rendition itself.
 void tfForget(TFWRITER *w);
 // Appends to out the bytes that bring the terminal from what it shows to want (rows x cols
-// cells) with the cursor at (currow, curcol), or hidden when that is outside the region.
-void tfFrame(TFWRITER *w, const TFCELL *want, int currow, int curcol, std::string *out);
+// cells) with the cursor at (currow, curcol), or hidden when that is outside the region;
+// then tail, bytes of the caller's own that belong to the frame (inside its synchronized
+// output with the rest).
+void tfFrame(TFWRITER *w, const TFCELL *want, int currow, int curcol, std::string *out, const std::string &tail = "");
 
 // The renditions (TF_BOLD ... TF_INVIS) the terminal can show; the others are dropped from
 // what is handed to the writer, so that what it is given is what a person will see.

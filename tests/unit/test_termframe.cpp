@@ -291,6 +291,9 @@ TEST(TermFrame, ForgottenStateAndSynchronizedOutput) {
     g.put(0, 0, "x", WHITE, BLUE);
     EXPECT_EQ(frame(&w, g), "\033[?2026h\033[37mx\033[?2026l");
     EXPECT_EQ(frame(&w, g), "") << "no frame, no synchronized output";
+    std::string out;
+    tfFrame(&w, g.cells.data(), -1, -1, &out, "\033[2 q");
+    EXPECT_EQ(out, "\033[?2026h\033[2 q\033[?2026l") << "the caller's own bytes inside it too";
 }
 
 } // namespace
