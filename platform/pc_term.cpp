@@ -437,24 +437,12 @@ void term_restore(void) {
 
 // KOV_FRAME_TRACE names a file that receives every frame's cells as the writer is given them,
 // for the tests that compare what a terminal shows with what the program meant it to show.
-// A record: "frame ROWS COLS CURROW CURCOL\n", then per cell its glyph's length and bytes,
-// its renditions and its two colours (little-endian 16-bit).
+// The record is tfTraceRecord's.
 int g_trace = -1;
 
 void trace_frame(int rows, int cols, int currow, int curcol) {
     std::string rec;
-    char head[64];
-    std::snprintf(head, sizeof head, "frame %d %d %d %d\n", rows, cols, currow, curcol);
-    rec += head;
-    for (const TFCELL &c : T.frame) {
-        rec.push_back(static_cast<char>(c.len));
-        rec.append(c.text, c.len);
-        rec.push_back(static_cast<char>(c.flags));
-        for (int16_t v : {c.fg, c.bg}) {
-            rec.push_back(static_cast<char>(v & 0xFF));
-            rec.push_back(static_cast<char>((v >> 8) & 0xFF));
-        }
-    }
+    tfTraceRecord(T.frame.data(), rows, cols, currow, curcol, &rec);
     for (size_t at = 0; at < rec.size();) {
         ssize_t n = write(g_trace, rec.data() + at, rec.size() - at);
         if (n < 0 && errno == EINTR) continue;

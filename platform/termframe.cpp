@@ -3,6 +3,7 @@
 #include "termframe.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 extern "C" char *tiparm(const char *str, ...);
@@ -593,6 +594,22 @@ uint8_t tfRenditions(const TFWRITER *w) {
     for (int i = 0; i < kRenditions; i++)
         if (w->capsrc[i]) can |= kRenditionFlag[i];
     return can;
+}
+
+void tfTraceRecord(const TFCELL *cells, int rows, int cols, int currow, int curcol, std::string *out) {
+    char head[64];
+    std::snprintf(head, sizeof head, "frame %d %d %d %d\n", rows, cols, currow, curcol);
+    out->append(head);
+    for (size_t i = 0; i < static_cast<size_t>(rows) * cols; i++) {
+        const TFCELL &c = cells[i];
+        out->push_back(static_cast<char>(c.len));
+        out->append(c.text, c.len);
+        out->push_back(static_cast<char>(c.flags));
+        for (int16_t v : {c.fg, c.bg}) {
+            out->push_back(static_cast<char>(v & 0xFF));
+            out->push_back(static_cast<char>((v >> 8) & 0xFF));
+        }
+    }
 }
 
 void tfResize(TFWRITER *w, int rows, int cols, int trows, int tcols) {

@@ -89,5 +89,10 @@ void tfFrame(TFWRITER *w, const TFCELL *want, int currow, int curcol, std::strin
 // what is handed to the writer, so that what it is given is what a person will see.
 uint8_t tfRenditions(const TFWRITER *w);
 
+// A frame as the tests that compare it with what a terminal shows read it: "frame ROWS COLS
+// CURROW CURCOL\n", then per cell its glyph's length and bytes, its renditions and its two
+// colours (little-endian 16-bit), appended to out.
+void tfTraceRecord(const TFCELL *cells, int rows, int cols, int currow, int curcol, std::string *out);
+
 // A terminal's capability string expanded with up to two parameters, its padding left out.
 std::string tfExpand(const char *cap, int p1 = 0, int p2 = 0);

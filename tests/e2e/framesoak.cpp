@@ -90,22 +90,6 @@ void put(const std::string &s) {
     }
 }
 
-std::string record(const Soak &s, int currow, int curcol) {
-    char head[64];
-    std::snprintf(head, sizeof head, "frame %d %d %d %d\n", s.rows, s.cols, currow, curcol);
-    std::string rec = head;
-    for (const TFCELL &c : s.frame) {
-        rec.push_back(static_cast<char>(c.len));
-        rec.append(c.text, c.len);
-        rec.push_back(static_cast<char>(c.flags));
-        for (int16_t v : {c.fg, c.bg}) {
-            rec.push_back(static_cast<char>(v & 0xFF));
-            rec.push_back(static_cast<char>((v >> 8) & 0xFF));
-        }
-    }
-    return rec;
-}
-
 } // namespace
 
 int main(int argc, char **argv) {
@@ -149,7 +133,9 @@ int main(int argc, char **argv) {
         std::string out;
         tfFrame(&w, s.frame.data(), currow, curcol, &out);
         put("bytes " + std::to_string(out.size()) + "\n" + out);
-        put(record(s, currow, curcol));
+        std::string rec;
+        tfTraceRecord(s.frame.data(), s.rows, s.cols, currow, curcol, &rec);
+        put(rec);
     }
     return 0;
 }
