@@ -37,8 +37,12 @@ bool plain_blank(const TFCELL &c) { return c.len == 1 && c.text[0] == ' ' && !(c
 // What a person sees of a cell: a blank (or an invisible glyph) shows only its background.
 TFCELL canonical(const TFCELL &c) {
     bool blank = (c.len == 1 && c.text[0] == ' ' && !(c.flags & TF_ACS)) || (c.flags & TF_INVIS);
-    if (blank && !(c.flags & kBlankShows)) return tfCell(" ", 0, c.bg, 0);
-    return c;
+    if (!blank || (c.flags & kBlankShows)) return c;
+    TFCELL b{};
+    b.text[0] = ' ';
+    b.len = 1;
+    b.bg = c.bg;
+    return b;
 }
 
 // The cell's bytes as the terminal takes them: a line-drawing letter through acsc.
@@ -445,11 +449,6 @@ void write_row(Frame &f, const TFCELL *want, int r) {
 
 } // namespace
 
-bool operator==(const TFCELL &a, const TFCELL &b) {
-    return a.len == b.len && a.flags == b.flags && a.fg == b.fg && a.bg == b.bg &&
-           std::memcmp(a.text, b.text, a.len) == 0;
-}
-
 TFCELL tfCell(const char *text, int16_t fg, int16_t bg, uint8_t flags) {
     TFCELL c{};
     size_t n = std::strlen(text);
@@ -634,7 +633,8 @@ void tfFrame(TFWRITER *w, const TFCELL *want, int currow, int curcol, std::strin
     std::string body;
     Frame f{w, &body};
     size_t cells = static_cast<size_t>(w->rows) * w->cols;
-    std::vector<TFCELL> canon(cells);
+    std::vector<TFCELL> &canon = w->wanted;
+    canon.resize(cells);
     for (size_t i = 0; i < cells; i++) canon[i] = canonical(want[i]);
     bool visible = currow >= 0 && curcol >= 0 && currow < w->rows && curcol < w->cols;
     if (!visible && w->cursorshown != 0) {

@@ -25,7 +25,14 @@ struct TFCELL {
     uint8_t flags;
     int16_t fg, bg;
 };
-bool operator==(const TFCELL &a, const TFCELL &b);
+// Equal cells: the same glyph in the same renditions and colours (bytes past len do not count).
+// Inline: the writer compares every cell of the screen at each frame.
+inline bool operator==(const TFCELL &a, const TFCELL &b) {
+    if (a.len != b.len || a.flags != b.flags || a.fg != b.fg || a.bg != b.bg) return false;
+    for (int i = 0; i < a.len; i++)
+        if (a.text[i] != b.text[i]) return false;
+    return true;
+}
 TFCELL tfCell(const char *text, int16_t fg, int16_t bg, uint8_t flags);
 
 // A terminal's capability strings as terminfo holds them (parameters and padding unexpanded);
@@ -59,6 +66,7 @@ struct TFWRITER {
     // The terminal as the writer believes it is.
     int rows = 0, cols = 0, trows = 0, tcols = 0;
     std::vector<TFCELL> screen;
+    std::vector<TFCELL> wanted; // the frame being written, as a person sees its cells
     bool known = false; // false: the next frame clears the screen first
     TFPEN pen{TF_DEFAULT, TF_DEFAULT, 0};
     bool penknown = false;
