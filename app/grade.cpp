@@ -121,12 +121,14 @@ void grade(void) {
         DrawScorePanel();
         twWinMovePort(win, -14, 0);
         twWinOn(win);
+        if (wrong) twWinAtSayX(win, 2, 35, "Press space bar to see explanation.", ATTR_PROMPT, TWOF_DEFAULT);
         twUpdateVIO();
-        // Recorded once the verdict is on the screen, so that the user never waits for it.
+        // Recorded once the verdict (and the prompt after a wrong one) is on the screen: the
+        // frame goes out first, so that the user never waits for the store.
+        twPresentFrame();
         kovProgressGrading(Question, record, exactly_right());
         bool studied = false;
         if (wrong) {
-            twWinAtSayX(win, 2, 35, "Press space bar to see explanation.", ATTR_PROMPT, TWOF_DEFAULT);
             studied = wait_or_study();
             if (!studied) {
                 twWinErase(win, -1);
