@@ -34,7 +34,9 @@ void check(const TKEVENT &ev) {
     for (uint8_t i = 0; i < ev.nmore; i++)
         if (ev.more[i] == 0) std::abort();
     if (ev.kind == TK_MOUSE && !well_formed_mouse(ev)) std::abort();
-    if (ev.kind != TK_KEY && ev.kind != TK_MOUSE) std::abort();
+    // A mode report carries two numbers the parameter parser clamps.
+    if (ev.kind == TK_MODE && (ev.row < 0 || ev.row > 65535 || ev.col < 0 || ev.col > 65535)) std::abort();
+    if (ev.kind != TK_KEY && ev.kind != TK_MOUSE && ev.kind != TK_MODE) std::abort();
 }
 
 void drain(TKDECODER *d, bool flush, std::vector<Out> *out) {
