@@ -35,14 +35,22 @@ bool sgr_params(const std::string &seq, std::string *params) {
 bool plain_blank(const TFCELL &c) { return c.len == 1 && c.text[0] == ' ' && !(c.flags & (kBlankShows | TF_ACS)); }
 
 // What a person sees of a cell: a blank (or an invisible glyph) shows only its background.
-TFCELL canonical(const TFCELL &c) {
+// (Every cell of every frame passes here: the glyph's bytes are handled as one word.)
+void canonical(const TFCELL &c, TFCELL *to) {
+    uint32_t text;
+    std::memcpy(&text, c.text, sizeof text);
     bool blank = (c.len == 1 && c.text[0] == ' ' && !(c.flags & TF_ACS)) || (c.flags & TF_INVIS);
-    if (!blank || (c.flags & kBlankShows)) return c;
-    TFCELL b{};
-    b.text[0] = ' ';
-    b.len = 1;
-    b.bg = c.bg;
-    return b;
+    if (blank && !(c.flags & kBlankShows)) {
+        *to = TFCELL{{' ', 0, 0, 0}, 1, 0, 0, c.bg};
+        return;
+    }
+    *to = c;
+    if (c.len < sizeof text) {
+        // The bytes past the glyph are zero, whatever the byte order.
+        uint8_t bytes[sizeof text] = {};
+        std::memcpy(bytes, &text, c.len);
+        std::memcpy(to->text, bytes, sizeof bytes);
+    }
 }
 
 // The cell's bytes as the terminal takes them: a line-drawing letter through acsc.
@@ -62,16 +70,20 @@ struct Frame {
 
 // ---- renditions
 
-std::string sgr_of(const TFWRITER *w, int i) {
-    std::string p;
-    sgr_params(tfExpand(w->capsrc[i]), &p);
-    return p;
-}
+const std::string &sgr_of(const TFWRITER *w, int i) { return w->rendparams[i]; }
 
-std::string colour_params(const char *cap, int n) {
+// A colour's SGR parameters, expanded once per colour (terminfo's expansion is the writer's
+// costliest step).
+std::string colour_params(const TFWRITER *w, int which, int n) {
+    const char *cap = which ? w->setab : w->setaf;
     std::string p;
-    sgr_params(tfExpand(cap, n), &p);
-    return p;
+    if (n < 0 || n > 255) {
+        sgr_params(tfExpand(cap, n), &p);
+        return p;
+    }
+    std::string &cached = w->colourparams[which][n];
+    if (cached.empty()) sgr_params(tfExpand(cap, n), &cached);
+    return cached;
 }
 
 void join(std::string *list, const std::string &p) {
@@ -101,11 +113,11 @@ std::string ansi_pen(const TFWRITER *w, TFPEN cur, bool known, TFPEN want) {
             if (on & kRenditionFlag[i]) join(&direct, sgr_of(w, i));
         if (want.fg != cur.fg) {
             if (want.fg == TF_DEFAULT && !canoff) directok = false;
-            join(&direct, want.fg == TF_DEFAULT ? std::string("39") : colour_params(w->setaf, want.fg));
+            join(&direct, want.fg == TF_DEFAULT ? std::string("39") : colour_params(w, 0, want.fg));
         }
         if (want.bg != cur.bg) {
             if (want.bg == TF_DEFAULT && !canoff) directok = false;
-            join(&direct, want.bg == TF_DEFAULT ? std::string("49") : colour_params(w->setab, want.bg));
+            join(&direct, want.bg == TF_DEFAULT ? std::string("49") : colour_params(w, 1, want.bg));
         }
         if (directok && direct.empty()) return "";
     }
@@ -113,8 +125,8 @@ std::string ansi_pen(const TFWRITER *w, TFPEN cur, bool known, TFPEN want) {
     std::string reset;
     for (int i = 0; i < kRenditions; i++)
         if (want.flags & kRenditionFlag[i]) reset += ";" + sgr_of(w, i);
-    if (want.fg != TF_DEFAULT) reset += ";" + colour_params(w->setaf, want.fg);
-    if (want.bg != TF_DEFAULT) reset += ";" + colour_params(w->setab, want.bg);
+    if (want.fg != TF_DEFAULT) reset += ";" + colour_params(w, 0, want.fg);
+    if (want.bg != TF_DEFAULT) reset += ";" + colour_params(w, 1, want.bg);
     const std::string &best = directok && direct.size() <= reset.size() ? direct : reset;
     return "\033[" + best + "m";
 }
@@ -372,6 +384,7 @@ void shift_row(Frame &f, const TFCELL *want, int r) {
 
 void write_row(Frame &f, const TFCELL *want, int r) {
     TFWRITER *w = f.w;
+    if (std::memcmp(w->screen.data() + static_cast<size_t>(r) * w->cols, want, sizeof(TFCELL) * w->cols) == 0) return;
     shift_row(f, want, r);
     TFCELL *have = w->screen.data() + static_cast<size_t>(r) * w->cols;
     int cols = w->cols;
@@ -576,6 +589,8 @@ void tfInit(TFWRITER *w, const TFCAPS *caps) {
     w->offcodes = ansi && colours;
     for (int i = 0; i < kRenditions && ansi; i++)
         if (!rend[i]) w->capsrc[i] = nullptr;
+    for (int i = 0; i < kRenditions && ansi; i++)
+        if (w->capsrc[i]) sgr_params(tfExpand(w->capsrc[i]), &w->rendparams[i]);
 
     // rep repeats any glyph when it is the character followed by what does not depend on it.
     if (caps->rep) {
@@ -635,7 +650,7 @@ void tfFrame(TFWRITER *w, const TFCELL *want, int currow, int curcol, std::strin
     size_t cells = static_cast<size_t>(w->rows) * w->cols;
     std::vector<TFCELL> &canon = w->wanted;
     canon.resize(cells);
-    for (size_t i = 0; i < cells; i++) canon[i] = canonical(want[i]);
+    for (size_t i = 0; i < cells; i++) canonical(want[i], &canon[i]);
     bool visible = currow >= 0 && curcol >= 0 && currow < w->rows && curcol < w->cols;
     if (!visible && w->cursorshown != 0) {
         body += w->civis;

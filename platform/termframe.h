@@ -20,11 +20,12 @@ constexpr int16_t TF_DEFAULT = -1; // the terminal's own colour
 
 // A cell as the terminal is to show it: the glyph's bytes in the terminal's code set.
 struct TFCELL {
-    char text[4];
+    char text[4]; // bytes past len are zero (tfCell), so that equal cells are equal bytes
     uint8_t len;
     uint8_t flags;
     int16_t fg, bg;
 };
+static_assert(sizeof(TFCELL) == 10, "cells are compared a row at a time as bytes");
 // Equal cells: the same glyph in the same renditions and colours (bytes past len do not count).
 // Inline: the writer compares every cell of the screen at each frame.
 inline bool operator==(const TFCELL &a, const TFCELL &b) {
@@ -62,6 +63,8 @@ struct TFWRITER {
     const char *capsrc[6]; // bold dim blink rev smul invis, for terminals that do not speak ECMA-48 SGR
     const char *rep; // nullptr unless it is its character followed by what does not depend on it
     char acsmap[128];
+    std::string rendparams[6];                  // each rendition's SGR parameters (ECMA-48 terminals)
+    mutable std::string colourparams[2][256];   // setaf and setab parameters, filled as colours are used
     bool bce, lastcolumn_wraps, margin_waits, ansi, offcodes, sgr0_leaves_acs;
     // The terminal as the writer believes it is.
     int rows = 0, cols = 0, trows = 0, tcols = 0;
