@@ -50,20 +50,45 @@ bool write_all(int fd, std::string_view bytes) {
     return true;
 }
 
+// The folder a path is in, for creating beside it and for messages.
+std::string folder_of(const std::string &path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Whether the link at path, with its own stat, was made by another user in a shared folder
+// (writable by all and sticky: /tmp, a class folder), where anyone may plant a link to a file
+// of the user's under a name the user is about to write. As the kernel's protected_symlinks
+// does for open, only a link of this user or of the folder's owner is followed there.
+bool planted_link(const std::string &path, const struct stat &link) {
+    struct stat folder;
+    if (stat(folder_of(path).c_str(), &folder) != 0) return false;
+    bool shared = (folder.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
+    return shared && link.st_uid != geteuid() && link.st_uid != folder.st_uid;
+}
+
 // The file a path names once its symbolic links are followed, whether it exists or not (a
 // dangling link names the file it would create). Replacing the link itself would cut it off
-// from the file it shares.
-bool resolve_links(std::string path, std::string &target, int &err) {
+// from the file it shares. A link planted in a shared folder is not followed: error says so.
+bool resolve_links(std::string path, std::string &target, std::string &error) {
+    const std::string named = path;
     for (int hops = 0; hops < kMaxLinkHops; hops++) {
         struct stat st;
         if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
             target = path;
             return true;
         }
+        if (planted_link(path, st)) {
+            error = "cannot write " + show(named) + ": " +
+                    (path == named ? std::string("it is") : show(path) + " is") +
+                    " a link another user made in a shared folder, not followed";
+            return false;
+        }
         char link[PATH_MAX];
         ssize_t n = readlink(path.c_str(), link, sizeof link);
         if (n < 0 || static_cast<size_t>(n) >= sizeof link) {
-            err = n < 0 ? errno : ENAMETOOLONG;
+            error = failure("write", named, n < 0 ? errno : ENAMETOOLONG);
             return false;
         }
         std::string next(link, static_cast<size_t>(n));
@@ -71,7 +96,7 @@ bool resolve_links(std::string path, std::string &target, int &err) {
         if (next.front() != '/' && slash != std::string::npos) next = path.substr(0, slash + 1) + next;
         path = next;
     }
-    err = ELOOP;
+    error = failure("write", named, ELOOP);
     return false;
 }
 
@@ -126,13 +151,6 @@ struct HoldEndingSignals {
 void forget_staged(const std::string &temp) {
     for (int i = 0; i < kStagedSlots; i++)
         if (staged_used[i] && temp == staged_names[i]) staged_used[i] = 0;
-}
-
-// The folder a path is in, for creating beside it and for messages.
-std::string folder_of(const std::string &path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 // A file that cannot be created names the folder that refuses it: the file may not exist yet.
@@ -308,11 +326,7 @@ bool bank_save(const std::string &path, std::string_view bytes, std::string &err
         return false;
     }
     std::string target;
-    int err = 0;
-    if (!resolve_links(path, target, err)) {
-        error = failure("write", path, err);
-        return false;
-    }
+    if (!resolve_links(path, target, error)) return false;
     // Renaming over a device node, a FIFO or a socket would replace it for everyone who uses
     // it (run as root over /dev/null, the system's own); those are left alone.
     struct stat st;

@@ -1,6 +1,6 @@
 // Tests of kovbank replacing files where others write too: the lock it shares with the study
 // guide's save, a read-only file and folder, runs ended by a signal, a backup that is already a
-// hard link, the folder synced after the rename, and names planted by another user.
+// hard link, the folder synced after the rename, and names and links planted by another user.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -258,31 +258,47 @@ TEST_F(KovbankReplace, TheFolderIsSyncedAfterTheRename) {
     }
 }
 
-// Two users of a shared folder (mode 1777, a class folder): one plants the names help was once
-// staged under, a link to the other's file and a regular file of its own. The other's kovbank
-// help writes its pair and touches neither the planted files nor what the link points to.
-TEST_F(KovbankReplace, TwoUsersOfASharedFolderNothingPlantedIsFollowed) {
-    if (geteuid() != 0) GTEST_SKIP() << "two users need root to be made";
-    if (system("command -v setpriv >/dev/null") != 0) GTEST_SKIP() << "no setpriv to run as another user";
-    const std::string planter = "setpriv --reuid=1001 --regid=1001 --clear-groups ";
-    const std::string victim = "setpriv --reuid=1002 --regid=1002 --clear-groups ";
-    chmod(root_.c_str(), 0755);
-    chmod(dir_.c_str(), 0755);
-    fs::create_directory(dir_ / "shared");
-    chmod((dir_ / "shared").c_str(), 01777);
-    fs::create_directory(dir_ / "home");
+// Two users of a shared folder (mode 1777, a class folder), run with setpriv as root: one who
+// plants names there, and one whose own files are in home/.
+class SharedFolder : public KovbankReplace {
+protected:
+    void SetUp() override {
+        KovbankReplace::SetUp();
+        if (geteuid() != 0) GTEST_SKIP() << "two users need root to be made";
+        if (system("command -v setpriv >/dev/null") != 0) GTEST_SKIP() << "no setpriv to run as another user";
+        chmod(root_.c_str(), 0755);
+        chmod(dir_.c_str(), 0755);
+        for (const char *f : {"good.csv", "one.gift"}) chmod((dir_ / f).c_str(), 0644);
+        fs::create_directory(dir_ / "shared");
+        chmod((dir_ / "shared").c_str(), 01777);
+        fs::create_directory(dir_ / "home");
+        ASSERT_EQ(chown((dir_ / "home").c_str(), kVictim, kVictim), 0);
+    }
+    static constexpr uid_t kPlanter = 1001, kVictim = 1002;
+    Result as(uid_t who, const std::string &cmd) {
+        const std::string id = std::to_string(who);
+        return cmdRun("cd '" + dir_.string() + "' && setpriv --reuid=" + id + " --regid=" + id + " --clear-groups " + cmd,
+                      root_ / "out", root_ / "err");
+    }
+    std::set<std::string> in(const char *folder) {
+        std::set<std::string> names;
+        for (const auto &e : fs::directory_iterator(dir_ / folder)) names.insert(e.path().filename().string());
+        return names;
+    }
+};
+
+// The planter puts the names help was once staged under in place: a link to the victim's file
+// and a regular file of its own. The victim's kovbank help writes its pair and touches neither
+// the planted files nor what the link points to.
+TEST_F(SharedFolder, NothingPlantedIsFollowedWhenHelpIsWritten) {
     spit(dir_ / "home" / "notes", "the victim's own notes\n");
-    ASSERT_EQ(chown((dir_ / "home").c_str(), 1002, 1002), 0);
-    ASSERT_EQ(chown((dir_ / "home" / "notes").c_str(), 1002, 1002), 0);
+    ASSERT_EQ(chown((dir_ / "home" / "notes").c_str(), kVictim, kVictim), 0);
     spit(dir_ / "help.txt", "@TOPIC\ntext\n");
     chmod((dir_ / "help.txt").c_str(), 0644);
-    auto as = [&](const std::string &who, const std::string &cmd) {
-        return cmdRun("cd '" + dir_.string() + "' && " + who + cmd, root_ / "out", root_ / "err");
-    };
-    ASSERT_EQ(as(planter, "ln -s ../home/notes shared/kovhelp.txt.new").rc, 0);
-    ASSERT_EQ(as(planter, "sh -c 'echo planted >shared/kovhelp.ndx.new; chmod 666 shared/kovhelp.ndx.new'").rc, 0);
+    ASSERT_EQ(as(kPlanter, "ln -s ../home/notes shared/kovhelp.txt.new").rc, 0);
+    ASSERT_EQ(as(kPlanter, "sh -c 'echo planted >shared/kovhelp.ndx.new; chmod 666 shared/kovhelp.ndx.new'").rc, 0);
 
-    Result r = as(victim, "'" KOVBANK_PATH "' help help.txt shared");
+    Result r = as(kVictim, "'" KOVBANK_PATH "' help help.txt shared");
     EXPECT_EQ(r.rc, 0) << r.err;
     EXPECT_EQ(slurp(dir_ / "home" / "notes"), "the victim's own notes\n");
     EXPECT_EQ(fs::read_symlink(dir_ / "shared" / "kovhelp.txt.new"), "../home/notes");
@@ -291,10 +307,46 @@ TEST_F(KovbankReplace, TwoUsersOfASharedFolderNothingPlantedIsFollowed) {
     struct stat st;
     ASSERT_EQ(lstat((dir_ / "shared" / "kovhelp.ndx").c_str(), &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode));
-    EXPECT_EQ(st.st_uid, 1002u) << "the pair is the victim's own";
-    std::set<std::string> shared;
-    for (const auto &e : fs::directory_iterator(dir_ / "shared")) shared.insert(e.path().filename().string());
-    EXPECT_EQ(shared, (std::set<std::string>{"kovhelp.ndx", "kovhelp.ndx.new", "kovhelp.txt", "kovhelp.txt.new"}));
+    EXPECT_EQ(st.st_uid, kVictim) << "the pair is the victim's own";
+    EXPECT_EQ(in("shared"), (std::set<std::string>{"kovhelp.ndx", "kovhelp.ndx.new", "kovhelp.txt", "kovhelp.txt.new"}));
+}
+
+// A question file named in the shared folder that is a link to the victim's bank: followed when
+// the victim made it, refused by build and import when the planter did, also as the second
+// link of a chain. A refused run leaves the bank and the links as they were.
+TEST_F(SharedFolder, ABankLinkAnotherUserPlantedIsNotFollowed) {
+    ASSERT_EQ(as(kVictim, "'" KOVBANK_PATH "' build good.csv home/bank").rc, 0);
+    const std::string bank = slurp(dir_ / "home" / "bank");
+    ASSERT_EQ(as(kPlanter, "ln -s ../home/bank shared/planted").rc, 0);
+    ASSERT_EQ(as(kVictim, "ln -s ../home/bank shared/mine").rc, 0);
+    ASSERT_EQ(as(kVictim, "ln -s planted shared/chain").rc, 0);
+    const struct {
+        const char *name;
+        const char *refusal; // "" when the link is followed
+    } cases[] = {
+        {"planted", "cannot write shared/planted: it is a link another user made in a shared folder, not followed"},
+        {"chain", "cannot write shared/chain: shared/planted is a link another user made in a shared folder, not followed"},
+        {"mine", ""},
+    };
+    for (const auto &c : cases) {
+        for (const Replacer &cmd : {Replacer{"build", "build good.csv"},
+                                    Replacer{"import", "import --from gift --subject 1 one.gift"}}) {
+            SCOPED_TRACE(std::string(cmd.name) + " through " + c.name);
+            fs::remove(dir_ / "home" / "bank~");
+            Result r = as(kVictim, "'" KOVBANK_PATH "' " + cmd.args + " shared/" + c.name);
+            if (*c.refusal) {
+                EXPECT_EQ(r.rc, 1);
+                EXPECT_EQ(r.err, "kovbank: " + std::string(c.refusal) + "\n");
+                EXPECT_TRUE(slurp(dir_ / "home" / "bank") == bank);
+                EXPECT_EQ(in("home"), (std::set<std::string>{"bank"}));
+            } else {
+                EXPECT_EQ(r.rc, 0) << r.err;
+                EXPECT_TRUE(slurp(dir_ / "home" / "bank~") == bank) << "the bank was replaced, its old bytes kept";
+                ASSERT_EQ(as(kVictim, "cp home/bank~ home/bank").rc, 0);
+            }
+            EXPECT_EQ(in("shared"), (std::set<std::string>{"chain", "mine", "planted"}));
+        }
+    }
 }
 
 } // namespace
