@@ -80,8 +80,7 @@ bool resolve_links(std::string path, std::string &target, std::string &error) {
             return true;
         }
         if (planted_link(path, st)) {
-            error = "cannot write " + show(named) + ": " +
-                    (path == named ? std::string("it is") : show(path) + " is") +
+            error = "cannot write " + show(named) + ": " + (path == named ? std::string("it is") : show(path) + " is") +
                     " a link another user made in a shared folder, not followed";
             return false;
         }
@@ -379,8 +378,7 @@ bool bank_save(const std::string &path, std::string_view bytes, std::string &err
     return true;
 }
 
-bool bank_stage(const std::string &final, std::string_view bytes, mode_t mode, std::string &temp,
-                std::string &error) {
+bool bank_stage(const std::string &final, std::string_view bytes, mode_t mode, std::string &temp, std::string &error) {
     return stage_file(final, final, bytes, mode, temp, error);
 }
 

@@ -165,7 +165,9 @@ int run_import(const ImportArgs &a) {
     }
     if (!load_target(a.kovdata, image)) return kBadData;
     if (bank_import_place(image, plan.questions) < plan.questions.size()) {
-        fprintf(stderr, "kovbank: %s was written to while %s was read and has no longer room for its %zu questions; %s not written\n",
+        fprintf(stderr,
+                "kovbank: %s was written to while %s was read and has no longer room for its %zu questions; %s not "
+                "written\n",
                 kovbank_display_name(a.kovdata).c_str(), name.c_str(), plan.questions.size(),
                 kovbank_display_name(a.kovdata).c_str());
         return kBadData;

@@ -1,6 +1,7 @@
 // Tests of kovbank replacing files where others write too: the lock it shares with the study
 // guide's save, a read-only file and folder, runs ended by a signal, a backup that is already a
-// hard link, the folder synced after the rename, and names and links planted by another user.
+// hard link, files created only exclusively, the folder synced after the rename, and names and links
+// planted by another user.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -156,7 +157,7 @@ TEST_F(KovbankReplace, ARunEndedByASignalLeavesNoTemporaryFile) {
         int created; // which file created in the folder the run is stopped at: 1 the new file, 2 the backup's
     };
     const Case cases[] = {
-        {kReplacers[0], SIGTERM, 1}, {kReplacers[0], SIGINT, 1}, {kReplacers[0], SIGHUP, 1},
+        {kReplacers[0], SIGTERM, 1}, {kReplacers[0], SIGINT, 1},  {kReplacers[0], SIGHUP, 1},
         {kReplacers[1], SIGTERM, 1}, {kReplacers[0], SIGTERM, 2}, {kReplacers[1], SIGHUP, 2},
     };
     for (const Case &c : cases) {
@@ -226,31 +227,64 @@ TEST_F(KovbankReplace, ABackupThatIsAHardLinkAlready) {
     }
 }
 
-// After its last rename each command syncs the folder, so that a power loss cannot undo what it
-// reported done: seen in its system calls.
-TEST_F(KovbankReplace, TheFolderIsSyncedAfterTheRename) {
-    if (system("strace -o /dev/null true 2>/dev/null") != 0) GTEST_SKIP() << "strace cannot trace here";
-    fresh_bank();
-    spit(dir_ / "help.txt", "@TOPIC\ntext\n");
-    const std::pair<std::string, std::string> cases[] = {
-        {"build good.csv kovdata", "kovdata"},
-        {"import --from gift --subject 1 one.gift kovdata", "kovdata"},
-        {"help help.txt .", "./kovhelp.ndx"},
-    };
-    for (const auto &[args, final] : cases) {
-        SCOPED_TRACE(args);
+// The three commands that write files, each with the last file it renames into place, for the
+// tests that read their system calls.
+const std::pair<std::string, std::string> kWriters[] = {
+    {"build good.csv kovdata", "kovdata"},
+    {"import --from gift --subject 1 one.gift kovdata", "kovdata"},
+    {"help help.txt .", "./kovhelp.ndx"},
+};
+
+class KovbankTraced : public KovbankReplace {
+protected:
+    void SetUp() override {
+        KovbankReplace::SetUp();
+        if (system("strace -o /dev/null true 2>/dev/null") != 0) GTEST_SKIP() << "strace cannot trace here";
+        fresh_bank();
+        spit(dir_ / "help.txt", "@TOPIC\ntext\n");
+    }
+    // The system calls of one successful run of kovbank with args, as strace writes them.
+    std::string trace(const std::string &args) {
         // LeakSanitizer cannot run under a tracer: the sanitizer build's leak check is left to
         // the other tests.
-        Result r = cmdRun("cd '" + dir_.string() + "' && ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 strace -o '" + (root_ / "trace").string() +
-                              "' -e trace=openat,fsync,rename,renameat,renameat2 '" KOVBANK_PATH "' " + args,
+        Result r = cmdRun("cd '" + dir_.string() +
+                              "' && ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 strace -o '" +
+                              (root_ / "trace").string() + "' -e trace=%file,fsync '" KOVBANK_PATH "' " + args,
                           root_ / "out", root_ / "err");
-        ASSERT_EQ(r.rc, 0) << r.err;
-        std::string trace = slurp(root_ / "trace");
+        EXPECT_EQ(r.rc, 0) << r.err;
+        return slurp(root_ / "trace");
+    }
+};
+
+// Every file a command writes it creates new, exclusively, under a name of its own: nothing that
+// is at a name already (planted by another user, say) is opened for writing.
+TEST_F(KovbankTraced, EveryFileWrittenIsCreatedExclusively) {
+    for (const auto &[args, final] : kWriters) {
+        SCOPED_TRACE(args);
+        std::string calls = trace(args);
+        const std::regex for_writing(R"((open|openat|creat)\(.*(O_WRONLY|O_RDWR|O_CREAT|O_TRUNC).*)");
+        int created = 0;
+        for (std::sregex_iterator it(calls.begin(), calls.end(), for_writing), end; it != end; ++it) {
+            const std::string call = it->str();
+            EXPECT_NE(call.find("O_CREAT|O_EXCL"), std::string::npos) << call;
+            if (call.find(" = -1") == std::string::npos) created++;
+        }
+        EXPECT_GE(created, 1) << "the run wrote its file: " << calls;
+    }
+}
+
+// After its last rename each command syncs the folder, so that a power loss cannot undo what it
+// reported done: seen in its system calls.
+TEST_F(KovbankTraced, TheFolderIsSyncedAfterTheRename) {
+    for (const auto &[args, final] : kWriters) {
+        SCOPED_TRACE(args);
+        std::string trace = this->trace(args);
         size_t renamed = trace.rfind("\"" + final + "\")");
         ASSERT_NE(renamed, std::string::npos) << trace;
         std::smatch m;
         std::string after = trace.substr(renamed);
-        ASSERT_TRUE(std::regex_search(after, m, std::regex(R"(openat\(AT_FDCWD, "\.", [^)]*O_DIRECTORY[^)]*\) = (\d+))")))
+        ASSERT_TRUE(
+            std::regex_search(after, m, std::regex(R"(openat\(AT_FDCWD, "\.", [^)]*O_DIRECTORY[^)]*\) = (\d+))")))
             << after;
         EXPECT_TRUE(std::regex_search(after.substr(static_cast<size_t>(m.position(0))),
                                       std::regex("fsync\\(" + m[1].str() + "\\) += 0")))
@@ -277,7 +311,8 @@ protected:
     static constexpr uid_t kPlanter = 1001, kVictim = 1002;
     Result as(uid_t who, const std::string &cmd) {
         const std::string id = std::to_string(who);
-        return cmdRun("cd '" + dir_.string() + "' && setpriv --reuid=" + id + " --regid=" + id + " --clear-groups " + cmd,
+        return cmdRun("cd '" + dir_.string() + "' && setpriv --reuid=" + id + " --regid=" + id + " --clear-groups " +
+                          cmd,
                       root_ / "out", root_ / "err");
     }
     std::set<std::string> in(const char *folder) {
@@ -308,7 +343,8 @@ TEST_F(SharedFolder, NothingPlantedIsFollowedWhenHelpIsWritten) {
     ASSERT_EQ(lstat((dir_ / "shared" / "kovhelp.ndx").c_str(), &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode));
     EXPECT_EQ(st.st_uid, kVictim) << "the pair is the victim's own";
-    EXPECT_EQ(in("shared"), (std::set<std::string>{"kovhelp.ndx", "kovhelp.ndx.new", "kovhelp.txt", "kovhelp.txt.new"}));
+    EXPECT_EQ(in("shared"),
+              (std::set<std::string>{"kovhelp.ndx", "kovhelp.ndx.new", "kovhelp.txt", "kovhelp.txt.new"}));
 }
 
 // A question file named in the shared folder that is a link to the victim's bank: followed when
@@ -325,12 +361,13 @@ TEST_F(SharedFolder, ABankLinkAnotherUserPlantedIsNotFollowed) {
         const char *refusal; // "" when the link is followed
     } cases[] = {
         {"planted", "cannot write shared/planted: it is a link another user made in a shared folder, not followed"},
-        {"chain", "cannot write shared/chain: shared/planted is a link another user made in a shared folder, not followed"},
+        {"chain",
+         "cannot write shared/chain: shared/planted is a link another user made in a shared folder, not followed"},
         {"mine", ""},
     };
     for (const auto &c : cases) {
-        for (const Replacer &cmd : {Replacer{"build", "build good.csv"},
-                                    Replacer{"import", "import --from gift --subject 1 one.gift"}}) {
+        for (const Replacer &cmd :
+             {Replacer{"build", "build good.csv"}, Replacer{"import", "import --from gift --subject 1 one.gift"}}) {
             SCOPED_TRACE(std::string(cmd.name) + " through " + c.name);
             fs::remove(dir_ / "home" / "bank~");
             Result r = as(kVictim, "'" KOVBANK_PATH "' " + cmd.args + " shared/" + c.name);
