@@ -43,6 +43,7 @@ Keys:
   Esc             quit, on the main page; close a help window
   F1              help on the focused control, or on its page
   F2, F3          move, size a window that allows it
+  Ins             in a text box: overwrite (a block cursor) or insert (a bar)
 
 Files:
   KOVDATA         the question file: read at every step, written by Save on
