@@ -57,15 +57,34 @@ std::string folder_of(const std::string &path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// Whether the link at path, with its own stat, was made by another user in a shared folder
-// (writable by all and sticky: /tmp, a class folder), where anyone may plant a link to a file
-// of the user's under a name the user is about to write. As the kernel's protected_symlinks
-// does for open, only a link of this user or of the folder's owner is followed there.
-bool planted_link(const std::string &path, const struct stat &link) {
+// Whether what is at path, owned by owner, sits in a sticky folder (/tmp, a class folder) and
+// is neither this user's nor the folder owner's: another user's, in a folder all may share.
+// `writable_by_all` asks for a folder everyone may add names to as well.
+bool others_in_sticky_folder(const std::string &path, uid_t owner, bool writable_by_all) {
     struct stat folder;
-    if (stat(folder_of(path).c_str(), &folder) != 0) return false;
-    bool shared = (folder.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
-    return shared && link.st_uid != geteuid() && link.st_uid != folder.st_uid;
+    if (stat(folder_of(path).c_str(), &folder) != 0 || !(folder.st_mode & S_ISVTX)) return false;
+    if (writable_by_all && !(folder.st_mode & S_IWOTH)) return false;
+    return owner != geteuid() && owner != folder.st_uid;
+}
+
+// Whether the link at path, with its own stat, was made by another user in a shared folder,
+// where anyone may plant a link to a file of the user's under a name the user is about to
+// write. As the kernel's protected_symlinks does for open, only a link of this user or of the
+// folder's owner is followed there.
+bool planted_link(const std::string &path, const struct stat &link) {
+    return others_in_sticky_folder(path, link.st_uid, true);
+}
+
+// Whether the file at path may not be renamed over by this user: a sticky folder lets only the
+// file's owner and its own owner do that (and root).
+bool others_file_kept_by_folder(const std::string &path, const struct stat &st) {
+    return geteuid() != 0 && others_in_sticky_folder(path, st.st_uid, false);
+}
+
+std::string others_file(const char *verb, const std::string &path) {
+    std::string folder = folder_of(path);
+    return std::string("cannot ") + verb + " " + show(path) + ": it is another user's file in the shared folder " +
+           show(folder) + ", which only its owner may replace";
 }
 
 // The file a path names once its symbolic links are followed, whether it exists or not (a
@@ -339,6 +358,12 @@ bool bank_save(const std::string &path, std::string_view bytes, std::string &err
         error = cannot_create(path, target, errno);
         return false;
     }
+    // Another user's file in a shared folder cannot be renamed over, --force or not: said
+    // before the backup is touched, rather than as the rename's bare EPERM at the end.
+    if (exists && others_file_kept_by_folder(target, st)) {
+        error = others_file("write", path);
+        return false;
+    }
     // The folder lets the file be replaced, but its owner made it read-only, as the study guide
     // finds it when it refuses to save: replacing it is asked for by name.
     if (exists && !force && read_only(target, st)) {
@@ -350,9 +375,13 @@ bool bank_save(const std::string &path, std::string_view bytes, std::string &err
     const std::string backup_name = target + "~";
     bool keep = exists && backup == BankBackup::kKeep;
     struct stat old_backup;
-    if (keep && lstat(backup_name.c_str(), &old_backup) == 0 && !S_ISREG(old_backup.st_mode) &&
-        !S_ISLNK(old_backup.st_mode)) {
+    bool had_backup = keep && lstat(backup_name.c_str(), &old_backup) == 0;
+    if (had_backup && !S_ISREG(old_backup.st_mode) && !S_ISLNK(old_backup.st_mode)) {
         error = refusal("keep the previous file as", backup_name, old_backup.st_mode);
+        return false;
+    }
+    if (had_backup && others_file_kept_by_folder(backup_name, old_backup)) {
+        error = others_file("keep the previous file as", backup_name);
         return false;
     }
     // The study guide opens kovdata for writing, so a replaced file keeps its permissions

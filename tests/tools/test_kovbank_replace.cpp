@@ -386,4 +386,45 @@ TEST_F(SharedFolder, ABankLinkAnotherUserPlantedIsNotFollowed) {
     }
 }
 
+// In the shared folder only a file's owner may rename over it: build and import say so for
+// another user's bank or for another user's backup beside the user's own bank, --force or not,
+// and leave both names as they were; the user's own bank with a backup of the user's is replaced.
+TEST_F(SharedFolder, AnotherUsersBankOrBackupThereIsNotReplaced) {
+    ASSERT_EQ(as(kPlanter, "sh -c 'umask 0; '" KOVBANK_PATH "' build good.csv shared/theirs'").rc, 0);
+    ASSERT_EQ(as(kVictim, "'" KOVBANK_PATH "' build good.csv shared/mine").rc, 0);
+    ASSERT_EQ(as(kPlanter, "sh -c 'umask 0; '" KOVBANK_PATH "' build good.csv shared/mine~'").rc, 0);
+    ASSERT_EQ(as(kVictim, "'" KOVBANK_PATH "' build good.csv shared/own").rc, 0);
+    ASSERT_EQ(as(kVictim, "'" KOVBANK_PATH "' build good.csv shared/own").rc, 0); // its backup, the user's
+    const std::set<std::string> names = in("shared");
+    const struct {
+        const char *target;
+        const char *refusal; // "" when it is replaced
+    } cases[] = {
+        {"theirs", "cannot write shared/theirs: it is another user's file in the shared folder shared, which only "
+                   "its owner may replace"},
+        {"mine", "cannot keep the previous file as shared/mine~: it is another user's file in the shared folder "
+                 "shared, which only its owner may replace"},
+        {"own", ""},
+    };
+    for (const auto &c : cases) {
+        for (const char *cmd :
+             {"build good.csv", "import --from gift --subject 1 one.gift", "build --force good.csv"}) {
+            SCOPED_TRACE(std::string(cmd) + " into " + c.target);
+            const std::string before = slurp(dir_ / "shared" / c.target),
+                              backup = slurp(dir_ / "shared" / (std::string(c.target) + "~"));
+            Result r = as(kVictim, "'" KOVBANK_PATH "' " + std::string(cmd) + " shared/" + c.target);
+            if (*c.refusal) {
+                EXPECT_EQ(r.rc, 1);
+                EXPECT_EQ(r.err, "kovbank: " + std::string(c.refusal) + "\n");
+                EXPECT_TRUE(slurp(dir_ / "shared" / c.target) == before);
+                EXPECT_TRUE(slurp(dir_ / "shared" / (std::string(c.target) + "~")) == backup);
+            } else {
+                EXPECT_EQ(r.rc, 0) << r.err;
+                EXPECT_TRUE(slurp(dir_ / "shared" / (std::string(c.target) + "~")) == before);
+            }
+            EXPECT_EQ(in("shared"), names) << "nothing added or left behind";
+        }
+    }
+}
+
 } // namespace
