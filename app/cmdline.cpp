@@ -40,7 +40,8 @@ Keys:
   Up, Down        choose a subject in the list
   Space           mark the focused answer
   Enter           press the focused button (NEXT>, Get/Grade Question...)
-  Esc             quit, on the main page; close a help window
+  Esc             quit, on the main page and in a mock exam; close a help
+                  window
   F1              help on the focused control, or on its page
   F2, F3          move, size a window that allows it
   Ins             in a text box: overwrite (a block cursor) or insert (a bar)
@@ -61,6 +62,8 @@ Environment:
   NO_COLOR        set and not empty: no colours; the focus in reverse video
   TW_VID_SYS      seven fields describing the display instead of the terminal
   ESCDELAY        milliseconds a lone Esc waits for a following key (25)
+  STY             set (inside GNU screen): the mouse is not used, since screen
+                  would hold a lone Esc back while it is
   KOVTEST_STATE   the progress file instead of the usual one; off: nothing
                   is recorded
   XDG_STATE_HOME  the folder the progress file's folder kovtest is in
