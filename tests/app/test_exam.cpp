@@ -198,6 +198,9 @@ TEST_F(ExamTest, ATimedExamAnsweredFlaggedFinishedReviewedAndRecorded) {
           [] {
               EXPECT_NE(std::string::npos, hlRowText(1).find("Question 1 of 5")) << hlRowText(1);
               EXPECT_NE(std::string::npos, hlRowText(1).find("Time left 12:00")) << hlRowText(1);
+              // The loop sleeps until the clock's next second, not a tick at a time.
+              EXPECT_GT(twIdleWaitMs, 500);
+              EXPECT_LE(twIdleWaitMs, 1000);
           }},
          {[] {
               keys({'2'});             // answer B of question 1
@@ -229,6 +232,7 @@ TEST_F(ExamTest, ATimedExamAnsweredFlaggedFinishedReviewedAndRecorded) {
           [] {
               EXPECT_NE(std::string::npos, hlRowText(1).find("FAIL")) << hlRowText(1);
               EXPECT_NE(std::string::npos, hlRowText(2).find("Seed 20")) << hlRowText(2);
+              EXPECT_EQ(TWIDLEWAIT_MS, twIdleWaitMs) << "no clock: the loop's own tick again";
           }},
          {[] { keys({PC_KEY_ENTER}); }, // Review
           {"exam_review", "the first question reviewed: the answer given, the right one and the explanation"},
