@@ -238,6 +238,43 @@ TEST_F(AppTest, F1OnEveryControlOpensItsTopic) {
     run(steps);
 }
 
+// F1 on every control of the mock exam's pages: a question, the results and the review.
+TEST_F(AppTest, F1OnTheMockExamPagesOpensTheirTopics) {
+    writeBank({sampleQuestion(1, 1, 2)});
+    place_shipped_help();
+    const std::map<std::string, std::string> first = topic_first_lines();
+    std::vector<AppStep> steps;
+    // Each control in focus order from the one focused: F1, its topic's first line, Esc, Tab.
+    auto each = [&](const char *page, int controls, const char *topic) {
+        for (int i = 0; i < controls; i++) {
+            std::string what = std::string(page) + ", control " + std::to_string(i);
+            std::string expected = first.at(topic);
+            steps.push_back({[] { hlPushKey(PC_KEY_F1); }, "",
+                             [what, expected] {
+                                 SCOPED_TRACE(what);
+                                 EXPECT_EQ(help_line(0), expected);
+                             }});
+            steps.push_back({[] { keys({PC_KEY_ESC, PC_KEY_TAB}); }, "", nullptr});
+        }
+    };
+    // The CCAS mark is two Tabs on from Finished, Start Exam 21 more.
+    steps.push_back({[] {
+                         pressMain(" Create Exams ");
+                         keys({PC_KEY_TAB, PC_KEY_TAB, PC_KEY_SPACE});
+                         for (int i = 0; i < 21; i++) hlPushKey(PC_KEY_TAB);
+                         hlPushKey(PC_KEY_ENTER);
+                     },
+                     "", [] { EXPECT_NE(std::string::npos, hlRowText(1).find("Question 1 of 1")) << hlRowText(1); }});
+    each("a question", 5, "MOCK EXAM"); // the choices (one group), <Prev, Next>, Flag, Finish
+    steps.push_back({[] { keys({PC_KEY_TAB, PC_KEY_TAB, PC_KEY_TAB, PC_KEY_TAB, PC_KEY_ENTER, 'y'}); }, "",
+                     [] { EXPECT_NE(std::string::npos, hlRowText(0).find("Exam Results")) << hlRowText(0); }});
+    each("the results", 2, "EXAM RESULTS"); // Review, Done
+    steps.push_back({[] { keys({PC_KEY_ENTER}); }, "",
+                     [] { EXPECT_NE(std::string::npos, hlRowText(0).find("Exam Review")) << hlRowText(0); }});
+    each("the review", 3, "EXAM RESULTS"); // <Prev, Next>, Results
+    run(steps);
+}
+
 // A control that names no topic opens its page's.
 TEST_F(AppTest, F1OnAControlWithoutATopicOpensThePages) {
     writeBank({sampleQuestion(1, 1, 2)});
