@@ -171,8 +171,13 @@ int16_t MainForm(int16_t, void *to, TWPARAM, TWPARAM, TWPARAM) {
         if (choice != 0 && choice != 1) return 0;
         if (choice == 0 && !save_page(page)) return 0;
     }
-    twSendMsg(TWM_WINCLOSE, page, 0, 0, 0);
+    // Forgotten before the close: the page's filter looks at the editor page after each message,
+    // the close's own included, when the page is already freed.
     if (page == editor_page) EditPageForget();
+    // What is still queued for the page's controls (a redraw, a key a study key posted) would
+    // reach them freed.
+    twDropMsgsFor(page);
+    twSendMsg(TWM_WINCLOSE, page, 0, 0, 0);
     win = twWinFromID(ID_MAINPAGE);
     twSendMsg(TWM_STARTFORM, win, 0, 0, 0);
     return 0;

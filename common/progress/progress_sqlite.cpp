@@ -6,10 +6,12 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <sys/stat.h>
 
 namespace {
@@ -344,7 +346,11 @@ ProgressOpened progress_sqlite_open(const std::string &path, bool create) {
         return out;
     }
     if (create && !make_folder(std::filesystem::path(path).parent_path(), out.error)) return out;
-    for (int attempt = 0; attempt < 2; attempt++) {
+    // SQLite answers busy at once, without its own wait, where waiting could deadlock: another
+    // copy making the file or switching it to WAL at this moment. The open is tried again until
+    // the busy timeout has passed.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kProgressBusyMs);
+    for (int attempt = 0; attempt < 2;) {
         sqlite3 *db = nullptr;
         int rc = open_db(path, create, db);
         std::string error;
@@ -355,8 +361,13 @@ ProgressOpened progress_sqlite_open(const std::string &path, bool create) {
         }
         if (error.empty()) error = why(db, rc);
         sqlite3_close_v2(db);
+        if (((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            continue;
+        }
+        attempt++;
         // A damaged file is kept for whoever wants to look into it, and a new one begun.
-        if (create && attempt == 0 && damaged(rc)) {
+        if (create && attempt == 1 && damaged(rc)) {
             std::string kept;
             if (!move_aside(path, kept, out.error)) return out;
             out.notice = "the progress file was damaged; kept as " + std::filesystem::path(kept).filename().string();

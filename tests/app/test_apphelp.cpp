@@ -194,6 +194,8 @@ TEST_F(AppTest, F1OnEveryControlOpensItsTopic) {
                                              "TEXT BOXES",      "FINISHED",       "SAVE",           "CLEAR"};
     std::vector<std::string> exam = {"FINISHED", "RESET CHOICES"};
     exam.resize(18, "SUBJECT MARKS");
+    // Questions, minutes, pass mark, shuffle, the pool (one group) and Start Exam.
+    exam.resize(24, "EXAM SETTINGS");
     const struct {
         const char *page;
         std::function<void()> open;  // from the main page, its list focused

@@ -204,7 +204,7 @@ TEST_F(AppTest, NoColorReversesTheFocusedControlAndTheChosenSubjectOnly) {
           {"no_color_exam_mark", "NO_COLOR, the exam page: the mark of ELECTRICAL focused and reversed"},
           check("a subject mark focused")},
          {[] {
-              tabs(15);
+              tabs(21); // round the marks and the exam's settings to Finished
               hlPushKey(PC_KEY_ENTER);
           },
           "", [] { EXPECT_EQ(ID_MAINPAGE, wcurrent->id); }}});

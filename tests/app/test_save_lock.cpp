@@ -102,7 +102,12 @@ TEST_F(SaveLockTest, ALockHeldPastTheWaitRefusesTheSave) {
               EXPECT_TRUE(file_bytes(KOVDATA) == before);
           }},
          {[] { keys({PC_KEY_ENTER}); }, "", nullptr},
-         {[] { pressEdit(EDIT_FINISHED); }, "", nullptr}});
+         // The answer typed is still not saved: Finished asks, and " Leave " drops it.
+         {[] {
+              pressEdit(EDIT_FINISHED);
+              keys({PC_KEY_TAB, PC_KEY_ENTER});
+          },
+          "", [] { EXPECT_TRUE(file_bytes(KOVDATA) == before); }}});
     close(holder);
 }
 

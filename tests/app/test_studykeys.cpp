@@ -108,7 +108,12 @@ TEST_F(AppTest, StudyKeysWorkFromAnyControlOfTheMainPageOnly) {
               EXPECT_EQ("  7", hlCells(1, 52, 3)) << "the digit typed into the question number";
               EXPECT_EQ(0, marks());
           }},
-         {[] { pressEdit(EDIT_FINISHED); }, "", nullptr}});
+         // The digit is an unsaved change: Finished asks, and " Leave " drops it.
+         {[] {
+              pressEdit(EDIT_FINISHED);
+              keys({PC_KEY_TAB, PC_KEY_ENTER});
+          },
+          "", [] { EXPECT_EQ(ID_MAINPAGE, wcurrent->id); }}});
 }
 
 } // namespace

@@ -158,7 +158,8 @@ TEST(HelpCompile, TheShippedHelpSourceCompilesWithItsTopics) {
     EXPECT_EQ(names, (std::vector<std::string>{"DATA_ENTRY", "STUDYING", "EDITOR PAGE", "EXAM PAGE", "KEYS", "MOUSE",
                                                "QUESTION FILE", "KOVBANK", "QUESTION NUMBER", "SUBJECT NUMBER",
                                                "CORRECT ANSWER", "TEXT BOXES", "SAVE", "CLEAR", "FINISHED",
-                                               "SUBJECT MARKS", "RESET CHOICES", "MOCK EXAM", "EXAM RESULTS"}));
+                                               "SUBJECT MARKS", "RESET CHOICES", "EXAM SETTINGS", "MOCK EXAM",
+                                               "EXAM RESULTS"}));
     EXPECT_LE(c.topics[0].lines.size(), 17u) << "DATA_ENTRY fits the help window's list without paging";
 }
 

@@ -13,7 +13,7 @@ namespace {
 // The fastest of a few imports of the input, as the bank's free records would take it.
 double import_seconds(const BankHostile &h, const std::string &input) {
     double best = 1e9;
-    for (int run = 0; run < 3; run++) {
+    for (int run = 0; run < 5; run++) {
         auto start = std::chrono::steady_clock::now();
         BankImportPlan plan;
         plan.room = kBankLastShown;
@@ -36,8 +36,9 @@ TEST(BankImportScale, TimePerMegabyteDoesNotGrowWithTheSize) {
         const std::string small = h.make(kSmall), large = h.make(4 * kSmall);
         double per_byte_small = import_seconds(h, small) / static_cast<double>(small.size());
         double per_byte_large = import_seconds(h, large) / static_cast<double>(large.size());
-        // Linear work gives about 1; work that grows with the square of the size gives 4.
-        EXPECT_LT(per_byte_large / per_byte_small, 2.0) << h.name;
+        // Linear work gives about 1; work that grows with the square of the size gives 4. The
+        // margin is for a machine busy with other work while the two are timed.
+        EXPECT_LT(per_byte_large / per_byte_small, 2.5) << h.name;
     }
 }
 

@@ -239,7 +239,9 @@ TEST_F(KovbankReplace, TheFolderIsSyncedAfterTheRename) {
     };
     for (const auto &[args, final] : cases) {
         SCOPED_TRACE(args);
-        Result r = cmdRun("cd '" + dir_.string() + "' && strace -o '" + (root_ / "trace").string() +
+        // LeakSanitizer cannot run under a tracer: the sanitizer build's leak check is left to
+        // the other tests.
+        Result r = cmdRun("cd '" + dir_.string() + "' && ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 strace -o '" + (root_ / "trace").string() +
                               "' -e trace=openat,fsync,rename,renameat,renameat2 '" KOVBANK_PATH "' " + args,
                           root_ / "out", root_ / "err");
         ASSERT_EQ(r.rc, 0) << r.err;
