@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end run of a mock exam in tmux on the sample question bank: two subjects marked, a
-# timed exam of five questions started, answered, one flagged, finished past the question
-# about the unanswered ones, reviewed and left with Esc; the terminal is restored, and
-# kovtest --stats then shows the exam and the answers given.
+# timed exam of five questions started (those kovbank exam prints for the same seed), answered,
+# one flagged, finished past the question about the unanswered ones, reviewed and left with Esc;
+# the terminal is restored, and kovtest --stats then shows the exam and the answers given.
 set -u
 
 BUILD=$(cd "${1:?build directory}" && pwd)
@@ -27,12 +27,18 @@ for _ in $(seq 14); do tm send-keys -t demo Tab; done
 tm send-keys -t demo 5 Tab 1 2 Tab Tab Tab Tab Enter
 await "the first question" shows "Question 1 of 5"
 await "the clock of a 12-minute exam" shows "Time left 11:5"
+# The seed draws the questions kovbank exam prints for the same seed, subjects and count.
+paper=$("$BUILD/kovbank" exam "$SCRATCH/kovdata" --subjects 2,3 --count 5 --seed 55) || fail "kovbank exam failed"
+paper_question() { echo "$paper" | sed -n "s/^$1\. //p" | cut -c1-40; }
+[ -n "$(paper_question 2)" ] || fail "kovbank exam printed no second question"
+shows "$(paper_question 1)" || fail "question 1 is not kovbank exam's first for seed 55: $(paper_question 1)"
 
 # Question 1: B. Question 2: C, then flagged (three Tabs from the choices to Flag).
 tm send-keys -t demo 2
 await "the answer marked" shows "(*) B."
 tm send-keys -t demo PgDn
 await "the second question" shows "Question 2 of 5"
+shows "$(paper_question 2)" || fail "question 2 is not kovbank exam's second for seed 55: $(paper_question 2)"
 tm send-keys -t demo c Tab Tab Tab Enter
 await "the question flagged" shows "Flagged"
 await "the answer marked" shows "(*) C."
