@@ -146,7 +146,14 @@ int16_t exam_idle(TWMSG *rec) {
             }
         }
     }
-    return idle_before ? idle_before(rec) : 0;
+    int16_t r = idle_before ? idle_before(rec) : 0;
+    // A hook below that is done puts its own predecessor back in the keyboard record (the
+    // store's, once it opens): the clock takes the top again, over that predecessor.
+    if (idle_set && twkeyb && twkeyb->idle != exam_idle) {
+        idle_before = twkeyb->idle;
+        twkeyb->idle = exam_idle;
+    }
+    return r;
 }
 
 void clock_on(void) {

@@ -293,6 +293,25 @@ TEST_F(ExamTest, TheEndOfTheTimeEndsTheExamAsItStands) {
           }}});
 }
 
+// Keys typed ahead can start an exam before the loop was ever idle, so while the store still
+// waits for its first idle moment: its hook, going, must not take the exam's clock with it.
+TEST_F(ExamTest, TheClockRunsWhenTheExamStartsBeforeTheStoreOpens) {
+    writeBank(bank());
+    run({{[] {
+              kovProgressStart(); // the store waits for the loop's first idle call again
+              openExamPage();
+              markSubject(11);
+              typeSetting(EX_MINUTES, "1");
+              startExam();
+          },
+          "", [] { EXPECT_NE(std::string::npos, hlRowText(1).find("Time left 1:00")) << hlRowText(1); }},
+         {[] {
+              hlAdvance(19 * 61);
+              keys({PC_KEY_RIGHT});
+          },
+          "", [] { EXPECT_NE(std::string::npos, hlRowText(0).find("Exam Results")) << "the time ran out"; }}});
+}
+
 TEST_F(ExamTest, EscInTheMiddleKeepsTheAnswersAsAnUnfinishedExam) {
     writeBank(bank());
     recordInto();
