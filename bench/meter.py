@@ -196,7 +196,7 @@ class Reply:
 
 def guide_steps():
     """The study guide from its first screen: NEXT, EOF, PREV, a mark, a wrong answer graded
-    with its explanation, the editor opened, typed into and left. Focus order of the main
+    with its explanation, the editor opened, typed into and left without saving. Focus order of the main
     page: subject list, four answers, Create Exams, Reset Choice, Edit Data, Reset Score,
     PREV, NEXT, BOF, EOF, Get/Grade, Quit; every button returns the focus to the list."""
     steps = [("Tab", TAB)] * 10 + [("NEXT", ENTER)]
@@ -208,6 +208,9 @@ def guide_steps():
     # Editor page: number, subject, answer, then the question text editor.
     steps += [("Tab", TAB)] * 3 + [("typing in an editor", c) for c in (b"a", b"b", b"c", b"d", b"e")]
     steps += [("Tab", TAB)] * 6 + [("leaving the editor", ENTER)]
+    # The text typed is not saved: the question box's Leave (a Tab from Save), back on the main
+    # page, where Esc ends the program.
+    steps += [("Tab in a question box", TAB), ("leaving without saving", ENTER)]
     return steps
 
 
