@@ -59,11 +59,12 @@ test: test-normal test-asan
 
 # The benchmarks of the toolkit, the program and kovbank, then the terminal meter: the real
 # program in a pseudo-terminal beside a minimal ncurses program (and dialog and whiptail),
-# every figure printed beside its target.
+# and its start-up with and without the progress store, every figure beside its target.
 bench: build
 	@scripts/bootstrap --bench
 	@for b in build/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 	@/usr/bin/python3 bench/meter.py --build build $(if $(BENCH_ROUNDS),--rounds $(BENCH_ROUNDS))
+	@/usr/bin/python3 bench/startup.py --build build
 
 # Each fuzzer starts from the seeds in fuzz/corpus/NAME, grows its corpus in build-fuzz/ (the
 # repository's seeds stay as they are) and uses fuzz/NAME.dict when there is one.

@@ -50,6 +50,7 @@ Keys:
                   in a mock exam and its review: the question before, after,
                   the first, the last
   F2, F3          move, size a window that allows it
+  Ins             in a text box: overwrite (a block cursor) or insert (a bar)
 
 Files:
   KOVDATA         the question file: read at every step, written by Save on

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 TWOBJ *objSUBJNUM = nullptr, *objCORRECTANSWER = nullptr, *objQUESTIONTEXT = nullptr, *objCHOICE1 = nullptr,
@@ -21,6 +22,7 @@ constexpr int SUBJECT_WIDTH = 24;
 
 TWOBJ *objNUMBER = nullptr; // the question number field
 char NUMBER_HINT[] = "Enter the question number to save to";
+constexpr const char *UNSTORABLE_LINE = "That character cannot be stored: a question holds code page 437 only";
 // The save line stands in the number field's hint from the save (while the restarted form's
 // focus may still be on its way to the field) until the focus leaves the field.
 enum { SAID_NONE, SAID_WAITING, SAID_SHOWN } said_shown = SAID_NONE;
@@ -50,6 +52,35 @@ struct PageValues {
     int16_t number;
     QuestionStructure q;
 };
+
+// Each editor's hint in both its modes, indexed by its insert flag: the status line names the
+// mode of the editor with the focus, as the cursor's shape shows it.
+char mode_hints[std::size(kEditors)][2][96];
+
+void make_mode_hints(void) {
+    for (size_t i = 0; i < std::size(kEditors); i++) {
+        std::snprintf(mode_hints[i][0], sizeof mode_hints[i][0], "%s  Overwrite mode", kEditors[i].hint);
+        std::snprintf(mode_hints[i][1], sizeof mode_hints[i][1], "%s  Insert mode", kEditors[i].hint);
+    }
+}
+
+// After a message reached an editor: its hint names the mode it is in now, on the status line
+// too while it has the focus.
+void follow_mode(void *to) {
+    for (size_t i = 0; i < std::size(kEditors); i++) {
+        TWOBJ *obj = *kEditors[i].obj;
+        if (!obj || obj != to) continue;
+        const TWTED *ted = twTedFromObj(obj);
+        char *want = mode_hints[i][ted && ted->insert ? 1 : 0];
+        if (obj->stat == want) return;
+        obj->stat = want;
+        if (obj->flags & TWOBJ_FOCUS) {
+            twStatSay(want, 0);
+            twUpdateVIO();
+        }
+        return;
+    }
+}
 
 // The page as it was opened or last saved; Finished asks before it drops anything else.
 PageValues kept;
@@ -141,10 +172,13 @@ int16_t EditQuestion(int16_t, void *to, TWPARAM, TWPARAM, TWPARAM) {
     twAtSay(0, 55, "Correct Answer:");
     objCORRECTANSWER = twEntryFldX(win, 0, 71, &Question.answer, "9", NUMFLD_FLAGS, nullptr,
                                    "Enter the correct answer number for this question", "CORRECT ANSWER", nullptr);
-    for (const Editor &e : kEditors) {
+    make_mode_hints();
+    for (size_t i = 0; i < std::size(kEditors); i++) {
+        const Editor &e = kEditors[i];
         twAtSay(e.row - 1, 7, e.label);
-        *e.obj = twTextEdX(win, e.row, 6, 65, 2, Question.*e.text, QTEXTMAX, TWOBJ_GROUP, nullptr, e.hint, "TEXT BOXES",
-                           nullptr, twBorderFromID(0));
+        // Editors start overwriting.
+        *e.obj = twTextEdX(win, e.row, 6, 65, 2, Question.*e.text, QTEXTMAX, TWOBJ_GROUP, nullptr, mode_hints[i][0],
+                           "TEXT BOXES", nullptr, twBorderFromID(0));
     }
     TWCOLOR *scheme = twColorFromID(14);
     twPushBtnX(win, 0, 2, " Finished ", MainForm, PBTN_FLAGS, nullptr, "Leaves the edit question page", "FINISHED",
@@ -224,6 +258,7 @@ void EditPageFollow(void *to) {
         said_shown = SAID_NONE;
     }
     if (to == objSUBJNUM) UpdateSubjectName();
+    follow_mode(to);
 }
 
 void UpdateSubjectName(void) {
@@ -231,4 +266,12 @@ void UpdateSubjectName(void) {
     int16_t subject = 0;
     twGetFldBuf(objSUBJNUM, &subject);
     show_subject_name(subject);
+}
+
+bool EditPageRefusesKey(int key) {
+    if (!editor_page || key != TWKEY_UNSTORABLE) return false;
+    twBell();
+    twStatSay(UNSTORABLE_LINE, 0);
+    twUpdateVIO(); // no control redraws after it, as after a change of focus
+    return true;
 }

@@ -165,6 +165,9 @@ void EditPageForget(void);
 // After a message reached `to` on a page: on the editor page the subject name follows the
 // subject number typed, and the save line gives way to the hint once the focus moves.
 void EditPageFollow(void *to);
+// A key the editor page answers itself: a typed character that a record cannot hold rings the
+// bell and says so on the status line, and goes no further. True when it was such a key.
+bool EditPageRefusesKey(int key);
 void UpdateSubjectName(void);
 
 // Exam creation page.

@@ -33,7 +33,7 @@ struct Button {
 // Creation order is the focus order of the page. The hints of the buttons that have a study
 // key name it, as the hints of the choices and the subject list name them all.
 const Button kButtons[] = {
-    {7, 63, " Create Exams ", CreateTests, "Edit the contents of the current question", 0},
+    {7, 63, " Create Exams ", CreateTests, "Choose the subjects of a written exam", 0},
     {0, 31, " Reset Choice ", ResetChoice_Main, "Resets choice..select new choice and press Get/Grade", 0},
     {0, 52, " Edit Data ", EditQuestion, "Edit the contents of the current question", 0},
     {0, 64, " Reset Score ", ResetScore, "Press to clear the currently displayed score", 0},
@@ -149,6 +149,7 @@ int16_t DataInpFilter(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3)
         const char *page = kovPageTopic(twWinFromVoid(to));
         if (!own && page) return twHelpWord(page);
     }
+    if (msg == TWM_KEY && EditPageRefusesKey(twParamKey(p1))) return 0;
     if (msg == TWM_KEY) {
         if (int16_t scroll = scroll_message(to, static_cast<uint16_t>(twParamKey(p1)))) {
             if (TWWIN *out = twWinFromID(ID_OUTPUT)) twSendMsg(scroll, out, 0, 0, 0);

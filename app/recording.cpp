@@ -63,11 +63,13 @@ void disarm(void) {
     idle_armed = false;
 }
 
-// The event loop's first idle call: the first frame is out, the store may be opened. The hook
-// then goes back to whatever was there before.
+// The event loop's first idle call: the first frame is drawn but still waits for the loop's
+// wait to reach the display, so it is sent first and the store opened after it, making or
+// syncing the file costing the start-up nothing. The hook then goes back to whatever was there.
 int16_t open_when_idle(TWMSG *rec) {
     int16_t (*before)(TWMSG *) = idle_before;
     disarm();
+    twPresentFrame();
     open_store();
     return before ? before(rec) : 0;
 }

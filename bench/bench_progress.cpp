@@ -1,5 +1,5 @@
 // Speed of the progress store: one answer written to the user's SQLite file as a grading
-// writes it, into a store that already holds a long history.
+// writes it, and the store opened as a session opens it, both with a long history in it.
 #include "progress.h"
 
 #include <benchmark/benchmark.h>
@@ -22,28 +22,61 @@ ProgressAnswer answer(int i) {
     return a;
 }
 
-// Goal: the median write under 1 ms, the time a grading waits for it.
-void BM_RecordAnswer(benchmark::State &state) {
-    std::string dir = "/tmp/kovbench-" + std::string(6, 'X'); // mkdtemp's template
-    if (!mkdtemp(dir.data())) {
-        state.SkipWithError("no scratch directory");
-        return;
-    }
-    {
-        ProgressOpened o = progress_sqlite_open(dir + "/progress.db", true);
+// A scratch folder with a store of kHistory answers in it, removed at the end.
+class History {
+public:
+    explicit History(benchmark::State &state) {
+        dir_ = "/tmp/kovbench-" + std::string(6, 'X'); // mkdtemp's template
+        if (!mkdtemp(dir_.data())) {
+            state.SkipWithError("no scratch directory");
+            dir_.clear();
+            return;
+        }
+        path_ = dir_ + "/progress.db";
+        ProgressOpened o = progress_sqlite_open(path_, true);
         if (!o.store) {
             state.SkipWithError(o.error.c_str());
             return;
         }
         for (int i = 0; i < kHistory; i++) o.store->add_answer(answer(i));
-        int i = kHistory;
-        for (auto _ : state)
-            if (!o.store->add_answer(answer(i++))) state.SkipWithError(o.store->error().c_str());
+        ok_ = true;
     }
+    ~History() {
+        if (!dir_.empty()) std::filesystem::remove_all(dir_);
+    }
+    bool ok() const { return ok_; }
+    const std::string &path() const { return path_; }
+
+private:
+    std::string dir_, path_;
+    bool ok_ = false;
+};
+
+// Goal: the median write under 1 ms, the time a grading waits for it.
+void BM_RecordAnswer(benchmark::State &state) {
+    History h(state);
+    if (!h.ok()) return;
+    ProgressOpened o = progress_sqlite_open(h.path(), true);
+    if (!o.store) return state.SkipWithError(o.error.c_str());
+    int i = kHistory;
+    for (auto _ : state)
+        if (!o.store->add_answer(answer(i++))) state.SkipWithError(o.store->error().c_str());
     state.SetLabel("target: median under 1 ms");
-    std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_RecordAnswer)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// The open of a session, its pages checked: done once the first frame is out, so it is shown
+// beside the start-up rather than held to a target; an answer given sooner waits for it.
+void BM_OpenStore(benchmark::State &state) {
+    History h(state);
+    if (!h.ok()) return;
+    for (auto _ : state) {
+        ProgressOpened o = progress_sqlite_open(h.path(), true);
+        if (!o.store) state.SkipWithError(o.error.c_str());
+    }
+    state.SetLabel("shown: after the first frame");
+}
+BENCHMARK(BM_OpenStore)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
 

@@ -30,6 +30,9 @@ bool well_formed_mouse(const TKEVENT &ev) {
 
 void check(const TKEVENT &ev) {
     if (ev.kind == TK_KEY && ev.key == 0) std::abort();
+    if (ev.nmore > sizeof ev.more / sizeof ev.more[0] || (ev.kind != TK_KEY && ev.nmore)) std::abort();
+    for (uint8_t i = 0; i < ev.nmore; i++)
+        if (ev.more[i] == 0) std::abort();
     if (ev.kind == TK_MOUSE && !well_formed_mouse(ev)) std::abort();
     if (ev.kind != TK_KEY && ev.kind != TK_MOUSE) std::abort();
 }
@@ -42,6 +45,8 @@ void drain(TKDECODER *d, bool flush, std::vector<Out> *out) {
         if (r == TK_DONE) {
             check(ev);
             out->push_back(Out{ev.kind, ev.key, ev.cond, ev.buttons, ev.row, ev.col});
+            // The keys a typed character stands for after its first, each as a key of its own.
+            for (uint8_t i = 0; i < ev.nmore; i++) out->push_back(Out{TK_KEY, ev.more[i], 0, 0, 0, 0});
         } else if (r != TK_NOTMINE) {
             std::abort();
         }

@@ -323,6 +323,9 @@ constexpr uint32_t TWFRAME_MS = 40;
 void twPSOut(TWCRT *crt);
 // The frame clock starts again: the work of a new batch of input begins.
 void tw_FrameStart(void);
+// Presents what the flushes put in video memory now, before work that would otherwise keep
+// the frame from the display until the next wait (such as opening a file at the first idle).
+void twPresentFrame(void);
 void twUpdateVIO(void);
 void twRedrawCRT(void);
 void twa_put(uint16_t vidseg, int row, int col, const uint8_t *src, int count, int statport, int snow);
@@ -334,6 +337,11 @@ void twCurSoft(TWCRT *crt, int row, int col);
 void tw_CurHard(TWCRT *crt, int row, int col, uint8_t op);
 void tw_CurSoft(TWCRT *crt, int row, int col, uint8_t op);
 int twWinCursPos(void *win, int *row, int *col);
+// The cursor's shape, which shows how typing acts: the display's own, a block (overwrite) or
+// a bar (insert). It is the display's own at start-up, after every change of focus (a control
+// that edits asks for its own once it has the focus) and after twEnd.
+enum : int { TWSHAPE_NORMAL = 0, TWSHAPE_BLOCK = 1, TWSHAPE_BAR = 2 };
+void twCurShape(int shape);
 void twBell(void);
 // Milliseconds from any start (the PC's timer chip), wrapping after 49 days: for a clock on
 // the screen, which the BIOS tick of 55 ms is too coarse for.
@@ -518,6 +526,7 @@ enum : int16_t {
     TWKEY_ALTPGUP = TWKEY_EXT + 0x99,
     TWKEY_ALTDOWN = TWKEY_EXT + 0xA0,
     TWKEY_ALTPGDN = TWKEY_EXT + 0xA1,
+    TWKEY_UNSTORABLE = TWKEY_EXT + 0xFF, // a typed character code page 437 has no byte for
 };
 
 // The key binding table `twkey`: the key code that performs each toolkit action (0: none).
@@ -1418,6 +1427,9 @@ TWTEDLINE *twTedVisRows(TWTED *ted, unsigned *first, unsigned *last);
 int16_t display(TWOBJ *obj);
 int16_t display_all(TWOBJ *obj);
 int16_t twTedPutCursor(TWOBJ *obj);
+// While the editor has the focus the cursor's shape shows its mode: a bar inserting, a block
+// overwriting.
+void twTedShowMode(TWOBJ *obj);
 
 // ---------------------------------------------------------------------------------------
 // Help windows

@@ -105,6 +105,17 @@ enum : uint16_t {
     PC_KEY_ALTDOWN = 0xA000,
     PC_KEY_ALTPGDN = 0xA100,
     PC_KEY_E0 = 0x00E0,
+    // Not a BIOS key: a character was typed that code page 437 cannot hold (the euro sign, a
+    // CJK character). Scan code 0xFF is one no keyboard sends.
+    PC_KEY_UNSTORABLE = 0xFF00,
+};
+
+// The cursor's shape. The PC sets the scan lines the cursor covers (interrupt 0x10, AH = 1); a
+// terminal draws shapes instead, so the service names the one wanted.
+enum : int {
+    PC_CURSOR_NORMAL = 0, // the shape the terminal had before the program
+    PC_CURSOR_BLOCK = 1,  // the whole cell: typing overwrites
+    PC_CURSOR_BAR = 2,    // a bar before the cell: typing inserts
 };
 
 // Returned by wait(): what woke the program.
@@ -170,6 +181,10 @@ struct PCSERVICES {
     // A millisecond clock from any starting point (the PC's timer chip; wraps after 49 days),
     // finer than the BIOS tick: the toolkit paces its screen updates with it.
     uint32_t (*clockMs)(void);
+
+    // Interrupt 0x10, AH = 1, as a PC_CURSOR_ shape. A backend whose display cannot change the
+    // shape ignores it; restore() gives the terminal its own shape back.
+    void (*cursorShape)(int shape);
 };
 
 // The services in use. Set once, before twStart, by the program's main or a test fixture.

@@ -28,6 +28,8 @@ struct State {
     uint16_t lastseg = 0;
     int currow = 0, curcol = 0;
     int bells = 0, presents = 0, shown = 0, restores = 0;
+    int shape = PC_CURSOR_NORMAL;
+    std::vector<int> shapes; // every change of the cursor's shape, in order
     bool changed = false;         // video memory or the cursor changed since the last frame
     std::vector<int> inputframes; // frames presented since each input item was taken
     long statusreads = 0;
@@ -229,6 +231,11 @@ int hl_wait(int timeout_ms) {
 
 void hl_restore(void) { S.restores++; }
 
+void hl_cursor_shape(int shape) {
+    S.shape = shape;
+    S.shapes.push_back(shape);
+}
+
 // The virtual clock in milliseconds: one tick is about 55 ms.
 uint32_t hl_clock_ms(void) { return static_cast<uint32_t>(static_cast<uint64_t>(S.ticks) * 10000 / 182); }
 
@@ -256,6 +263,7 @@ const PCSERVICES kHeadless = {
     .wait = hl_wait,
     .restore = hl_restore,
     .clockMs = hl_clock_ms,
+    .cursorShape = hl_cursor_shape,
 };
 
 } // namespace
@@ -355,3 +363,5 @@ void hlMouseLastPos(int *x, int *y) {
     *y = S.mousey;
 }
 int hlRestores(void) { return S.restores; }
+int hlCursorShape(void) { return S.shape; }
+const std::vector<int> &hlCursorShapes(void) { return S.shapes; }

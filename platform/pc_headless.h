@@ -62,6 +62,10 @@ bool hlTouched(int row, int col);
 // Cursor: the last position given to cursorAt; visible when it lies on the screen.
 void hlCursor(int *row, int *col, bool *visible);
 
+// The cursor's shape as last asked for (PC_CURSOR_NORMAL at the start), and every request for one.
+int hlCursorShape(void);
+const std::vector<int> &hlCursorShapes(void);
+
 // Counters.
 int hlBellCount(void);
 long hlStatusReads(void); // CRT status register reads (the retrace wait)

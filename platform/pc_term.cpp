@@ -4,6 +4,7 @@
 
 #include "cp437.h"
 #include "termattr.h"
+#include "termcursor.h"
 #include "termframe.h"
 #include "termkeys.h"
 
@@ -33,6 +34,7 @@ extern "C" char *tigetstr(const char *capname);
 extern "C" int tigetnum(const char *capname);
 extern "C" int tigetflag(const char *capname);
 extern "C" int tputs(const char *str, int affcnt, int (*putc)(int));
+extern "C" char *tiparm(const char *str, ...);
 
 namespace {
 
@@ -196,6 +198,9 @@ struct Term {
     bool changed = true;      // video memory written since the last frame
     int currow = 0, curcol = 0;
     bool curdirty = true;
+    int shape = PC_CURSOR_NORMAL, shapeshown = PC_CURSOR_NORMAL; // wanted, and last sent
+    bool curshown = false; // the last frame showed the cursor
+    TCSHAPES shapes; // empty where the terminal's cursor keeps its shape
     TFCELL glyph[256];      // each code page 437 character as the terminal shows it
     AttrLook attrlook[256]; // each attribute byte in the colour mode
     TFWRITER writer;
@@ -271,6 +276,7 @@ void prepare_strings(const char *term) {
     if (xterm) append(progmode, kKeysOn);
     append(leave, kMouseOff);
     if (xterm) append(leave, kKeysOff);
+    append(leave, T.shapes.seq[PC_CURSOR_NORMAL].c_str());
     append_cap(leave, "sgr0");
     append_cap(leave, "cnorm");
     append_cap(leave, "rmcup");
@@ -420,6 +426,13 @@ void present(void) {
     bool visible = on_screen(T.currow, T.curcol) && T.currow < rows && T.curcol < cols;
     std::string out;
     tfFrame(&T.writer, T.frame.data(), visible ? T.currow : -1, visible ? T.curcol : -1, &out);
+    // Showing the cursor again may reset its shape as well (the Linux console's cnorm does).
+    bool shown_again = visible && !T.curshown;
+    T.curshown = visible;
+    if (T.shape != T.shapeshown || (shown_again && T.shape != PC_CURSOR_NORMAL)) {
+        out += T.shapes.seq[T.shape];
+        T.shapeshown = T.shape;
+    }
     T.changed = T.curdirty = false;
     if (out.empty()) return;
     SignalHold hold;
@@ -431,6 +444,9 @@ void present(void) {
 void repaint(void) {
     if (!g_active) return;
     tfForget(&T.writer);
+    // After a stop the terminal has its own cursor shape again: the wanted one goes with the
+    // cursor when the next frame shows it.
+    T.curshown = false;
     T.changed = T.curdirty = true;
 }
 
@@ -478,6 +494,7 @@ void term_report(const char *text) {
 void deliver(const TKEVENT &ev) {
     if (ev.kind == TK_KEY) {
         if (T.keys.size() < kMaxKeys) T.keys.push_back(ev.key);
+        for (uint8_t i = 0; i < ev.nmore && T.keys.size() < kMaxKeys; i++) T.keys.push_back(ev.more[i]);
         return;
     }
     if (ev.kind != TK_MOUSE) return;
@@ -611,6 +628,13 @@ uint8_t term_port_in(uint16_t) {
     return T.crtstatus;
 }
 
+void term_cursor_shape(int shape) {
+    if (shape != PC_CURSOR_BLOCK && shape != PC_CURSOR_BAR) shape = PC_CURSOR_NORMAL;
+    if (!tcHasShapes(T.shapes) || shape == T.shape) return;
+    T.shape = shape;
+    T.curdirty = true;
+}
+
 void term_cursor_at(int row, int col) {
     T.currow = row;
     T.curcol = col;
@@ -706,6 +730,7 @@ const PCSERVICES kTerminal = {
     .wait = term_wait,
     .restore = term_restore,
     .clockMs = term_clock_ms,
+    .cursorShape = term_cursor_shape,
 };
 
 void install(int sig, void (*handler)(int), int flags) {
@@ -800,6 +825,22 @@ TFCAPS terminal_caps(void) {
     return c;
 }
 
+// Ss expanded for one DECSCUSR shape number, or null where the entry has no Ss.
+const char *shape_cap(std::string *out, int number) {
+    const char *ss = cap("Ss");
+    if (!ss) return nullptr;
+    const char *s = tiparm(ss, number);
+    if (!s) return nullptr;
+    *out = s;
+    return out->c_str();
+}
+
+TCSHAPES cursor_shapes(const char *term) {
+    std::string block, bar;
+    const char *b = shape_cap(&block, 2), *r = shape_cap(&bar, 6);
+    return tcCursorShapes(term, b, r, cap("Se"));
+}
+
 bool open_terminal(void) {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return fail("standard input and output must be a terminal");
     const char *term = std::getenv("TERM");
@@ -822,6 +863,7 @@ bool open_terminal(void) {
     }
     TFCAPS caps = terminal_caps();
     tfInit(&T.writer, &caps);
+    T.shapes = cursor_shapes(term);
     prepare_strings(term);
     prepare_glyphs();
     prepare_colors(caps.colors > 0 && caps.setaf && caps.setab);

@@ -5,6 +5,7 @@
 #include "cp437.h"
 
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -187,6 +188,7 @@ uint16_t codepoint_key(unsigned cp, unsigned mods) {
 int key_event(TKEVENT *ev, uint16_t word, size_t n, size_t *used) {
     ev->kind = TK_KEY;
     ev->key = word;
+    ev->nmore = 0;
     *used = n;
     return TK_DONE;
 }
@@ -198,10 +200,20 @@ int drop(size_t n, size_t *used) {
 
 // A typed character as a code point: its code page 437 byte, scan code 0 for those outside
 // printable ASCII (the BIOS gives none for characters typed as Alt+number either), so that a
-// typed symbol of the control range never reads as Backspace or Enter.
+// typed symbol of the control range never reads as Backspace or Enter. Typographic marks an
+// editor or a keyboard layout puts in for plain ones are typed as those, as kovbank's
+// --typography reads them; any other character the code page lacks is PC_KEY_UNSTORABLE, so
+// that the program can say so instead of dropping it without a sign.
 int char_event(char32_t cp, TKEVENT *ev, size_t n, size_t *used) {
+    const Cp437Plain *plain = cp437_plain_form(cp);
+    if (plain && plain->typography) {
+        key_event(ev, byte_key(static_cast<uint8_t>(plain->use[0])), n, used);
+        for (const char *p = plain->use + 1; *p && ev->nmore < std::size(ev->more); p++)
+            ev->more[ev->nmore++] = byte_key(static_cast<uint8_t>(*p));
+        return TK_DONE;
+    }
     int ch = cp437_from_unicode(cp);
-    if (ch < 0) return drop(n, used);
+    if (ch < 0) return key_event(ev, PC_KEY_UNSTORABLE, n, used);
     uint16_t w = ch >= 0x20 && ch < 0x7F ? byte_key(static_cast<uint8_t>(ch)) : static_cast<uint16_t>(ch);
     return key_event(ev, w, n, used);
 }
@@ -340,6 +352,7 @@ int csi_final(const uint8_t *p, size_t parlen, uint8_t f, size_t n, uint16_t *bu
         case '~':
             if (first == 27 && ps.count >= 3) {
                 uint16_t w = codepoint_key(ps.v[2], mod_bits(ps.v[1]));
+                if (!w && ps.v[2] >= 0x80) return char_event(ps.v[2], ev, n, used);
                 return w ? key_event(ev, w, n, used) : drop(n, used);
             }
             [[fallthrough]];
@@ -354,6 +367,7 @@ int csi_final(const uint8_t *p, size_t parlen, uint8_t f, size_t n, uint16_t *bu
         }
         case 'u': {
             uint16_t w = codepoint_key(first, mods);
+            if (!w && first >= 0x80) return char_event(first, ev, n, used);
             return w ? key_event(ev, w, n, used) : drop(n, used);
         }
         case 'Z': return key_event(ev, 0x0F00, n, used);
@@ -502,7 +516,7 @@ size_t skip_rest(const uint8_t *p, size_t n, bool flush, uint8_t *skip) {
 
 int tkDecode(const uint8_t *p, size_t n, bool flush, bool latin1, uint16_t *buttons, uint8_t *skip, TKEVENT *ev,
              size_t *used) {
-    *ev = TKEVENT{TK_NONE, 0, 0, 0, 0, 0};
+    *ev = TKEVENT{};
     *used = 0;
     if (*skip != TK_SKIP_NONE) {
         size_t k = skip_rest(p, n, flush, skip);

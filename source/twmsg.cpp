@@ -118,9 +118,11 @@ int16_t sys_control(int16_t msg, TWOBJ *obj, TWPARAM p1) {
             // Without the form module nothing can take the focus.
             if (!ft.getfocus || !ft.getfocus(obj, forced)) return -1;
             if (statwin) twStatSay(obj->stat, 0);
+            twCurShape(TWSHAPE_NORMAL);
             return redraw(obj);
         case TWM_KILLFOCUS: {
             if (ft.loosefocus && ft.loosefocus(obj, forced)) return -1;
+            twCurShape(TWSHAPE_NORMAL);
             // The redraw of a control that loses the focus must not drag the view port to it.
             TWWIN *win = obj->win;
             if (win) twWinAutoShiftOff(win);

@@ -27,6 +27,9 @@ uint32_t frame_start = 0;
 
 uint32_t clock_ms(void) { return pc && pc->clockMs ? pc->clockMs() : 0; }
 
+// The shape last asked of the display: it is told only of changes.
+int cursor_shape = TWSHAPE_NORMAL;
+
 bool screen_size_ok(int rows, int cols) {
     return rows >= 1 && cols >= 1 && static_cast<long long>(rows) * cols <= TWMAXCELLS;
 }
@@ -261,6 +264,7 @@ int twStart(int save) {
     if (twNoColor) twvideo.color = 0;
 
     tw_FrameStart();
+    cursor_shape = TWSHAPE_NORMAL;
     TWCRT *crt = twOpenCRT(twvideo.cols, twvideo.rows, TWATTR_NORMAL);
     if (crt) {
         for (size_t i = 0; i < static_cast<size_t>(crt->rows) * crt->cols; i++) {
@@ -292,6 +296,7 @@ int twStart(int save) {
 
 void twEnd(void) {
     tw_mend();
+    twCurShape(TWSHAPE_NORMAL);
     if (twcrt && twcrt->curdrv) twcrt->curdrv(twcrt, twcrt->currow, twcrt->curcol, TWCUR_RESTORE);
     if (twvideo.savebuf) {
         twPutScreen();
@@ -447,6 +452,12 @@ void twPSOut(TWCRT *crt) {
 
 void tw_FrameStart(void) { frame_start = clock_ms(); }
 
+void twPresentFrame(void) {
+    if (!pc || !pc->vidPresent) return;
+    pc->vidPresent();
+    tw_FrameStart();
+}
+
 uint32_t twClockMs(void) { return clock_ms(); }
 
 void twUpdateVIO(void) { twPSOut(twcrt); }
@@ -465,6 +476,14 @@ void twRedrawCRT(void) {
 // ---------------------------------------------------------------------------------------
 
 void twAt(int row, int col) { pc->cursorAt(row, col); }
+
+void twCurShape(int shape) {
+    if (shape != TWSHAPE_BLOCK && shape != TWSHAPE_BAR) shape = TWSHAPE_NORMAL;
+    if (shape == cursor_shape) return;
+    cursor_shape = shape;
+    // The toolkit's shapes are the PC's, number for number.
+    if (pc && pc->cursorShape) pc->cursorShape(shape);
+}
 
 void twCurUpdate(TWCRT *crt, TWWIN *win) {
     if (!crt || !win || win->offcnt || (win->flags & TWW_NODISPLAY)) return;

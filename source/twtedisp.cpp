@@ -154,5 +154,11 @@ int16_t twTedPutCursor(TWOBJ *obj) {
     if (line && col > line->len) col = line->len;
     twWinAt(obj->win, obj->area.up + b + ted->row - ted->top, obj->area.lf + b + col);
     twCurUpdate(twcrt, obj->win);
+    twTedShowMode(obj);
     return 0;
+}
+
+void twTedShowMode(TWOBJ *obj) {
+    TWTED *ted = twTedFromObj(obj);
+    if (ted && (obj->flags & TWOBJ_FOCUS)) twCurShape(ted->insert ? TWSHAPE_BAR : TWSHAPE_BLOCK);
 }

@@ -414,7 +414,10 @@ int16_t ExecTed(int16_t msg, void *to, TWPARAM p1, TWPARAM p2, TWPARAM p3) {
             twTedDelLine(ted, as_line(ted->lines.curr), ted->row);
             redraw(obj);
             return 0;
-        case TWM_TED_INSMODE: ted->insert = !ted->insert; return 0;
+        case TWM_TED_INSMODE:
+            ted->insert = !ted->insert;
+            twTedShowMode(obj);
+            return 0;
         case TWM_TED_TOGGLEVIEW:
             ted->showmarks = !ted->showmarks;
             display_all(obj);

@@ -298,6 +298,16 @@ int exec_all(sqlite3 *db, std::initializer_list<const char *> sql) {
     return SQLITE_OK;
 }
 
+// A store damaged inside (a page overwritten, a block of the disk lost) opens, and even takes
+// new answers, but its history cannot be read back: the pages are checked once a session,
+// while the first frame is already shown (a year of answers costs a few milliseconds).
+int check_pages(sqlite3 *db) {
+    Statement check(db, "PRAGMA quick_check(1)");
+    int rc = check.step();
+    if (rc != SQLITE_ROW) return rc;
+    return check.text(0) == "ok" ? SQLITE_OK : SQLITE_CORRUPT;
+}
+
 // Brings an open store to the schema; the first failure's code.
 int prepare(sqlite3 *db, bool create, std::string &error) {
     sqlite3_busy_timeout(db, kProgressBusyMs);
@@ -313,6 +323,8 @@ int prepare(sqlite3 *db, bool create, std::string &error) {
         return SQLITE_ERROR;
     }
     if (!create) return SQLITE_OK;
+    if (version == kSchemaVersion)
+        if (int rc = check_pages(db); rc != SQLITE_OK) return rc;
     // WAL lets a reader and a writer work at once; NORMAL syncs at checkpoints, not at every
     // commit, which a power cut may cost the last answers of but never the file.
     int rc = exec_all(db, {"PRAGMA journal_mode = WAL", "PRAGMA synchronous = NORMAL"});

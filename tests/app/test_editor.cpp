@@ -84,6 +84,28 @@ TEST_F(AppTest, ClearThenSaveDeletesTheQuestion) {
          {[] { pressEdit(EDIT_FINISHED); }, "", [] { EXPECT_EQ(ID_MAINPAGE, wcurrent->id) << "saved: no question"; }}});
 }
 
+// Clear, then Finished and " Save " in its box: the deleted question is saved on the way out,
+// and the page's queued redraws of its fields die with it.
+TEST_F(AppTest, ClearThenSaveOnTheWayOutDeletesTheQuestion) {
+    writeBank(bank());
+    before = file_bytes();
+    run({{[] {
+              pressMain(" Edit Data ");
+              pressEdit(EDIT_CLEAR);
+              keys({PC_KEY_SPACE});
+              pressEdit(EDIT_FINISHED);
+              keys({PC_KEY_ENTER}); // " Save "
+          },
+          "",
+          [] {
+              EXPECT_EQ(ID_MAINPAGE, wcurrent->id);
+              std::string file = file_bytes();
+              EXPECT_EQ(std::string(QRECSIZE, '\0'), record_bytes(file, 1));
+              EXPECT_EQ(record_bytes(before, 3), record_bytes(file, 3));
+              expect_bank_sound();
+          }}});
+}
+
 // A save the page could never show again is refused in a message box naming the field and its
 // range; nothing is written, and the shared buffer and the question number keep their values.
 TEST_F(AppTest, ASaveOutOfRangeIsRefusedAndWritesNothing) {
@@ -143,6 +165,30 @@ TEST_F(AppTest, ASaveOutOfRangeIsRefusedAndWritesNothing) {
               }}});
         resetMainFocus();
     }
+}
+
+// A save into what is no longer a question file (a text written over kovdata while the page
+// was open) is refused, and the text stays as it is.
+TEST_F(AppTest, ASaveIntoWhatIsNoQuestionFileIsRefused) {
+    writeBank(bank());
+    run({{[] {
+              pressMain(" Edit Data ");
+              std::ofstream(KOVDATA, std::ios::binary | std::ios::trunc) << "record,subject,answer\n1,1,2\n";
+              before = file_bytes();
+              pressEdit(EDIT_SAVE);
+          },
+          "",
+          [] {
+              EXPECT_TRUE(shows("NOT saved: kovdata is not a")) << screen_text();
+              EXPECT_TRUE(shows("│ question file ")) << screen_text();
+              EXPECT_TRUE(file_bytes() == before);
+          }},
+         {[] {
+              keys({PC_KEY_ENTER});
+              editFocusIs(EDIT_SAVE);
+              pressEdit(EDIT_FINISHED);
+          },
+          "", [] { EXPECT_TRUE(file_bytes() == before); }}});
 }
 
 // A blank question text with the choices still there would drop them when stored as deleted.
@@ -266,6 +312,79 @@ TEST_F(AppTest, TheSubjectNameFollowsTheNumberTyped) {
               keys({PC_KEY_TAB, PC_KEY_ENTER});
           },
           "", [] { EXPECT_EQ(1, Question.subject_number) << "left without saving"; }}});
+}
+
+// A typed character no record can hold rings the bell and is named on the status line; the
+// editor keeps its text as it was.
+TEST_F(AppTest, ACharacterARecordCannotHoldIsRefusedAloud) {
+    writeBank(bank());
+    static int bells = 0;
+    run({{[] {
+              pressMain(" Edit Data ");
+              editFocus(3);
+              bells = hlBellCount();
+              keys({PC_KEY_UNSTORABLE});
+          },
+          "",
+          [] {
+              EXPECT_EQ(bells + 1, hlBellCount());
+              EXPECT_NE(std::string::npos, status_line().find("That character cannot be stored")) << status_line();
+              EXPECT_EQ("Question 1 of subject 1?", hlCells(4, 7, 24));
+          }},
+         {[] { keys({'x'}); }, "",
+          [] {
+              EXPECT_EQ(bells + 1, hlBellCount());
+              EXPECT_EQ("xuestion 1 of subject 1?", hlCells(4, 7, 24)) << "the next key types as ever";
+          }},
+         {[] {
+              pressEdit(EDIT_FINISHED);
+              keys({PC_KEY_TAB, PC_KEY_ENTER});
+          },
+          "", nullptr}});
+}
+
+// Each editor's mode shows in its hint and in the cursor's shape while it has the focus:
+// overwriting at first, Ins switching; elsewhere the terminal's own shape. The main page's
+// Create Exams says what it does.
+TEST_F(AppTest, TheEditorsModeShowsInItsHintAndTheCursorShape) {
+    writeBank(bank());
+    run({{[] {
+              pressMain(" Edit Data ");
+              editFocus(3);
+          },
+          "",
+          [] {
+              EXPECT_EQ(" The question, up to 498 characters  Overwrite mode", status_line().substr(0, 51));
+              EXPECT_EQ(PC_CURSOR_BLOCK, hlCursorShape());
+          }},
+         {[] { keys({PC_KEY_INS, 'x'}); }, "",
+          [] {
+              EXPECT_EQ(" The question, up to 498 characters  Insert mode  ", status_line().substr(0, 50));
+              EXPECT_EQ(PC_CURSOR_BAR, hlCursorShape());
+              EXPECT_EQ("xQuestion 1 of subject 1?", hlCells(4, 7, 25)) << "inserted";
+          }},
+         {[] { editFocus(4); }, "",
+          [] {
+              EXPECT_NE(std::string::npos, status_line().find("Choice 1 or A, up to 498 characters  Overwrite mode"));
+              EXPECT_EQ(PC_CURSOR_BLOCK, hlCursorShape()) << "each editor has its own mode";
+          }},
+         {[] {
+              keys({PC_KEY_SHTAB});
+              editFocusIs(3);
+          },
+          "",
+          [] {
+              EXPECT_NE(std::string::npos, status_line().find("up to 498 characters  Insert mode")) << status_line();
+              EXPECT_EQ(PC_CURSOR_BAR, hlCursorShape()) << "and keeps it";
+          }},
+         {[] { editFocus(EDIT_SAVE); }, "", [] { EXPECT_EQ(PC_CURSOR_NORMAL, hlCursorShape()); }},
+         {[] {
+              pressEdit(EDIT_FINISHED);
+              keys({PC_KEY_TAB, PC_KEY_ENTER}); // " Leave "
+          },
+          "", [] { EXPECT_EQ(ID_MAINPAGE, wcurrent->id); }},
+         {[] { keys({PC_KEY_TAB, PC_KEY_TAB, PC_KEY_TAB, PC_KEY_TAB, PC_KEY_TAB}); }, "",
+          [] { EXPECT_EQ(" Choose the subjects of a written exam ", status_line().substr(0, 39)) << "Create Exams"; }}});
 }
 
 } // namespace

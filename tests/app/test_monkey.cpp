@@ -56,6 +56,7 @@ const uint16_t kKeys[] = {
     'Q',
     ' ',
     'z',
+    PC_KEY_UNSTORABLE, // a typed character no record can hold
 };
 
 struct Monkey {

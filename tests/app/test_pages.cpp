@@ -101,7 +101,6 @@ namespace {
 std::string answer_field() { return hlCells(1, 72, 1); }
 std::string subject_field() { return hlCells(2, 51, 2); }
 std::string subject_name() { return hlCells(2, 55, 23); }
-std::string question_editor() { return hlCells(4, 7, 65); }
 
 TEST_F(AppTest, EditorAfterAFailedDisplayShowsZerosAndNoSubjectName) {
     writeBank({}, 1); // record 1 cannot be read: the buffer is blanked

@@ -2,6 +2,7 @@
 // recorded (right only when exactly the right choice is marked), the store's place, and a
 // store that cannot be used said once while studying goes on.
 #include "apptest.h"
+#include "cmdtest.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -115,6 +116,42 @@ TEST_F(AppTest, EveryGradingIsRecordedWhileTheScreensStayAsTheyWere) {
     EXPECT_EQ(0, tries[1].rights);
 }
 
+// Whether the store existed when the display got its first frame: the headless services
+// with a present that looks at the store's file once the first frame has gone out.
+struct FirstFrame {
+    std::string store;
+    int frames = -1; // presents before the first frame; -1 until it is out
+    bool store_made = false;
+};
+FirstFrame first_frame;
+const PCSERVICES *headless = nullptr;
+
+void present_watching_the_store(void) {
+    int before = hlPresents();
+    headless->vidPresent();
+    if (first_frame.frames < 0 && hlPresents() > before) {
+        first_frame.frames = before;
+        first_frame.store_made = fs::exists(first_frame.store);
+    }
+}
+
+// The start-up frame goes to the display before the store is made (its folder, its schema and
+// their syncs), and the store is made right after it, before any answer asks for it.
+TEST_F(AppTest, TheStoreIsMadeOnlyOnceTheFirstFrameIsOut) {
+    writeBank({sampleQuestion(1, 1, 2)});
+    first_frame = FirstFrame{dir + "/state/kovtest/progress.db"};
+    Env env;
+    env.set("KOVTEST_STATE", first_frame.store.c_str());
+    headless = hlServices();
+    PCSERVICES watching = *headless;
+    watching.vidPresent = present_watching_the_store;
+    pcUse(&watching);
+    run({{nullptr, "", [] { EXPECT_TRUE(fs::exists(first_frame.store)) << "not made at the first wait"; }}});
+    pcUse(headless);
+    EXPECT_EQ(0, first_frame.frames) << "the start-up screen is the first frame";
+    EXPECT_FALSE(first_frame.store_made) << "the first frame waited for the store";
+}
+
 TEST_F(AppTest, TheStoreIsInTheUsersStateFolderUnlessNamedOrOff) {
     writeBank({sampleQuestion(1, 1, 2)});
     Env env;
@@ -168,6 +205,39 @@ TEST_F(AppTest, AStoreThatCannotBeUsedIsSaidOnceAndStudyingGoesOn) {
                      }});
     run(steps);
     EXPECT_FALSE(fs::exists("/proc/kovtest"));
+}
+
+// A damaged store: moved aside as it was, said once on the status line, and the session's
+// answers go into a new store in its place.
+TEST_F(AppTest, ADamagedStoreIsKeptAsideAndANewOneRecords) {
+    writeBank({sampleQuestion(1, 1, 2)});
+    std::string path = dir + "/progress.db";
+    const std::string junk(8192, 'x');
+    {
+        FILE *f = std::fopen(path.c_str(), "wb");
+        ASSERT_TRUE(f);
+        std::fwrite(junk.data(), 1, junk.size(), f);
+        std::fclose(f);
+    }
+    Env env;
+    env.set("KOVTEST_STATE", path.c_str());
+    std::vector<AppStep> steps;
+    steps.push_back({nullptr, "", [] {
+                         EXPECT_NE(std::string::npos,
+                                   status_row().find("Progress: the progress file was damaged; kept as progress.db.corrupt-"))
+                             << status_row();
+                     }});
+    for (AppStep &s : grading({2}, false)) steps.push_back(s);
+    steps.push_back({nullptr, "", [] { EXPECT_EQ(std::string::npos, status_row().find("Progress")) << status_row(); }});
+    run(steps);
+    std::vector<std::string> aside;
+    for (const auto &e : fs::directory_iterator(dir))
+        if (e.path().filename().string().starts_with("progress.db.corrupt-")) aside.push_back(e.path());
+    ASSERT_EQ(1u, aside.size());
+    EXPECT_EQ(junk, cmdSlurp(aside[0]));
+    std::vector<ProgressTry> tries = stored_tries(path);
+    ASSERT_EQ(1u, tries.size());
+    EXPECT_TRUE(tries[0].last_right);
 }
 
 // Another copy of the program holds the store's write lock past the timeout during a grading:

@@ -252,32 +252,66 @@ TEST_F(SqliteFile, TwoWritersAtOnceLoseNothing) {
     EXPECT_EQ(2 * kEach, total_tries());
 }
 
+// Two kinds of damage: a file that is no database at all, and a store with a history whose
+// pages were overwritten (it opens, and would take answers, but cannot be read back).
 TEST_F(SqliteFile, ADamagedFileIsMovedAsideAndANewOneBegun) {
-    std::filesystem::create_directories(dir_ / "kovtest");
-    const std::string junk(8192, 'x');
-    {
-        FILE *f = std::fopen(path_.c_str(), "wb");
-        ASSERT_TRUE(f);
-        std::fwrite(junk.data(), 1, junk.size(), f);
-        std::fclose(f);
-    }
-    // Reading alone (kovtest --stats) says so and leaves the file where it is.
-    ProgressOpened reading = progress_sqlite_open(path_, false);
-    EXPECT_FALSE(reading.store);
-    EXPECT_EQ("the progress file is damaged", reading.error);
-    EXPECT_EQ(junk, cmdSlurp(path_));
+    const struct {
+        const char *name;
+        std::function<void(const std::string &path)> damage;
+    } cases[] = {
+        {"junk",
+         [](const std::string &path) {
+             FILE *f = std::fopen(path.c_str(), "wb");
+             ASSERT_TRUE(f);
+             std::fputs(std::string(8192, 'x').c_str(), f);
+             std::fclose(f);
+         }},
+        {"overwritten pages",
+         [this](const std::string &path) {
+             {
+                 std::unique_ptr<ProgressStore> s = open();
+                 ASSERT_TRUE(s);
+                 for (int i = 0; i < 3000; i++) ASSERT_TRUE(s->add_answer(answer(i % 376, i, i % 2 == 0)));
+             }
+             ASSERT_GT(std::filesystem::file_size(path), 16u * 4096) << "the history fills many pages";
+             FILE *f = std::fopen(path.c_str(), "r+b");
+             ASSERT_TRUE(f);
+             std::fseek(f, 10 * 4096, SEEK_SET);
+             std::fputs(std::string(4096, '\xff').c_str(), f);
+             std::fclose(f);
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir_ / "kovtest");
+        std::filesystem::create_directories(dir_ / "kovtest");
+        c.damage(path_);
+        const std::string damaged = cmdSlurp(path_);
+        // Reading alone (kovtest --stats) says so, at the open or at the first read, and
+        // leaves the file as it is.
+        {
+            ProgressOpened reading = progress_sqlite_open(path_, false);
+            std::vector<ProgressTry> got;
+            std::string why = reading.error;
+            if (reading.store && !reading.store->tries(kBank, got)) why = reading.store->error();
+            EXPECT_EQ("the progress file is damaged", why);
+        }
+        EXPECT_EQ(damaged, cmdSlurp(path_));
 
-    ProgressOpened o = progress_sqlite_open(path_, true);
-    ASSERT_TRUE(o.store) << o.error;
-    EXPECT_NE(std::string::npos, o.notice.find("kept as progress.db.corrupt-")) << o.notice;
-    std::vector<std::filesystem::path> aside;
-    for (const auto &e : std::filesystem::directory_iterator(dir_ / "kovtest"))
-        if (e.path().filename().string().starts_with("progress.db.corrupt-")) aside.push_back(e.path());
-    ASSERT_EQ(1u, aside.size());
-    EXPECT_EQ(junk, cmdSlurp(aside[0])) << "the damaged file is kept as it was";
-    EXPECT_TRUE(o.store->add_answer(answer(1, 1, true))) << o.store->error();
-    o.store.reset();
-    EXPECT_EQ(1, total_tries());
+        ProgressOpened o = progress_sqlite_open(path_, true);
+        ASSERT_TRUE(o.store) << o.error;
+        EXPECT_NE(std::string::npos, o.notice.find("kept as progress.db.corrupt-")) << o.notice;
+        std::vector<std::filesystem::path> aside;
+        for (const auto &e : std::filesystem::directory_iterator(dir_ / "kovtest"))
+            if (e.path().filename().string().starts_with("progress.db.corrupt-") &&
+                !e.path().filename().string().ends_with("-wal"))
+                aside.push_back(e.path());
+        ASSERT_EQ(1u, aside.size());
+        EXPECT_EQ(damaged, cmdSlurp(aside[0])) << "the damaged file is kept as it was";
+        EXPECT_TRUE(o.store->add_answer(answer(1, 1, true))) << o.store->error();
+        o.store.reset();
+        EXPECT_EQ(1, total_tries());
+    }
 }
 
 // A folder that cannot be written (one even root cannot write, and for others a read-only

@@ -156,7 +156,7 @@ TEST(HelpCompile, TheShippedHelpSourceCompilesWithItsTopics) {
     std::vector<std::string> names;
     for (const HelpTopic &t : c.topics) names.push_back(t.name);
     EXPECT_EQ(names, (std::vector<std::string>{"DATA_ENTRY", "STUDYING", "EDITOR PAGE", "EXAM PAGE", "KEYS", "MOUSE",
-                                               "QUESTION FILE", "KOVBANK", "QUESTION NUMBER", "SUBJECT NUMBER",
+                                               "QUESTION FILE", "KOVBANK", "PROGRESS", "QUESTION NUMBER", "SUBJECT NUMBER",
                                                "CORRECT ANSWER", "TEXT BOXES", "SAVE", "CLEAR", "FINISHED",
                                                "SUBJECT MARKS", "RESET CHOICES", "EXAM SETTINGS", "MOCK EXAM",
                                                "EXAM RESULTS"}));

@@ -502,6 +502,19 @@ TEST_F(ScreenTest, FlushesReachVideoMemoryAtOnceAndTheDisplayAtTheWait) {
     EXPECT_EQ(frames + 2, hlPresents()) << "a moved cursor is something new";
 }
 
+// Work that must not hold the frame back presents it at once; with nothing new it sends
+// nothing, and the wait after it has nothing left to send either.
+TEST_F(ScreenTest, PresentingNowSendsTheFrameBeforeTheWait) {
+    twWaitInput(0);
+    int frames = hlPresents();
+    twWinPutCAX(twcrt->root, 3, 5, 'x', 0x1E, TWOF_FLUSH);
+    twPresentFrame();
+    EXPECT_EQ(frames + 1, hlPresents()) << "the flushed cell is shown without a wait";
+    twPresentFrame();
+    twWaitInput(0);
+    EXPECT_EQ(frames + 1, hlPresents()) << "the same frame is not sent again";
+}
+
 // A key whose work runs long: every flush once a frame is due presents, so that the work
 // shows its progress before it ends; the frame clock starts again at each frame.
 struct SlowKey {

@@ -306,7 +306,6 @@ TEST(TermKeys, IgnoredReportsAndUnknownSequencesMakeNoEvent) {
         "\x80",         // stray continuation byte
         "\xC0\xAF",     // overlong
         "\xED\xA0\x80", // surrogate
-        "\xE2\x82\xAC", // euro sign: not in code page 437
     };
     for (const char *c : cases) {
         Decoded d = run(c, true);
@@ -315,6 +314,55 @@ TEST(TermKeys, IgnoredReportsAndUnknownSequencesMakeNoEvent) {
     }
     // What follows an ignored sequence still decodes.
     EXPECT_EQ(keys(run("\033[<66;5;5Mx\033[Iy")), (std::vector<uint16_t>{0x2D78, 0x1579}));
+}
+
+// What a typed character becomes: its code page 437 byte; the plain ASCII of a typographic
+// mark (one key each, three for the ellipsis); the unstorable key for anything else, so that
+// nothing typed vanishes without a sign. Plain UTF-8 and xterm's CSI u form alike.
+TEST(TermKeys, TypedCharactersBecomeWhatARecordHolds) {
+    const uint16_t apos = 0x2827, quote = 0x2822, dash = 0x0C2D, dot = 0x342E, blank = 0x3920;
+    const struct {
+        const char *name;
+        std::string bytes;
+        std::vector<uint16_t> words;
+    } cases[] = {
+        {"left single quote", "\xE2\x80\x98", {apos}},
+        {"right single quote", "\xE2\x80\x99", {apos}},
+        {"low single quote", "\xE2\x80\x9A", {apos}},
+        {"left double quote", "\xE2\x80\x9C", {quote}},
+        {"right double quote", "\xE2\x80\x9D", {quote}},
+        {"low double quote", "\xE2\x80\x9E", {quote}},
+        {"en dash", "\xE2\x80\x93", {dash}},
+        {"em dash", "\xE2\x80\x94", {dash}},
+        {"ellipsis", "\xE2\x80\xA6", {dot, dot, dot}},
+        {"no-break space", "\xC2\xA0", {blank}},
+        {"narrow no-break space", "\xE2\x80\xAF", {blank}},
+        {"e acute", "\xC3\xA9", {0x0082}},
+        {"u umlaut", "\xC3\xBC", {0x0081}},
+        {"euro sign", "\xE2\x82\xAC", {PC_KEY_UNSTORABLE}},
+        {"CJK character", "\xE4\xB8\xAD", {PC_KEY_UNSTORABLE}},
+        {"emoji", "\xF0\x9F\x98\x80", {PC_KEY_UNSTORABLE}},
+        {"multiplication sign, no typography", "\xC3\x97", {PC_KEY_UNSTORABLE}},
+        {"ellipsis CSI u", "\033[8230u", {dot, dot, dot}},
+        {"euro CSI u", "\033[8364u", {PC_KEY_UNSTORABLE}},
+        {"e acute CSI u", "\033[233u", {0x0082}},
+        {"ellipsis modifyOtherKeys", "\033[27;1;8230~", {dot, dot, dot}},
+    };
+    for (const auto &c : cases) {
+        for (size_t chunk : {0u, 1u}) {
+            Decoded d = run(c.bytes, false, chunk);
+            ASSERT_EQ(d.events.size(), 1u) << c.name;
+            std::vector<uint16_t> got{d.events[0].key};
+            for (uint8_t i = 0; i < d.events[0].nmore; i++) got.push_back(d.events[0].more[i]);
+            EXPECT_EQ(got, c.words) << c.name;
+            EXPECT_EQ(d.left, 0u) << c.name;
+        }
+    }
+    // A key after a plain form is a key of its own: nothing of the ellipsis is left over.
+    Decoded d = run("\xE2\x80\xA6x");
+    ASSERT_EQ(d.events.size(), 2u);
+    EXPECT_EQ(d.events[1].key, 0x2D78);
+    EXPECT_EQ(d.events[1].nmore, 0);
 }
 
 TEST(TermKeys, BrokenSequencesGiveBackTheirTail) {

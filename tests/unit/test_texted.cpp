@@ -419,4 +419,44 @@ TEST_F(TextEdTest, AFullEditorRefusesMoreWithAMessage) {
     hlSetIdleHook(nullptr, nullptr);
 }
 
+// The cursor's shape shows the mode of the editor with the focus: a block overwriting, a bar
+// inserting, the display's own once the focus is elsewhere and after the toolkit ends. An
+// editor without the focus changes nothing, whatever is done to it.
+TEST_F(TextEdTest, TheCursorShapeShowsTheModeWhileTheEditorHasTheFocus) {
+    char a[20] = "one", b[20] = "two";
+    int16_t n = 5;
+    TWOBJ *first = twTextEdX(win, 1, 2, 10, 2, a, 19, TWOBJ_GROUP, nullptr, nullptr, nullptr, nullptr, twStdBorder());
+    TWOBJ *second = twTextEdX(win, 6, 2, 10, 2, b, 19, TWOBJ_GROUP, nullptr, nullptr, nullptr, nullptr, twStdBorder());
+    TWOBJ *field = twEntryFldX(win, 10, 2, &n, "99", TWEF_INT | TWOBJ_GROUP, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(first && second && field);
+    EXPECT_EQ(hlCursorShape(), PC_CURSOR_NORMAL) << "created, the form not running";
+    ASSERT_EQ(twStartForm(win, nullptr), 0);
+    EXPECT_EQ(hlCursorShape(), PC_CURSOR_BLOCK) << "editors start overwriting";
+    tedKeys(first, "{ins}");
+    EXPECT_EQ(hlCursorShape(), PC_CURSOR_BAR);
+    tedKeys(first, "x{left}");
+    EXPECT_EQ(hlCursorShape(), PC_CURSOR_BAR) << "typing and moving keep it";
+    tedKeys(second, "{ins}");
+    twSendMsg(TWM_REDRAW, second, 0, 0, 0);
+    EXPECT_EQ(hlCursorShape(), PC_CURSOR_BAR) << "the editor without the focus shows nothing";
+    tedKeys(first, "{tab}");
+    twtPump();
+    ASSERT_EQ(win->objfocus, second);
+    EXPECT_EQ(hlCursorShape(), PC_CURSOR_BAR) << "the second editor's own mode, inserting";
+    tedKeys(second, "{ins}");
+    EXPECT_EQ(hlCursorShape(), PC_CURSOR_BLOCK);
+    tedKeys(second, "{tab}");
+    twtPump();
+    ASSERT_EQ(win->objfocus, field);
+    EXPECT_EQ(hlCursorShape(), PC_CURSOR_NORMAL) << "an entry field has the display's own";
+    twSendMsg(TWM_SETFOCUS, first, 0, 0, 0);
+    EXPECT_EQ(hlCursorShape(), PC_CURSOR_BAR) << "back with the mode it kept";
+    const std::vector<int> &told = hlCursorShapes();
+    for (size_t i = 1; i < told.size(); i++) EXPECT_NE(told[i - 1], told[i]) << "the display is told of changes only";
+    twWinClose(win);
+    win = nullptr;
+    end();
+    EXPECT_EQ(hlCursorShape(), PC_CURSOR_NORMAL) << "the toolkit's end gives the display its own shape back";
+}
+
 } // namespace
