@@ -6,7 +6,7 @@ WERROR ?= $(if $(KOV_WERROR),$(KOV_WERROR),OFF)
 CMAKE_FLAGS = -G Ninja -DKOV_WERROR=$(WERROR)
 PREFIX ?= /usr/local
 
-.PHONY: all bootstrap build build-asan run run-fresh install uninstall test test-normal test-asan bench fuzz soak clean
+.PHONY: all bootstrap build build-run build-asan run run-fresh install uninstall test test-normal test-asan bench fuzz soak clean
 
 all: build
 
@@ -17,6 +17,13 @@ build: bootstrap
 	@cmake -S . -B build $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build build -j $(JOBS)
 
+# What make run runs and nothing more: the two programs and the help files, so that a first
+# run does not wait for the tests, benchmarks and demos to build (make build and make test
+# build those).
+build-run: bootstrap
+	@cmake -S . -B build $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build build -j $(JOBS) --target kovtest kovbank kovhelp
+
 build-asan: bootstrap
 	@cmake -S . -B build-asan $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DKOV_SANITIZE=ON >/dev/null
 	@cmake --build build-asan -j $(JOBS)
@@ -24,7 +31,7 @@ build-asan: bootstrap
 # The study guide on the sample question bank, in its own run directory: it reads and
 # writes "kovdata" in the current directory. An existing run/kovdata holds what an author
 # saved, so it is built only when missing; run-fresh builds it anew from the CSV.
-run run-fresh: build
+run run-fresh: build-run
 	@mkdir -p run
 	@scripts/runbank $(if $(filter run-fresh,$@),--fresh) build/kovbank data/questions.csv run/kovdata
 	@cp build/help/kovhelp.txt build/help/kovhelp.ndx run/

@@ -68,6 +68,8 @@ Environment:
   NO_COLOR        set and not empty: no colours; the focus in reverse video
   TW_VID_SYS      seven fields describing the display instead of the terminal
   ESCDELAY        milliseconds a lone Esc waits for a following key (25)
+  STY             set (inside GNU screen): the mouse is not used, since screen
+                  would hold a lone Esc back while it is
   KOVTEST_STATE   the progress file instead of the usual one; off: nothing
                   is recorded
   XDG_STATE_HOME  the folder the progress file's folder kovtest is in

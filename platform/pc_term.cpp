@@ -266,15 +266,25 @@ void append_cap(Prepared to, const char *name) {
     if (!g_capfull) *to.len = g_capat;
 }
 
+// GNU screen (STY names its session in each of its windows, and in whatever runs inside
+// them) holds a lone Esc for as long as a program there has mouse reporting on, in any of
+// its modes, taking it for the start of a mouse report until another byte comes: there
+// Esc must act, so the mouse is not asked for and the keys do it all.
+bool mouse_wanted(void) {
+    const char *sty = std::getenv("STY");
+    return !(sty && *sty);
+}
+
 void prepare_strings(const char *term) {
     bool xterm = std::strncmp(term, "xterm", 5) == 0;
+    bool mouse = mouse_wanted();
     g_leavelen = g_enterlen = g_progmodelen = g_belllen = 0;
     Prepared progmode{g_progmode, sizeof g_progmode, &g_progmodelen};
     Prepared leave{g_leave, sizeof g_leave, &g_leavelen};
     Prepared enter{g_enter, sizeof g_enter, &g_enterlen};
-    append(progmode, kMouseOn);
+    if (mouse) append(progmode, kMouseOn);
     if (xterm) append(progmode, kKeysOn);
-    append(leave, kMouseOff);
+    if (mouse) append(leave, kMouseOff);
     if (xterm) append(leave, kKeysOff);
     append(leave, T.shapes.seq[PC_CURSOR_NORMAL].c_str());
     append_cap(leave, "sgr0");

@@ -178,8 +178,9 @@ void place_shipped_help() {
     fs::copy_file(std::string(KOV_HELP_DIR) + "/kovhelp.ndx", KOVHELPINDEX);
 }
 
-// F1 on every control of the three pages, in focus order, opens that control's topic of the
-// shipped help; Esc gives the focus back to the same control and Tab moves on.
+// F1 on every control of the three pages and of the mock exam's pages, in focus order, opens
+// that control's topic of the shipped help; Esc gives the focus back to the same control and
+// Tab moves on.
 TEST_F(AppTest, F1OnEveryControlOpensItsTopic) {
     writeBank({sampleQuestion(1, 1, 2)});
     place_shipped_help();
@@ -196,25 +197,57 @@ TEST_F(AppTest, F1OnEveryControlOpensItsTopic) {
     exam.resize(18, "SUBJECT MARKS");
     // Questions, minutes, pass mark, shuffle, the pool (one group) and Start Exam.
     exam.resize(24, "EXAM SETTINGS");
+    // The choices (one group), <Prev, Next>, Flag, Finish; the results' Review and Done; the
+    // review's Next>, Results and <Prev (its focus starts on Next>).
+    const std::vector<std::string> questions(5, "MOCK EXAM"), results(2, "EXAM RESULTS"), review(3, "EXAM RESULTS");
+    auto tabs = [](int n) {
+        for (int i = 0; i < n; i++) hlPushKey(PC_KEY_TAB);
+    };
     const struct {
         const char *page;
-        std::function<void()> open;  // from the main page, its list focused
+        std::function<void()> open;  // from where the page before left, with its first control focused
         std::function<void()> leave; // with the focus round the page on its first control
         const std::vector<std::string> &topics;
+        bool to_main; // leave ends on the main page
     } pages[] = {
-        {"the main page", [] {}, [] {}, main},
+        {"the main page", [] {}, [] {}, main, true},
         {"the editor page", [] { pressMain(" Edit Data "); },
          [] {
              for (int i = 0; i < EDIT_FINISHED; i++) hlPushKey(PC_KEY_TAB);
              hlPushKey(PC_KEY_ENTER);
          },
-         editor},
-        {"the exam page", [] { pressMain(" Create Exams "); }, [] { hlPushKey(PC_KEY_ENTER); }, exam},
+         editor, true},
+        {"the exam page", [] { pressMain(" Create Exams "); }, [] { hlPushKey(PC_KEY_ENTER); }, exam, true},
+        // CCAS marked, Start Exam; the question is left unanswered, so that Finish asks and
+        // the review has it.
+        {"the mock exam's question",
+         [tabs] {
+             pressMain(" Create Exams ");
+             tabs(2);
+             hlPushKey(PC_KEY_SPACE);
+             tabs(21);
+             hlPushKey(PC_KEY_ENTER);
+         },
+         [tabs] {
+             tabs(4);
+             keys({PC_KEY_ENTER, 'y'});
+         },
+         questions, false},
+        {"the exam's results", [] {}, [] { hlPushKey(PC_KEY_ENTER); }, results, false},
+        {"the exam's review", [] {},
+         [tabs] {
+             tabs(1);
+             hlPushKey(PC_KEY_ENTER); // Results
+             tabs(1);
+             keys({PC_KEY_ENTER, PC_KEY_ENTER}); // Done, then the exam page's Finished
+         },
+         review, true},
     };
     std::vector<AppStep> steps;
     for (const auto &p : pages) {
         for (size_t i = 0; i < p.topics.size(); i++) {
             std::string what = std::string(p.page) + ", control " + std::to_string(i) + ": " + p.topics[i];
+            ASSERT_TRUE(first.count(p.topics[i])) << what << ": the shipped help has no such topic";
             std::string expected = first.at(p.topics[i]);
             bool open_page = i == 0;
             std::function<void()> open = p.open;
@@ -231,49 +264,14 @@ TEST_F(AppTest, F1OnEveryControlOpensItsTopic) {
             steps.push_back({[] { keys({PC_KEY_ESC, PC_KEY_TAB}); }, "", nullptr});
         }
         std::function<void()> leave = p.leave;
-        steps.push_back({[leave] {
+        bool to_main = p.to_main;
+        std::string page = p.page;
+        steps.push_back({[leave, to_main] {
                              leave();
-                             resetMainFocus();
+                             if (to_main) resetMainFocus();
                          },
-                         "", [] { EXPECT_TRUE(on_main_page()); }});
+                         "", [to_main, page] { EXPECT_EQ(to_main, on_main_page()) << "after " << page; }});
     }
-    run(steps);
-}
-
-// F1 on every control of the mock exam's pages: a question, the results and the review.
-TEST_F(AppTest, F1OnTheMockExamPagesOpensTheirTopics) {
-    writeBank({sampleQuestion(1, 1, 2)});
-    place_shipped_help();
-    const std::map<std::string, std::string> first = topic_first_lines();
-    std::vector<AppStep> steps;
-    // Each control in focus order from the one focused: F1, its topic's first line, Esc, Tab.
-    auto each = [&](const char *page, int controls, const char *topic) {
-        for (int i = 0; i < controls; i++) {
-            std::string what = std::string(page) + ", control " + std::to_string(i);
-            std::string expected = first.at(topic);
-            steps.push_back({[] { hlPushKey(PC_KEY_F1); }, "",
-                             [what, expected] {
-                                 SCOPED_TRACE(what);
-                                 EXPECT_EQ(help_line(0), expected);
-                             }});
-            steps.push_back({[] { keys({PC_KEY_ESC, PC_KEY_TAB}); }, "", nullptr});
-        }
-    };
-    // The CCAS mark is two Tabs on from Finished, Start Exam 21 more.
-    steps.push_back({[] {
-                         pressMain(" Create Exams ");
-                         keys({PC_KEY_TAB, PC_KEY_TAB, PC_KEY_SPACE});
-                         for (int i = 0; i < 21; i++) hlPushKey(PC_KEY_TAB);
-                         hlPushKey(PC_KEY_ENTER);
-                     },
-                     "", [] { EXPECT_NE(std::string::npos, hlRowText(1).find("Question 1 of 1")) << hlRowText(1); }});
-    each("a question", 5, "MOCK EXAM"); // the choices (one group), <Prev, Next>, Flag, Finish
-    steps.push_back({[] { keys({PC_KEY_TAB, PC_KEY_TAB, PC_KEY_TAB, PC_KEY_TAB, PC_KEY_ENTER, 'y'}); }, "",
-                     [] { EXPECT_NE(std::string::npos, hlRowText(0).find("Exam Results")) << hlRowText(0); }});
-    each("the results", 2, "EXAM RESULTS"); // Review, Done
-    steps.push_back({[] { keys({PC_KEY_ENTER}); }, "",
-                     [] { EXPECT_NE(std::string::npos, hlRowText(0).find("Exam Review")) << hlRowText(0); }});
-    each("the review", 3, "EXAM RESULTS"); // <Prev, Next>, Results
     run(steps);
 }
 

@@ -169,6 +169,7 @@ void tabs(int n) {
 TEST_F(AppTest, NoColorReversesTheFocusedControlAndTheChosenSubjectOnly) {
     writeBank({sampleQuestion(1, 1, 2)});
     setenv("NO_COLOR", "1", 1);
+    setenv("KOVTEST_SEED", "20", 1); // the mock exam's choices in the same order every run
     auto check = [](const char *what) {
         return [what] {
             SCOPED_TRACE(what);
@@ -204,10 +205,15 @@ TEST_F(AppTest, NoColorReversesTheFocusedControlAndTheChosenSubjectOnly) {
           {"no_color_exam_mark", "NO_COLOR, the exam page: the mark of ELECTRICAL focused and reversed"},
           check("a subject mark focused")},
          {[] {
-              tabs(21); // round the marks and the exam's settings to Finished
+              // CCAS marked, then Start Exam: the mock exam's first question, choice A focused.
+              keys({PC_KEY_SHTAB, PC_KEY_SPACE});
+              tabs(21);
               hlPushKey(PC_KEY_ENTER);
           },
-          "", [] { EXPECT_EQ(ID_MAINPAGE, wcurrent->id); }}});
+          {"no_color_mock_exam_choice", "NO_COLOR, the mock exam: choice A focused, its mark the only thing reversed"},
+          check("a choice of the mock exam")},
+         {[] { tabs(1); }, "", check("the mock exam's <Prev")}});
+    unsetenv("KOVTEST_SEED");
     unsetenv("NO_COLOR");
 }
 

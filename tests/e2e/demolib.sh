@@ -9,6 +9,7 @@ command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed: skipped"; exit
 
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 unset NO_COLOR # the screens checked are colour screens
+unset STY      # a run started inside GNU screen still drives a terminal with the mouse
 SCRATCH=$(mktemp -d)
 # The study guide records the run's answers here, never in the user's own progress.
 export KOVTEST_STATE="$SCRATCH/state/progress.db"

@@ -27,5 +27,5 @@ fail() {
 # exit status in MAKE_RC.
 front_door() {
     MAKE_RC=0
-    (cd "$WORK" && make -s -o build -o bootstrap "$@" </dev/null >"$WORK/out" 2>"$WORK/err") || MAKE_RC=$?
+    (cd "$WORK" && make -s -o build -o build-run -o bootstrap "$@" </dev/null >"$WORK/out" 2>"$WORK/err") || MAKE_RC=$?
 }

@@ -59,8 +59,11 @@ done
 # The installed program studies the installed bank with the help beside it, and leaves the
 # bank as it was.
 if command -v tmux >/dev/null; then
-    tm() { tmux -L "kovinstall$$" -f /dev/null "$@"; }
-    trap 'tm kill-server >/dev/null 2>&1; rm -rf "$WORK"' EXIT
+    # Each run on a server of its own: a new session on a server just told to end may reach
+    # it before it is gone and fail with it.
+    SERVER=kovinstall$$
+    tm() { tmux -L "$SERVER" -f /dev/null "$@"; }
+    trap 'for s in kovinstall$$ kovinstall$$-bank; do tmux -L $s kill-server >/dev/null 2>&1 || true; done; rm -rf "$WORK"' EXIT
     tm new-session -d -s app -x 80 -y 25 \
         "env -u NO_COLOR LANG=C.UTF-8 TERM=xterm-256color '$P/bin/kovtest' '$P/share/kovtest/kovdata'; echo \"program exited \$?\"; exec sleep 600"
     shows() {
@@ -84,6 +87,7 @@ if command -v tmux >/dev/null; then
     mkdir "$WORK/bank"
     "$P/bin/kovbank" build "$SRC/data/questions.csv" "$WORK/bank/kovdata" >/dev/null
     tm kill-server
+    SERVER=kovinstall$$-bank
     tm new-session -d -s app -x 80 -y 25 -c "$WORK/bank" \
         "env -u NO_COLOR LANG=C.UTF-8 TERM=xterm-256color '$P/bin/kovtest'; echo \"program exited \$?\"; exec sleep 600"
     shows "This section contains   8"
