@@ -329,6 +329,30 @@ TEST_F(ExamTest, EscInTheMiddleKeepsTheAnswersAsAnUnfinishedExam) {
     EXPECT_EQ(3, exams[0].answered) << "the last answer at a question replaces the one before";
 }
 
+// The mouse answers too: a click on a choice marks it (one answer a question), a click on a
+// button presses it.
+TEST_F(ExamTest, ClicksAnswerAndPressTheButtons) {
+    writeBank(bank());
+    run({{[] {
+              openExamPage();
+              markSubject(2);
+              startExam();
+          },
+          "", [] { EXPECT_NE(std::string::npos, hlRowText(7).find("( ) B.")) << hlRowText(7); }},
+         {[] { click(7, 4); }, "", [] { EXPECT_NE(std::string::npos, hlRowText(7).find("(*) B.")) << hlRowText(7); }},
+         {[] { click(9, 4); }, "",
+          [] {
+              EXPECT_NE(std::string::npos, hlRowText(9).find("(*) C.")) << hlRowText(9);
+              EXPECT_NE(std::string::npos, hlRowText(7).find("( ) B.")) << "the new answer replaces the old";
+          }},
+         {[] { click(22, 12); }, "", [] { EXPECT_NE(std::string::npos, hlRowText(1).find("Question 2 of 4")); }},
+         {[] { click(22, 3); }, "",
+          [] {
+              EXPECT_NE(std::string::npos, hlRowText(1).find("Question 1 of 4"));
+              EXPECT_NE(std::string::npos, hlRowText(9).find("(*) C.")) << "the answer is kept";
+          }}});
+}
+
 TEST_F(ExamTest, TheMainPageScoreIsLeftAlone) {
     writeBank(bank());
     run({{[] {
