@@ -126,8 +126,8 @@ void draw_clock(int left) {
 }
 
 // The event loop's idle hook while the questions are shown: the clock goes on a second at a
-// time (the loop sleeps until the next second is due), and the end of the time ends the exam once
-// the page has the keyboard again (a question box is answered No first; help is let be).
+// time (the loop sleeps until the next second is due), and the end of the time ends the exam
+// once the page has the keyboard again (a question box is answered No first; help is let be).
 int16_t exam_idle(TWMSG *rec) {
     uint32_t now = twClockMs();
     if (run.active && run.how.minutes > 0) {
