@@ -293,6 +293,37 @@ TEST_F(ExamTest, TheEndOfTheTimeEndsTheExamAsItStands) {
           }}});
 }
 
+// The time runs out while the help window is open: the help stays, and the exam ends as it
+// stands once the question page has the keyboard again.
+TEST_F(ExamTest, TheTimeOutWaitsForTheHelpWindowToClose) {
+    writeBank(bank());
+    run({{[] {
+              openExamPage();
+              markSubject(11);
+              typeSetting(EX_MINUTES, "1");
+              startExam();
+          },
+          "", nullptr},
+         {[] {
+              keys({'b', PC_KEY_F1}); // no help files: the toolkit's NO HELP FOUND window
+          },
+          "", [] { EXPECT_EQ(hlCells(1, 1, 13), "NO HELP FOUND"); }},
+         {[] {
+              hlAdvance(19 * 61);
+              keys({PC_KEY_DOWN});
+          },
+          "",
+          [] {
+              EXPECT_EQ(hlCells(1, 1, 13), "NO HELP FOUND") << "the help window is let be";
+              EXPECT_NE(ID_PAGE, wcurrent->id);
+          }},
+         {[] { keys({PC_KEY_ESC}); }, "",
+          [] {
+              EXPECT_NE(std::string::npos, hlRowText(0).find("Exam Results")) << hlRowText(0);
+              EXPECT_NE(std::string::npos, hlRowText(2).find("(the time ran out)")) << hlRowText(2);
+          }}});
+}
+
 // Keys typed ahead can start an exam before the loop was ever idle, so while the store still
 // waits for its first idle moment: its hook, going, must not take the exam's clock with it.
 TEST_F(ExamTest, TheClockRunsWhenTheExamStartsBeforeTheStoreOpens) {
