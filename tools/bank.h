@@ -215,6 +215,9 @@ int bank_choices_shown(const BankQuestion &q);
 // Whether another program can take the question: an answer of 1 to 4, a question text, two
 // choices or more, and a subject of 1 to 16 where the format has subjects. Notes say why not.
 bool bank_export_fits(const BankQuestion &q, bool with_subject, std::vector<std::string> &notes);
+// Notes on the choices import would store otherwise than they are: one without its letter
+// ("A. " to "D. ") gets it, and a letter alone is read as an empty choice.
+void bank_export_note_letters(const BankQuestion &q, std::vector<std::string> &notes);
 // The questions in Aiken or GIFT, UTF-8, in their order. A question the format cannot carry is
 // left out with a note "record N: ..." in notes; so is what the format changes (Aiken has one
 // line per text).

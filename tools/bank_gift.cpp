@@ -108,7 +108,7 @@ std::string gift_clean(std::string_view raw, GiftFormat format) {
         joined += ' ';
     }
     std::string text = unescape(joined);
-    if (format == kGiftMoodle || format == kGiftHtml) text = bank_html_text(text);
+    if (format == kGiftMoodle || format == kGiftHtml) text = bank_html_text(text, format == kGiftMoodle);
     size_t first = text.find_first_not_of(" \t"), last = text.find_last_not_of(" \t");
     return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
 }
@@ -406,6 +406,7 @@ std::string bank_write_gift(const std::vector<BankQuestion> &questions, std::vec
         if (q.subject != category) out += "\n$CATEGORY: " + category_name(q.subject) + "\n";
         category = q.subject;
         note_blanks(q, notes);
+        bank_export_note_letters(q, notes);
         // Plain, so that a "<" or "&" in a text is not read back as HTML; the parts without a
         // marker of their own are plain with it.
         out += "\n::record " + std::to_string(q.record) + "::[plain]" + gift_text(q.text[kBankQuestion]) + " {\n";

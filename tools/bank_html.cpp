@@ -139,7 +139,7 @@ std::string tag_name(std::string_view inner, bool &end_tag) {
 
 } // namespace
 
-std::string bank_html_text(std::string_view s) {
+std::string bank_html_text(std::string_view s, bool line_feed_breaks) {
     Shown out;
     // Once no ">" follows, no later "<" can start a tag: the search is not made again.
     bool tags_closed = true;
@@ -176,9 +176,9 @@ std::string bank_html_text(std::string_view s) {
                 i += used;
                 continue;
             }
-        if (c == '\n') {
+        if (c == '\n' && line_feed_breaks) {
             out.line_break();
-        } else if (is_blank(c)) {
+        } else if (is_blank(c) || c == '\n') {
             out.blank = true;
         } else {
             out.visible(s.substr(i, 1));

@@ -22,5 +22,6 @@ extern const size_t kBankHtmlEntityCount;
 // numeric character references are decoded ("&copy;", "&#169;", "&#xA9;"), the numbers 128 to
 // 159 as Windows-1252 as browsers do; one that names no character stays as written. Runs of
 // blanks become one, and none stays beside a line break. A line feed in the fragment (the
-// GIFT escape \n) is a line break too. The time taken grows with the fragment's length alone.
-std::string bank_html_text(std::string_view html);
+// GIFT escape \n) is a blank, as in a page's source, unless line_feed_breaks (Moodle's own
+// format, which turns line feeds into <br>). The time taken grows with the fragment's length.
+std::string bank_html_text(std::string_view html, bool line_feed_breaks = false);

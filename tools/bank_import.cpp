@@ -208,3 +208,15 @@ bool bank_export_fits(const BankQuestion &q, bool with_subject, std::vector<std:
     for (const std::string &w : why) notes.push_back("record " + std::to_string(q.record) + ": left out: " + w);
     return why.empty();
 }
+
+void bank_export_note_letters(const BankQuestion &q, std::vector<std::string> &notes) {
+    for (int c = 0; c < bank_choices_shown(q); c++) {
+        const std::string &text = q.text[kBankChoice1 + c];
+        const std::string prefix = bank_choice_prefix(c),
+                          said = "record " + std::to_string(q.record) + ": " + kBankTextColumns[kBankChoice1 + c].name;
+        if (text == prefix)
+            notes.push_back(said + " is its letter alone, which import reads as an empty choice");
+        else if (!text.empty() && bank_choice_unlettered(text, c).size() == text.size())
+            notes.push_back(said + " does not begin with its letter \"" + prefix + "\", which import gives it");
+    }
+}

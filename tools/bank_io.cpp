@@ -21,15 +21,17 @@ namespace {
 // The kernel's own limit on links followed in one path.
 constexpr int kMaxLinkHops = 40;
 
-std::string show(const std::string &path) { return path == "-" ? "standard input/output" : text_visible(path); }
-
+// A path of "-" is standard input to a read and standard output to a write.
 std::string failure(const char *verb, const std::string &path, int err) {
-    return std::string("cannot ") + verb + " " + show(path) + ": " + strerror(err);
+    std::string name = path != "-"                        ? text_visible(path)
+                       : std::string_view(verb) == "read" ? std::string("standard input")
+                                                          : std::string("standard output");
+    return std::string("cannot ") + verb + " " + name + ": " + strerror(err);
 }
 
 std::string refusal(const char *verb, const std::string &path, mode_t mode) {
     std::string kind = question_file_kind(mode);
-    return std::string("cannot ") + verb + " " + show(path) + ": it is " +
+    return std::string("cannot ") + verb + " " + text_visible(path) + ": it is " +
            (kind.starts_with("a ") ? kind + ", not a regular file" : kind);
 }
 
@@ -138,8 +140,9 @@ std::string folder_of(const std::string &path) {
 // A file that cannot be created names the folder that refuses it: the file may not exist yet.
 std::string cannot_create(const std::string &path, const std::string &target, int err) {
     std::string folder = folder_of(target);
-    return "cannot write " + show(path) + ": cannot create a file in " +
-           (folder == "." ? std::string("the current folder") : "the folder " + show(folder)) + ": " + strerror(err);
+    return "cannot write " + text_visible(path) + ": cannot create a file in " +
+           (folder == "." ? std::string("the current folder") : "the folder " + text_visible(folder)) + ": " +
+           strerror(err);
 }
 
 // A file created new and exclusively beside `near` (mkstemp: O_EXCL under a random name, so
@@ -331,7 +334,7 @@ bool bank_save(const std::string &path, std::string_view bytes, std::string &err
     if (exists && !force && read_only(target, st)) {
         char mode[8];
         snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
-        error = "cannot write " + show(path) + ": it is read-only (mode " + mode + "); --force replaces it";
+        error = "cannot write " + text_visible(path) + ": it is read-only (mode " + mode + "); --force replaces it";
         return false;
     }
     const std::string backup_name = target + "~";
@@ -385,7 +388,7 @@ bool bank_lock(const std::string &path, BankLock &lock, std::string &error) {
     int err = 0;
     lock.fd = file_lock_open(path.c_str(), O_RDONLY | O_NOCTTY, kFileLockWaitMs, err);
     if (lock.fd >= 0 || err != EWOULDBLOCK) return true;
-    error = "cannot write " + show(path) + ": another program is writing it (its lock was not free within " +
+    error = "cannot write " + text_visible(path) + ": another program is writing it (its lock was not free within " +
             std::to_string(kFileLockWaitMs / 1000) + " seconds); try again when it is done";
     return false;
 }

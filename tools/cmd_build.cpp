@@ -33,14 +33,15 @@ zero records, and the file is padded with zero records to 377 records (0 to 376,
 record the navigation visits) unless --no-pad is given. A CSV with only its header row
 builds 377 zero records for the editor to fill.
 
-Every fault is reported on standard error as kovbank: FILE:LINE: message, LINE being
-the line the row starts on (the first 100, then how many more), and then nothing is
-written. KOVDATA is written under a temporary name and renamed, so an existing KOVDATA
-is either kept as it was or wholly replaced; the file it replaces is kept as KOVDATA~
-(one backup, replaced each time). A symbolic link is followed: its target is replaced, and the backup
-sits beside it. A KOVDATA that is a device, a FIFO, a socket or a directory is refused, and so is
-a read-only one unless --force is given. While KOVDATA is replaced it is locked, and a save of
-the study guide waits for the lock (as build waits a few seconds for a save to end).
+Every fault is reported on standard error as kovbank: FILE:LINE: message, LINE being the
+line the row starts on (the first 100, then how many more), and then nothing is written.
+KOVDATA is written under a temporary name and renamed, so an existing KOVDATA is either
+kept as it was or wholly replaced; the file it replaces is kept as KOVDATA~ (one backup,
+replaced each time). A symbolic link is followed: its target is replaced, and the backup
+sits beside it. A KOVDATA that is a device, a FIFO, a socket or a directory is refused,
+and so is a read-only one unless --force is given. While KOVDATA is replaced it is
+locked, and a save of the study guide waits for the lock (as build waits a few seconds
+for a save to end).
 
 Each question is laid out as the study page shows it (77 columns, 30 rows): a text that
 starts below the last row, runs past it, or runs into another text is reported on

@@ -13,14 +13,15 @@ const char kDumpHelp[] = R"(Write the questions of the question file KOVDATA on 
 (the default) or as JSON, Aiken or GIFT, in record order; --subject S writes only those
 of subject S (a number 1 to 16 or its name as the main page lists it, in any case).
 
-The CSV is what build reads: building it again gives the same records, byte for byte
-in every text; a line break of the editor is a line feed inside the quoted field (\n in
-the JSON). Empty records (answer and subject 0 and six empty texts, as the padding is)
-are left out; build puts them back. With --excel the CSV starts with a UTF-8 byte order
-mark and ends its rows with CR LF, so that a spreadsheet shows accents and degree signs
+The CSV is what build reads: building it again gives the same records, byte for byte in
+every text; a line break of the editor is a line feed inside the quoted field (\n in the
+JSON). Empty records (answer and subject 0 and six empty texts, as the padding is) are
+left out; build puts them back. With --excel the CSV starts with a UTF-8 byte order mark
+and ends its rows with CR LF, so that a spreadsheet shows accents and degree signs
 right. --delimiter and --encoding cp1252 write the separator and the character set a
-spreadsheet saved the CSV with, which build reads back with the same options; a text with
-a character Windows-1252 lacks is named and nothing is written. The JSON is an array of objects whose keys are the CSV's column names.
+spreadsheet saved the CSV with, which build reads back with the same options; a text
+with a character Windows-1252 lacks is named and nothing is written. The JSON is an
+array of objects whose keys are the CSV's column names.
 
 Aiken and GIFT are what import reads, UTF-8, the choices without their stored letters
 ("A. " to "D. "). GIFT has a $CATEGORY: with the subject's name before each subject's
@@ -28,7 +29,9 @@ questions, the right choice marked =, the explanation as the general feedback (#
 its special characters escaped. Aiken has no subjects and no explanations, and a line
 break in a text becomes a blank. A question the format cannot carry (no answer 1 to 4,
 no question text, fewer than two choices, in GIFT no subject 1 to 16) is left out with a
-note on standard error.
+note on standard error; so is noted what import would read back otherwise: blanks at the
+ends of a GIFT text, a choice without its letter (given one) or of its letter alone (read
+as empty).
 
 Problems (see check) are reported on standard error and make the exit code 1, as does a
 question left out; what can be read is still written, a text with no NUL taken whole, a

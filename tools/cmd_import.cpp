@@ -11,37 +11,40 @@
 
 namespace {
 
-const char kImportHelp[] = R"(Add the questions of INPUT, an Aiken or GIFT file (UTF-8; a byte order mark and LF, CR LF
-or CR line ends are allowed), to the question file KOVDATA, which is made of 377 empty records
-when it does not exist. Each question goes into the lowest-numbered free record from 1 on
-(a record with answer 0 and an empty question text); a record in use is never overwritten,
-and nothing goes past record 376, the last the navigation shows.
+const char kImportHelp[] = R"(Add the questions of INPUT, an Aiken or GIFT file (UTF-8; a byte order mark and LF,
+CR LF or CR line ends are allowed), to the question file KOVDATA, which is made of 377
+empty records when it does not exist. Each question goes into the lowest-numbered free
+record from 1 on (a record with answer 0 and an empty question text); a record in use is
+never overwritten, and nothing goes past record 376, the last the navigation shows.
 
-Choices are stored with their letter, "A. " to "D. ", as the output window shows them, so
-a choice holds 495 characters of its own; texts follow build's rules otherwise, and
---typography makes curly quotes, dashes, ellipses, non-breaking blanks and (c), (R), (TM)
-plain as there. Aiken has no subjects and no explanations: --subject is required.
-GIFT: a $CATEGORY: whose last part names a subject sets the subject of the questions after
-it (otherwise --subject applies). Imported are multiple choice with one = answer and one
-to three ~ answers (weights on the ~ answers are dropped with a note), true/false ({T},
-{F}), and missing word (text after the answers: the blank is "_____"). The explanation is
-the general feedback (####), else the right answer's feedback, else the wrong answers';
-the other feedbacks follow it a line each as far as 498 characters allow, and what is cut
-or left out is noted. Skipped with a note are essay,
-matching, short answer, numerical, multiple response (%weights% without an = answer, or
-several = answers) and more than four choices. Text formats [plain], [markdown], [moodle]
-and [html] are read on the question, each choice and each feedback (a part without one
-takes the question's); HTML (also the default [moodle]) is read as a browser shows it.
+Choices are stored with their letter, "A. " to "D. ", as the output window shows them,
+so a choice holds 495 characters of its own; texts follow build's rules otherwise, and
+--typography makes curly quotes, dashes, ellipses, non-breaking blanks and (c), (R),
+(TM) plain as there. Aiken has no subjects and no explanations: --subject is required.
+GIFT: a $CATEGORY: whose last part names a subject sets the subject of the questions
+after it (otherwise --subject applies). Imported are multiple choice with one = answer
+and one to three ~ answers (weights on the ~ answers are dropped with a note),
+true/false ({T}, {F}), and missing word (text after the answers: the blank is "_____").
+The explanation is the general feedback (####), else the right answer's feedback, else
+the wrong answers'; the other feedbacks follow it a line each as far as 498 characters
+allow, and what is cut or left out is noted. Skipped with a note are essay, matching,
+short answer, numerical, multiple response (%weights% without an = answer, or several =
+answers) and more than four choices. Text formats [plain], [markdown], [moodle] and
+[html] are read on the question, each choice and each feedback (a part without one takes
+the question's); HTML (also the default [moodle]) is read as a browser shows it; a \n
+is a blank in [html], as in a page's source, and a line break in [moodle].
 
 Every fault is reported on standard error as kovbank: FILE:LINE: "question": message,
 LINE being the question's first line, and then nothing is written; --skip-bad skips the
-faulty questions and imports the others (exit 1 when that leaves none). KOVDATA is written under a temporary name and
-renamed, so it is either kept as it was or wholly replaced; the file it replaced is kept
-as KOVDATA~. A read-only KOVDATA is refused unless --force is given. KOVDATA is locked from
-reading it to its replacement, so a save of the study guide lands before or after. Each question is laid out as the study page shows it in its record, as build
-does: what the page would not show or would run together is reported as kovbank:
-FILE:LINE: warning: record N: message. --strict makes warnings errors.
-S is a subject number 1 to 16 or its name as the main page lists it, in any case.
+faulty questions and imports the others (exit 1 when that leaves none). KOVDATA is
+written under a temporary name and renamed, so it is either kept as it was or wholly
+replaced; the file it replaced is kept as KOVDATA~. A read-only KOVDATA is refused
+unless --force is given. KOVDATA is locked from reading it to its replacement, so a save
+of the study guide lands before or after. Each question is laid out as the study page
+shows it in its record, as build does: what the page would not show or would run
+together is reported as kovbank: FILE:LINE: warning: record N: message. --strict makes
+warnings errors. S is a subject number 1 to 16 or its name as the main page lists it, in
+any case.
 )";
 
 struct ImportArgs {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
@@ -137,6 +138,9 @@ int kovbank_out_closed(int rc) {
 }
 
 int main(int argc, char **argv) {
+    // Past the file size limit (ulimit -f) a write fails with EFBIG and is reported as any other
+    // failed write, its staged file removed; SIGXFSZ would end the run and leave that file behind.
+    signal(SIGXFSZ, SIG_IGN);
     CLI::App app{"kovbank: builds, dumps, checks and counts the KOV 55 study guide's question file\n"
                  "\"kovdata\", a headerless array of 3004-byte question records, imports Aiken and GIFT\n"
                  "question banks into it and prints written exams from it.",

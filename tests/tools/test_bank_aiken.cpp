@@ -238,6 +238,7 @@ TEST(AikenWrite, LettersApartLineFeedsAsBlanksAndWhatItLeavesOut) {
                                            "Third\nA. a\nB. b\nC.\nANSWER: C\n");
     EXPECT_EQ(notes, (std::vector<std::string>{
                          "record 1: line breaks in question written as blanks, as Aiken has one line a text",
+                         "record 2: choice1 does not begin with its letter \"A. \", which import gives it",
                          "record 3: left out: answer 0 is out of range 1 to 4",
                          "record 4: left out: it has fewer than two choices",
                          "record 5: left out: question is empty",

@@ -66,6 +66,9 @@ std::vector<GiftForm> gift_forms() {
         {"MoodleFormatIsHtml", "[moodle]Line one<br>line <em>two</em> {=a ~b}", "Line one\nline two", {"a", "b"}, 1,
          "", {}, ""},
         {"ParagraphsAreLines", "<p>Q</p><p>again</p> {=a&deg; ~b}", "Q\nagain", {"a\xF8", "b"}, 1, "", {}, ""},
+        // A platform's export: the page's source with its line feeds escaped, blanks in HTML.
+        {"HtmlSourceLineFeedsAreBlanks", "::e::[html]<p>One</p>\\n<p>Two<br>\\nthree</p>{=a\\nb ~c}",
+         "One\nTwo\nthree", {"a b", "c"}, 1, "", {}, "e"},
         {"BreaksAtTheEdgesTrimmed", "<p><br>Q<br></p> {=<p>right<br></p> ~<div><p>wrong</p></div>}", "Q",
          {"right", "wrong"}, 1, "", {}, ""},
         {"CommentsScriptsAndStylesDropped",
@@ -313,6 +316,54 @@ TEST(GiftWrite, EscapesEverythingItsReaderTreatsSpecially) {
     EXPECT_EQ(plan.questions[0].subject, 1);
     EXPECT_EQ(plan.questions[0].answer, 3);
     EXPECT_EQ(plan.questions[0].text, q.text);
+}
+
+// A part that begins as a weight or a format marker would be read as one: it is marked plain.
+// Two choices "True" and "False" are GIFT's true/false; any other pair stays multiple choice.
+// Choices import would store otherwise (without their letter, or a letter alone) are noted.
+TEST(GiftWrite, PartsAReaderWouldTakeOtherwise) {
+    struct Case {
+        const char *name;
+        BankQuestion q;
+        std::string block; // what is written from the question's text on
+        std::vector<std::string> notes = {};
+    };
+    const Case cases[] = {
+        {"Weights", {.record = 1, .subject = 1, .answer = 1, .text = {"Q", "A. %50%x", "B. %-3.5%y", "", "", "%1%"}},
+         "[plain]Q {\n\t=[plain]%50%x\n\t~[plain]%-3.5%y\n\t####[plain]%1%\n}\n"},
+        {"Markers",
+         {.record = 1, .subject = 1, .answer = 2, .text = {"[html]<b>Q</b>", "A. [html]<b>a</b>", "B. [word]", "", "",
+                                                            "[markdown]*e*"}},
+         "[plain][html]<b>Q</b> {\n\t~[plain][html]<b>a</b>\n\t=[plain][word]\n\t####[plain][markdown]*e*\n}\n"},
+        {"True", {.record = 1, .subject = 1, .answer = 1, .text = {"Q", "A. True", "B. False", "", "", "why"}},
+         "[plain]Q {\n\tT\n\t####why\n}\n"},
+        {"False", {.record = 1, .subject = 1, .answer = 2, .text = {"Q", "A. True", "B. False", "", "", ""}},
+         "[plain]Q {\n\tF\n}\n"},
+        {"OtherCase", {.record = 1, .subject = 1, .answer = 2, .text = {"Q", "A. true", "B. false", "", "", ""}},
+         "[plain]Q {\n\t~true\n\t=false\n}\n"},
+        {"ThreeChoices",
+         {.record = 1, .subject = 1, .answer = 1, .text = {"Q", "A. True", "B. False", "C. Both", "", ""}},
+         "[plain]Q {\n\t=True\n\t~False\n\t~Both\n}\n"},
+        {"Swapped", {.record = 1, .subject = 1, .answer = 1, .text = {"Q", "A. False", "B. True", "", "", ""}},
+         "[plain]Q {\n\t=False\n\t~True\n}\n"},
+        // What import stores otherwise is named.
+        {"Unlettered", {.record = 1, .subject = 1, .answer = 1, .text = {"Q", "a", "B. ", "C. c", "", ""}},
+         "[plain]Q {\n\t=a\n\t~\n\t~c\n}\n",
+         {"record 1: choice1 does not begin with its letter \"A. \", which import gives it",
+          "record 1: choice2 is its letter alone, which import reads as an empty choice"}},
+    };
+    std::vector<BankQuestion> all;
+    for (const Case &c : cases) {
+        std::vector<std::string> notes;
+        const std::string gift = bank_write_gift({c.q}, notes);
+        const std::string head = "::record 1::";
+        size_t at = gift.find(head);
+        ASSERT_NE(at, std::string::npos) << c.name << "\n" << gift;
+        EXPECT_EQ(gift.substr(at + head.size()), c.block) << c.name;
+        EXPECT_EQ(notes, c.notes) << c.name;
+        if (c.notes.empty()) all.push_back(c.q);
+    }
+    expect_gift_round_trip(all, "parts that look like weights or markers, and true/false");
 }
 
 // A stored line feed, the editor's line break, is written as GIFT's \n and read back as one.

@@ -39,7 +39,8 @@ const HtmlCase kHtmlCases[] = {
                                                                                          "&#xD800; &#x110000; &#12a; &"},
     {"LongestNameAndPastIt", "&CounterClockwiseContourIntegral;&CounterClockwiseContourIntegralX;",
      "\xE2\x88\xB3&CounterClockwiseContourIntegralX;"},
-    {"LineFeedIsALine", "one\ntwo", "one\ntwo"},
+    // A line feed of the page's source lays nothing out.
+    {"LineFeedIsABlank", "one\ntwo <p>a</p>\n<p>b<br>\nc</p>\n", "one two\na\nb\nc"},
 };
 
 class BankHtml : public testing::TestWithParam<HtmlCase> {};
@@ -48,6 +49,11 @@ TEST_P(BankHtml, ShowsWhatABrowserShows) { EXPECT_EQ(bank_html_text(GetParam().h
 
 INSTANTIATE_TEST_SUITE_P(Table, BankHtml, testing::ValuesIn(kHtmlCases),
                          [](const testing::TestParamInfo<HtmlCase> &i) { return std::string(i.param.name); });
+
+// Moodle's own format makes each line feed a break, as <br> is, beside the HTML it holds.
+TEST(BankHtmlMoodle, LineFeedsAreBreaks) {
+    EXPECT_EQ(bank_html_text("one\n<b>two</b>\n\nthree &amp; <br>four", true), "one\ntwo\n\nthree &\nfour");
+}
 
 // The table is searched by halves: every name in it must be found again.
 TEST(BankHtmlEntities, EveryNameIsFound) {

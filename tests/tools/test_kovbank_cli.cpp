@@ -354,6 +354,7 @@ TEST_F(KovbankCli, AnOutputThatCannotBeWrittenIsAFailure) {
         "exam kovdata --subjects 1 --seed 1",
         "help help.txt help",
         "build good.csv built",
+        "build good.csv -",
         "import --from aiken --subject 1 q.aiken imported",
     };
     for (const char *args : cases) {

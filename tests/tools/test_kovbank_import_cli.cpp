@@ -316,7 +316,7 @@ TEST_F(KovbankImport, DumpChoosesASubjectAndSaysWhatItLeavesOut) {
 TEST_F(KovbankImport, HelpNamesTheFormats) {
     const std::pair<const char *, const char *> cases[] = {
         {"import --help", "a choice holds 495 characters of its own"},
-        {"import --help", "Skipped with a note are essay,\nmatching, short answer, numerical"},
+        {"import --help", "Skipped with a note are essay, matching,\nshort answer, numerical"},
         {"dump --help", "GIFT has a $CATEGORY: with the subject's name"},
     };
     for (const auto &[args, text] : cases) {

@@ -6,12 +6,15 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <map>
 #include <regex>
 #include <thread>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -224,6 +227,101 @@ TEST_F(KovbankReplace, ABackupThatIsAHardLinkAlready) {
         EXPECT_TRUE(slurp(dir_ / "kovdata~") == before);
         fs::remove(dir_ / "kovdata~");
     }
+}
+
+// Every file of a folder with its bytes.
+std::map<std::string, std::string> folder_files(const fs::path &folder) {
+    std::map<std::string, std::string> files;
+    for (const auto &e : fs::directory_iterator(folder)) files[e.path().filename().string()] = slurp(e.path());
+    return files;
+}
+
+// A tmpfs over a folder, in a mount namespace of this process's own so that nothing outside
+// sees it, taken down when the test ends however it ends. Mounting needs the right to (root,
+// as in CI).
+struct ScratchMount {
+    fs::path at;
+    bool mounted = false;
+    std::string why; // when it could not be mounted
+    ScratchMount(const fs::path &folder, const char *options) : at(folder) {
+        if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            why = std::string("no mount namespace: ") + strerror(errno);
+        else if (mount("kovbank", folder.c_str(), "tmpfs", 0, options) != 0)
+            why = std::string("cannot mount a tmpfs: ") + strerror(errno);
+        else
+            mounted = true;
+    }
+    ~ScratchMount() {
+        if (mounted) umount2(at.c_str(), MNT_DETACH);
+    }
+};
+
+// Fills the file system a folder is on, so that no further byte can be written there.
+bool fill_up(const fs::path &folder) {
+    int fd = open((folder / "filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    const std::string chunk(65536, 'f');
+    while (write(fd, chunk.data(), chunk.size()) > 0) {
+    }
+    bool full = errno == ENOSPC;
+    close(fd);
+    return full;
+}
+
+// A write that runs out of room, past the file size limit (ulimit -f) or on a full disk: each
+// command that replaces a file fails with the reason, the files it would replace stay as they
+// were, and its staged file is gone. The full disk is a tmpfs filled up; where none can be
+// mounted only the limit is tried.
+TEST_F(KovbankReplace, AWriteThatRunsOutOfRoomFailsAndLeavesTheFilesAsTheyWere) {
+    std::string help = "@TOPIC\n";
+    for (int i = 0; i < 40; i++) help += "A line of the topic, so that its text file passes a block.\n";
+    spit(dir_ / "help.txt", help);
+    const std::pair<std::string, std::string> commands[] = {
+        {"build ../good.csv kovdata", "kovdata"},
+        {"import --from gift --subject 1 ../one.gift kovdata", "kovdata"},
+        {"help ../help.txt .", "./kovhelp.txt"},
+    };
+    // Runs kovbank in folder, after the shell command before.
+    auto run_in = [&](const fs::path &folder, const std::string &before, const std::string &args) {
+        return cmdRun("cd '" + folder.string() + "' && " + before + "'" KOVBANK_PATH "' " + args + " </dev/null",
+                      root_ / "out", root_ / "err");
+    };
+    // The files the commands replace, made while there is room.
+    auto make_files = [&](const fs::path &folder) {
+        EXPECT_EQ(run_in(folder, "", commands[0].first).rc, 0);
+        EXPECT_EQ(run_in(folder, "", commands[2].first).rc, 0);
+    };
+    auto expect_refused = [&](const fs::path &folder, const std::string &before, const std::string &reason,
+                              const std::set<std::string> &names) {
+        const std::map<std::string, std::string> files = folder_files(folder);
+        std::set<std::string> made;
+        for (const auto &f : files) made.insert(f.first);
+        ASSERT_EQ(made, names);
+        for (const auto &[args, written] : commands) {
+            SCOPED_TRACE(args);
+            Result r = run_in(folder, before, args);
+            EXPECT_EQ(r.rc, 1);
+            EXPECT_EQ(r.err, "kovbank: cannot write " + written + ": " + reason + "\n");
+            EXPECT_EQ(r.out, "");
+            EXPECT_TRUE(folder_files(folder) == files) << "a file changed, or one was left beside them";
+        }
+    };
+
+    fs::create_directory(dir_ / "limited");
+    make_files(dir_ / "limited");
+    {
+        SCOPED_TRACE("past the file size limit");
+        expect_refused(dir_ / "limited", "ulimit -f 1 && ", "File too large",
+                       {"kovdata", "kovhelp.txt", "kovhelp.ndx"});
+    }
+
+    fs::create_directory(dir_ / "full");
+    ScratchMount disk(dir_ / "full", "size=4m");
+    if (!disk.mounted) GTEST_SKIP() << disk.why;
+    make_files(dir_ / "full");
+    ASSERT_TRUE(fill_up(dir_ / "full"));
+    SCOPED_TRACE("on a full disk");
+    expect_refused(dir_ / "full", "", "No space left on device", {"kovdata", "kovhelp.txt", "kovhelp.ndx", "filler"});
 }
 
 // After its last rename each command syncs the folder, so that a power loss cannot undo what it
