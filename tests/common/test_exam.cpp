@@ -303,8 +303,12 @@ TEST(ExamTimer, TimeLeftAndUsedOnAWrappingClock) {
         uint32_t now = start + c.after_ms;
         EXPECT_EQ(c.left, exam_timer_left_s(t, now)) << c.after_ms;
         EXPECT_EQ(c.next_ms, exam_timer_next_ms(t, now)) << c.after_ms;
-        if (c.next_ms) EXPECT_EQ(c.left - 1, exam_timer_left_s(t, now + c.next_ms)) << "the second changes then";
-        if (c.next_ms > 1) EXPECT_EQ(c.left, exam_timer_left_s(t, now + c.next_ms - 1)) << "and not sooner";
+        if (c.next_ms) {
+            EXPECT_EQ(c.left - 1, exam_timer_left_s(t, now + c.next_ms)) << "the second changes then";
+        }
+        if (c.next_ms > 1) {
+            EXPECT_EQ(c.left, exam_timer_left_s(t, now + c.next_ms - 1)) << "and not sooner";
+        }
         EXPECT_EQ(c.used, exam_timer_used_s(t, now)) << c.after_ms;
         EXPECT_EQ(c.expired, exam_timer_expired(t, now)) << c.after_ms;
     }
