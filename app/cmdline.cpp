@@ -15,7 +15,9 @@ const char kHelp[] = R"(Usage: kovtest [KOVDATA]
 The KOV 55 Study Guide, full screen in a terminal of at least 80 x 25: pick a
 subject, step through its multiple-choice questions, mark answers, have them
 graded with explanations, and keep a running score. The editor page writes a
-question into the question file.
+question into the question file. The exam page starts a mock exam: questions
+drawn from the marked subjects, a question at a time against the clock, then
+the results per subject against the pass mark and a review of what was wrong.
 
 KOVDATA is the question file to study: kovdata in the current directory when
 none is named. kovbank builds one from a CSV question list.
@@ -40,9 +42,13 @@ Keys:
   Up, Down        choose a subject in the list
   Space           mark the focused answer
   Enter           press the focused button (NEXT>, Get/Grade Question...)
-  Esc             quit, on the main page and in a mock exam; close a help
-                  window
+  Esc             quit, on the main page and in a mock exam (its answers are
+                  kept); close a help window
   F1              help on the focused control, or on its page
+  1-4, A-D        in a mock exam: answer with that choice
+  arrows, PgUp, PgDn, Home, End
+                  in a mock exam and its review: the question before, after,
+                  the first, the last
   F2, F3          move, size a window that allows it
   Ins             in a text box: overwrite (a block cursor) or insert (a bar)
 
@@ -67,6 +73,8 @@ Environment:
   KOVTEST_STATE   the progress file instead of the usual one; off: nothing
                   is recorded
   XDG_STATE_HOME  the folder the progress file's folder kovtest is in
+  KOVTEST_SEED    a number: the seed of every mock exam, to give the same
+                  exam again; without it each exam draws a seed of its own
 
 Exit status: 0 after Quit or --stats; 1 when the terminal cannot be used or
 stays too small, on a terminal error, or when --stats cannot read KOVDATA or

@@ -126,12 +126,15 @@ void draw_clock(int left) {
 }
 
 // The event loop's idle hook while the questions are shown: the clock goes on a second at a
-// time (the loop sleeps a tick between calls), and the end of the time ends the exam once
-// the page has the keyboard again (a question box is answered No first; help is let be).
+// time (the loop sleeps until the next second is due), and the end of the time ends the exam
+// once the page has the keyboard again (a question box is answered No first; help is let be).
 int16_t exam_idle(TWMSG *rec) {
     uint32_t now = twClockMs();
     if (run.active && run.how.minutes > 0) {
         draw_clock(exam_timer_left_s(run.timer, now));
+        // The loop sleeps until the clock shows another second (or a key comes).
+        uint32_t next = exam_timer_next_ms(run.timer, now);
+        twIdleWaitMs = next ? static_cast<int>(next) : TWIDLEWAIT_MS;
         if (exam_timer_expired(run.timer, now)) {
             if (kovAskBoxCancel()) return 0;
             if (wcurrent == page && slot_obj[SLOT_FINISH]) {
@@ -143,7 +146,14 @@ int16_t exam_idle(TWMSG *rec) {
             }
         }
     }
-    return idle_before ? idle_before(rec) : 0;
+    int16_t r = idle_before ? idle_before(rec) : 0;
+    // A hook below that is done puts its own predecessor back in the keyboard record (the
+    // store's, once it opens): the clock takes the top again, over that predecessor.
+    if (idle_set && twkeyb && twkeyb->idle != exam_idle) {
+        idle_before = twkeyb->idle;
+        twkeyb->idle = exam_idle;
+    }
+    return r;
 }
 
 void clock_on(void) {
@@ -156,6 +166,7 @@ void clock_on(void) {
 void clock_off(void) {
     if (!idle_set) return;
     if (twkeyb && twkeyb->idle == exam_idle) twkeyb->idle = idle_before;
+    twIdleWaitMs = TWIDLEWAIT_MS;
     idle_before = nullptr;
     idle_set = false;
 }

@@ -77,13 +77,14 @@ def cpu_ns(pid):
 
 
 class Session:
-    def __init__(self, argv, term, cwd=None):
+    def __init__(self, argv, term, cwd=None, extra_env=None):
         self.screen, self.stream = termscreen.make(COLS, ROWS, term)
         master, slave = os.openpty()
         fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLS, 0, 0))
         env = dict(os.environ, TERM=term, LANG="C.UTF-8", LC_ALL="C.UTF-8")
         for name in ("ESCDELAY", "TW_VID_SYS", "NO_COLOR", "COLUMNS", "LINES"):
             env.pop(name, None)
+        env.update(extra_env or {})
         self.fd = master
         self.start = time.perf_counter()
         self.proc = subprocess.Popen(
@@ -196,10 +197,9 @@ class Reply:
 
 def guide_steps():
     """The study guide from its first screen: NEXT, EOF, PREV, a mark, a wrong answer graded
-    with its explanation, the editor opened, typed into and left. Focus order of the main
+    with its explanation, the editor opened, typed into and left without saving. Focus order of the main
     page: subject list, four answers, Create Exams, Reset Choice, Edit Data, Reset Score,
-    PREV, NEXT, BOF, EOF, Get/Grade, Quit; every button returns the focus to the list. The
-    editor's Finished asks what to do with the changes; the meter leaves without saving."""
+    PREV, NEXT, BOF, EOF, Get/Grade, Quit; every button returns the focus to the list."""
     steps = [("Tab", TAB)] * 10 + [("NEXT", ENTER)]
     steps += [("Shift+Tab", BACKTAB)] * 3 + [("EOF", ENTER)]
     steps += [("Tab", TAB)] * 9 + [("PREV", ENTER)]
@@ -208,10 +208,41 @@ def guide_steps():
     steps += [("Tab", TAB)] * 7 + [("opening the editor", ENTER)]
     # Editor page: number, subject, answer, then the question text editor.
     steps += [("Tab", TAB)] * 3 + [("typing in an editor", c) for c in (b"a", b"b", b"c", b"d", b"e")]
-    # Finished asks about the changes (Save, Leave, Stay): Leave.
-    steps += [("Tab", TAB)] * 6 + [("asking about the changes", ENTER), ("choosing Leave", TAB)]
-    steps += [("leaving the editor", ENTER)]
+    steps += [("Tab", TAB)] * 6 + [("leaving the editor", ENTER)]
+    # The text typed is not saved: the question box's Leave (a Tab from Save), back on the main
+    # page, where Esc ends the program.
+    steps += [("Tab in a question box", TAB), ("leaving without saving", ENTER)]
     return steps
+
+
+def exam_steps():
+    """A timed mock exam started from the main page: Create Exams (five Tabs from the list), the
+    CCAS mark (two Tabs from Finished), 12 in the minutes field (seventeen Tabs on), then the
+    four Tabs to Start Exam."""
+    steps = [("Tab", TAB)] * 5 + [("opening the exam page", ENTER)]
+    steps += [("Tab", TAB)] * 2 + [("Space on a mark", SPACE)]
+    steps += [("Tab", TAB)] * 17 + [("typing a number", b"1"), ("typing a number", b"2")]
+    steps += [("Tab", TAB)] * 4 + [("starting the exam", ENTER)]
+    return steps
+
+
+def exam_idle(kov, cwd, term):
+    """CPU time and bytes of a running timed exam while nobody types: its clock ticks once a
+    second from the event loop's idle hook, which must not cost more than a sleeping wait."""
+    s = Session([kov], term, cwd, {"KOVTEST_STATE": "off", "KOVTEST_SEED": "1"})
+    try:
+        s.first_frame()
+        for label, keys in exam_steps():
+            s.key(label, keys)
+        if b"Time left" not in termscreen.text(termscreen.snapshot(s.screen)).encode():
+            raise RuntimeError("the exam did not start")
+        cpu = s.idle(IDLE_SECONDS)
+        s.finish(ESC)
+    except BaseException:
+        if s.proc.poll() is None:
+            os.killpg(s.proc.pid, signal.SIGKILL)
+        raise
+    return cpu, s.idle_bytes
 
 
 def next_steps(count):
@@ -413,6 +444,10 @@ def report(fig, programs, extras):
         cpu = max(c for c, _ in idle)
         row("idle CPU over %.0f s" % IDLE_SECONDS, "%.3f %%" % cpu, "0.00 %", round(cpu, 2) == 0.0)
         row("bytes written while idle", "%d" % max(b for _, b in idle), "0", max(b for _, b in idle) == 0)
+    if "exam" in extras:
+        cpu, nbytes = extras["exam"]
+        row("idle CPU of a running timed exam over %.0f s" % IDLE_SECONDS, "%.3f %%" % cpu, "< 0.1 %", cpu < 0.1)
+        row("bytes written meanwhile (its clock, once a second)", "%d" % nbytes, "(shown)", None)
     v = fig.exit_ms(guide, main)
     row("Esc to the end of the program", fmt(v, "%.1f", " ms"), "<= 50 ms", v is not None and v <= 50.0)
     v = max(fig.rss_mb(guide, t) for t in TERMS if fig.has(guide, t))
@@ -522,6 +557,7 @@ def main():
             "sparse": next_ms(extra_runs["sparse"]),
             "size": (next_cpu(extra_runs["small"]), next_cpu(extra_runs["big"])),
             "size_ms": (next_ms(extra_runs["small"]), next_ms(extra_runs["big"])),
+            "exam": exam_idle(kov, dirs["bank"], TERMS[0]),
         }
         print(report(fig, list(programs), extras))
     finally:

@@ -446,6 +446,11 @@ enum : int16_t {
 };
 
 extern LLIST *twMsgQ;
+// How long the event loop sleeps (unless input comes) after an idle hook found nothing to do:
+// one clock tick by default; a hook that knows when it has work next (a clock on the screen)
+// sets the time up to then, so that the loop does not wake for nothing.
+constexpr int TWIDLEWAIT_MS = 55;
+extern int twIdleWaitMs;
 extern TWMSG *lastdrag;
 extern TWMSG *lastmove;
 extern TWPFI twGlobMsgFilter;

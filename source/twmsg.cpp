@@ -13,10 +13,6 @@
 
 namespace {
 
-// One clock tick (1/18.2 s): how long the loop sleeps between calls of an idle hook that
-// found nothing to do.
-constexpr int IDLE_WAIT_MS = 55;
-
 static_assert(offsetof(TWWIN, magic) == offsetof(TWOBJ, magic), "windows and controls share the magic slot");
 
 TWMAGIC magic_of(const void *p) {
@@ -168,14 +164,17 @@ void drain_queue(void) {
 } // namespace
 
 LLIST *twMsgQ = nullptr;
+int twIdleWaitMs = TWIDLEWAIT_MS;
 TWMSG *lastdrag = nullptr;
 TWMSG *lastmove = nullptr;
 TWPFI twGlobMsgFilter = nullptr;
 
 // The queue starts empty at every start of the toolkit, also when an earlier run in the
-// same process ended with messages still queued for windows that no longer exist.
+// same process ended with messages still queued for windows that no longer exist; the idle
+// sleep starts at its default tick.
 int twLoadMsg(void) {
     drain_queue();
+    twIdleWaitMs = TWIDLEWAIT_MS;
     if (!twMsgQ) twMsgQ = LLCreate();
     twFuncTable.postmsg = tw_PostMsg;
     twFuncTable.sendmsg = tw_SendMsg;
@@ -300,7 +299,7 @@ int16_t twProcessEvents(void) {
         while (!r) {
             if (twkeyb && twkeyb->idle) {
                 r = twkeyb->idle(&rec);
-                if (!r) twWaitInput(IDLE_WAIT_MS);
+                if (!r) twWaitInput(twIdleWaitMs > 0 ? twIdleWaitMs : TWIDLEWAIT_MS);
             } else {
                 twWaitInput(-1);
             }

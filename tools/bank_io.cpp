@@ -52,20 +52,65 @@ bool write_all(int fd, std::string_view bytes) {
     return true;
 }
 
+// The folder a path is in, for creating beside it and for messages.
+std::string folder_of(const std::string &path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Whether what is at path, owned by owner, sits in a sticky folder (/tmp, a class folder) and
+// is neither this user's nor the folder owner's: another user's, in a folder all may share.
+// `writable_by_all` asks for a folder everyone may add names to as well.
+bool others_in_sticky_folder(const std::string &path, uid_t owner, bool writable_by_all) {
+    struct stat folder;
+    if (stat(folder_of(path).c_str(), &folder) != 0 || !(folder.st_mode & S_ISVTX)) return false;
+    if (writable_by_all && !(folder.st_mode & S_IWOTH)) return false;
+    return owner != geteuid() && owner != folder.st_uid;
+}
+
+// Whether the link at path, with its own stat, was made by another user in a shared folder,
+// where anyone may plant a link to a file of the user's under a name the user is about to
+// write. As the kernel's protected_symlinks does for open, only a link of this user or of the
+// folder's owner is followed there.
+bool planted_link(const std::string &path, const struct stat &link) {
+    return others_in_sticky_folder(path, link.st_uid, true);
+}
+
+// Whether the file at path may not be renamed over by this user: a sticky folder lets only the
+// file's owner and its own owner do that (and root).
+bool others_file_kept_by_folder(const std::string &path, const struct stat &st) {
+    return geteuid() != 0 && others_in_sticky_folder(path, st.st_uid, false);
+}
+
+std::string others_file(const char *verb, const std::string &path) {
+    std::string folder = folder_of(path);
+    return std::string("cannot ") + verb + " " + text_visible(path) +
+           ": it is another user's file in the shared folder " + text_visible(folder) +
+           ", which only its owner may replace";
+}
+
 // The file a path names once its symbolic links are followed, whether it exists or not (a
 // dangling link names the file it would create). Replacing the link itself would cut it off
-// from the file it shares.
-bool resolve_links(std::string path, std::string &target, int &err) {
+// from the file it shares. A link planted in a shared folder is not followed: error says so.
+bool resolve_links(std::string path, std::string &target, std::string &error) {
+    const std::string named = path;
     for (int hops = 0; hops < kMaxLinkHops; hops++) {
         struct stat st;
         if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
             target = path;
             return true;
         }
+        if (planted_link(path, st)) {
+            error = "cannot write " + text_visible(named) + ": " +
+                    (path == named ? std::string("it is") : text_visible(path) + " is") +
+                    " a link another user made in a shared folder, not followed";
+            return false;
+        }
         char link[PATH_MAX];
         ssize_t n = readlink(path.c_str(), link, sizeof link);
         if (n < 0 || static_cast<size_t>(n) >= sizeof link) {
-            err = n < 0 ? errno : ENAMETOOLONG;
+            error = failure("write", named, n < 0 ? errno : ENAMETOOLONG);
             return false;
         }
         std::string next(link, static_cast<size_t>(n));
@@ -73,7 +118,7 @@ bool resolve_links(std::string path, std::string &target, int &err) {
         if (next.front() != '/' && slash != std::string::npos) next = path.substr(0, slash + 1) + next;
         path = next;
     }
-    err = ELOOP;
+    error = failure("write", named, ELOOP);
     return false;
 }
 
@@ -128,13 +173,6 @@ struct HoldEndingSignals {
 void forget_staged(const std::string &temp) {
     for (int i = 0; i < kStagedSlots; i++)
         if (staged_used[i] && temp == staged_names[i]) staged_used[i] = 0;
-}
-
-// The folder a path is in, for creating beside it and for messages.
-std::string folder_of(const std::string &path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 // A file that cannot be created names the folder that refuses it: the file may not exist yet.
@@ -311,11 +349,7 @@ bool bank_save(const std::string &path, std::string_view bytes, std::string &err
         return false;
     }
     std::string target;
-    int err = 0;
-    if (!resolve_links(path, target, err)) {
-        error = failure("write", path, err);
-        return false;
-    }
+    if (!resolve_links(path, target, error)) return false;
     // Renaming over a device node, a FIFO or a socket would replace it for everyone who uses
     // it (run as root over /dev/null, the system's own); those are left alone.
     struct stat st;
@@ -329,6 +363,12 @@ bool bank_save(const std::string &path, std::string_view bytes, std::string &err
         error = cannot_create(path, target, errno);
         return false;
     }
+    // Another user's file in a shared folder cannot be renamed over, --force or not: said
+    // before the backup is touched, rather than as the rename's bare EPERM at the end.
+    if (exists && others_file_kept_by_folder(target, st)) {
+        error = others_file("write", path);
+        return false;
+    }
     // The folder lets the file be replaced, but its owner made it read-only, as the study guide
     // finds it when it refuses to save: replacing it is asked for by name.
     if (exists && !force && read_only(target, st)) {
@@ -340,9 +380,13 @@ bool bank_save(const std::string &path, std::string_view bytes, std::string &err
     const std::string backup_name = target + "~";
     bool keep = exists && backup == BankBackup::kKeep;
     struct stat old_backup;
-    if (keep && lstat(backup_name.c_str(), &old_backup) == 0 && !S_ISREG(old_backup.st_mode) &&
-        !S_ISLNK(old_backup.st_mode)) {
+    bool had_backup = keep && lstat(backup_name.c_str(), &old_backup) == 0;
+    if (had_backup && !S_ISREG(old_backup.st_mode) && !S_ISLNK(old_backup.st_mode)) {
         error = refusal("keep the previous file as", backup_name, old_backup.st_mode);
+        return false;
+    }
+    if (had_backup && others_file_kept_by_folder(backup_name, old_backup)) {
+        error = others_file("keep the previous file as", backup_name);
         return false;
     }
     // The study guide opens kovdata for writing, so a replaced file keeps its permissions
@@ -368,8 +412,7 @@ bool bank_save(const std::string &path, std::string_view bytes, std::string &err
     return true;
 }
 
-bool bank_stage(const std::string &final, std::string_view bytes, mode_t mode, std::string &temp,
-                std::string &error) {
+bool bank_stage(const std::string &final, std::string_view bytes, mode_t mode, std::string &temp, std::string &error) {
     return stage_file(final, final, bytes, mode, temp, error);
 }
 

@@ -38,10 +38,11 @@ line the row starts on (the first 100, then how many more), and then nothing is 
 KOVDATA is written under a temporary name and renamed, so an existing KOVDATA is either
 kept as it was or wholly replaced; the file it replaces is kept as KOVDATA~ (one backup,
 replaced each time). A symbolic link is followed: its target is replaced, and the backup
-sits beside it. A KOVDATA that is a device, a FIFO, a socket or a directory is refused,
-and so is a read-only one unless --force is given. While KOVDATA is replaced it is
-locked, and a save of the study guide waits for the lock (as build waits a few seconds
-for a save to end).
+sits beside it; one that another user made in a folder everyone may write to (sticky, as
+/tmp) is refused. A KOVDATA that is a device, a FIFO, a socket or a directory is
+refused, and so is a read-only one unless --force is given. While KOVDATA is replaced it
+is locked, and a save of the study guide waits for the lock (as build waits a few
+seconds for a save to end).
 
 Each question is laid out as the study page shows it (77 columns, 30 rows): a text that
 starts below the last row, runs past it, or runs into another text is reported on

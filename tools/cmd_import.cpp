@@ -39,12 +39,12 @@ LINE being the question's first line, and then nothing is written; --skip-bad sk
 faulty questions and imports the others (exit 1 when that leaves none). KOVDATA is
 written under a temporary name and renamed, so it is either kept as it was or wholly
 replaced; the file it replaced is kept as KOVDATA~. A read-only KOVDATA is refused
-unless --force is given. KOVDATA is locked from reading it to its replacement, so a save
-of the study guide lands before or after. Each question is laid out as the study page
-shows it in its record, as build does: what the page would not show or would run
-together is reported as kovbank: FILE:LINE: warning: record N: message. --strict makes
-warnings errors. S is a subject number 1 to 16 or its name as the main page lists it, in
-any case.
+unless --force is given, and a link another user made in a shared folder as by build.
+KOVDATA is locked from reading it to its replacement, so a save of the study guide lands
+before or after. Each question is laid out as the study page shows it in its record, as
+build does: what the page would not show or would run together is reported as kovbank:
+FILE:LINE: warning: record N: message. --strict makes warnings errors. S is a subject
+number 1 to 16 or its name as the main page lists it, in any case.
 )";
 
 struct ImportArgs {
@@ -166,7 +166,9 @@ int run_import(const ImportArgs &a) {
     }
     if (!load_target(a.kovdata, image)) return kBadData;
     if (bank_import_place(image, plan.questions) < plan.questions.size()) {
-        fprintf(stderr, "kovbank: %s was written to while %s was read and has no longer room for its %zu questions; %s not written\n",
+        fprintf(stderr,
+                "kovbank: %s was written to while %s was read and has no longer room for its %zu questions; %s not "
+                "written\n",
                 kovbank_display_name(a.kovdata).c_str(), name.c_str(), plan.questions.size(),
                 kovbank_display_name(a.kovdata).c_str());
         return kBadData;

@@ -133,6 +133,9 @@ uint32_t exam_timer_elapsed_ms(const ExamTimer &t, uint32_t now_ms);
 bool exam_timer_expired(const ExamTimer &t, uint32_t now_ms);
 // Whole seconds left, rounded up: the display shows 0:00 only when the time is out.
 int exam_timer_left_s(const ExamTimer &t, uint32_t now_ms);
+// Milliseconds until the seconds left change (the clock shows another second or the time
+// is out), 0 when untimed or out: how long a waiting loop may sleep without a missed second.
+uint32_t exam_timer_next_ms(const ExamTimer &t, uint32_t now_ms);
 // Seconds used, at most the limit of a timed exam.
 int exam_timer_used_s(const ExamTimer &t, uint32_t now_ms);
 // "4:05", "59:59", "1:00:00": minutes and seconds, hours when there are any.

@@ -54,6 +54,13 @@ int exam_timer_left_s(const ExamTimer &t, uint32_t now_ms) {
     return static_cast<int>((t.limit_ms - elapsed + 999) / 1000);
 }
 
+uint32_t exam_timer_next_ms(const ExamTimer &t, uint32_t now_ms) {
+    uint32_t elapsed = exam_timer_elapsed_ms(t, now_ms);
+    if (elapsed >= t.limit_ms) return 0;
+    // The seconds left are rounded up: they drop when the milliseconds left reach a whole second.
+    return (t.limit_ms - elapsed - 1) % 1000 + 1;
+}
+
 int exam_timer_used_s(const ExamTimer &t, uint32_t now_ms) {
     uint32_t elapsed = exam_timer_elapsed_ms(t, now_ms);
     if (t.limit_ms > 0) elapsed = std::min(elapsed, t.limit_ms);

@@ -38,12 +38,14 @@ bool lock_until(int fd, long deadline, int &err) {
         if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
         if (errno == EINTR) continue;
         if (errno != EWOULDBLOCK) return true; // no locks here (ENOLCK, EINVAL): write unlocked
+        // The clock is cut to whole milliseconds: the deadline is past only once the clock has
+        // gone beyond it, so that the wait is never shorter than the one asked for.
         long left = deadline - now_ms();
-        if (left <= 0) {
+        if (left < 0) {
             err = EWOULDBLOCK;
             return false;
         }
-        sleep_ms(std::min(wait, left));
+        sleep_ms(std::min(wait, left + 1));
     }
 }
 

@@ -198,6 +198,9 @@ TEST_F(ExamTest, ATimedExamAnsweredFlaggedFinishedReviewedAndRecorded) {
           [] {
               EXPECT_NE(std::string::npos, hlRowText(1).find("Question 1 of 5")) << hlRowText(1);
               EXPECT_NE(std::string::npos, hlRowText(1).find("Time left 12:00")) << hlRowText(1);
+              // The loop sleeps until the clock's next second, not a tick at a time.
+              EXPECT_GT(twIdleWaitMs, 500);
+              EXPECT_LE(twIdleWaitMs, 1000);
           }},
          {[] {
               keys({'2'});             // answer B of question 1
@@ -229,6 +232,7 @@ TEST_F(ExamTest, ATimedExamAnsweredFlaggedFinishedReviewedAndRecorded) {
           [] {
               EXPECT_NE(std::string::npos, hlRowText(1).find("FAIL")) << hlRowText(1);
               EXPECT_NE(std::string::npos, hlRowText(2).find("Seed 20")) << hlRowText(2);
+              EXPECT_EQ(TWIDLEWAIT_MS, twIdleWaitMs) << "no clock: the loop's own tick again";
           }},
          {[] { keys({PC_KEY_ENTER}); }, // Review
           {"exam_review", "the first question reviewed: the answer given, the right one and the explanation"},
@@ -289,6 +293,56 @@ TEST_F(ExamTest, TheEndOfTheTimeEndsTheExamAsItStands) {
           }}});
 }
 
+// The time runs out while the help window is open: the help stays, and the exam ends as it
+// stands once the question page has the keyboard again.
+TEST_F(ExamTest, TheTimeOutWaitsForTheHelpWindowToClose) {
+    writeBank(bank());
+    run({{[] {
+              openExamPage();
+              markSubject(11);
+              typeSetting(EX_MINUTES, "1");
+              startExam();
+          },
+          "", nullptr},
+         {[] {
+              keys({'b', PC_KEY_F1}); // no help files: the toolkit's NO HELP FOUND window
+          },
+          "", [] { EXPECT_EQ(hlCells(1, 1, 13), "NO HELP FOUND"); }},
+         {[] {
+              hlAdvance(19 * 61);
+              keys({PC_KEY_DOWN});
+          },
+          "",
+          [] {
+              EXPECT_EQ(hlCells(1, 1, 13), "NO HELP FOUND") << "the help window is let be";
+              EXPECT_NE(ID_PAGE, wcurrent->id);
+          }},
+         {[] { keys({PC_KEY_ESC}); }, "",
+          [] {
+              EXPECT_NE(std::string::npos, hlRowText(0).find("Exam Results")) << hlRowText(0);
+              EXPECT_NE(std::string::npos, hlRowText(2).find("(the time ran out)")) << hlRowText(2);
+          }}});
+}
+
+// Keys typed ahead can start an exam before the loop was ever idle, so while the store still
+// waits for its first idle moment: its hook, going, must not take the exam's clock with it.
+TEST_F(ExamTest, TheClockRunsWhenTheExamStartsBeforeTheStoreOpens) {
+    writeBank(bank());
+    run({{[] {
+              kovProgressStart(); // the store waits for the loop's first idle call again
+              openExamPage();
+              markSubject(11);
+              typeSetting(EX_MINUTES, "1");
+              startExam();
+          },
+          "", [] { EXPECT_NE(std::string::npos, hlRowText(1).find("Time left 1:00")) << hlRowText(1); }},
+         {[] {
+              hlAdvance(19 * 61);
+              keys({PC_KEY_RIGHT});
+          },
+          "", [] { EXPECT_NE(std::string::npos, hlRowText(0).find("Exam Results")) << "the time ran out"; }}});
+}
+
 TEST_F(ExamTest, EscInTheMiddleKeepsTheAnswersAsAnUnfinishedExam) {
     writeBank(bank());
     recordInto();
@@ -304,6 +358,30 @@ TEST_F(ExamTest, EscInTheMiddleKeepsTheAnswersAsAnUnfinishedExam) {
     EXPECT_EQ(0, exams[0].finished) << "left in the middle";
     EXPECT_EQ(3, exams[0].asked);
     EXPECT_EQ(3, exams[0].answered) << "the last answer at a question replaces the one before";
+}
+
+// The mouse answers too: a click on a choice marks it (one answer a question), a click on a
+// button presses it.
+TEST_F(ExamTest, ClicksAnswerAndPressTheButtons) {
+    writeBank(bank());
+    run({{[] {
+              openExamPage();
+              markSubject(2);
+              startExam();
+          },
+          "", [] { EXPECT_NE(std::string::npos, hlRowText(7).find("( ) B.")) << hlRowText(7); }},
+         {[] { click(7, 4); }, "", [] { EXPECT_NE(std::string::npos, hlRowText(7).find("(*) B.")) << hlRowText(7); }},
+         {[] { click(9, 4); }, "",
+          [] {
+              EXPECT_NE(std::string::npos, hlRowText(9).find("(*) C.")) << hlRowText(9);
+              EXPECT_NE(std::string::npos, hlRowText(7).find("( ) B.")) << "the new answer replaces the old";
+          }},
+         {[] { click(22, 12); }, "", [] { EXPECT_NE(std::string::npos, hlRowText(1).find("Question 2 of 4")); }},
+         {[] { click(22, 3); }, "",
+          [] {
+              EXPECT_NE(std::string::npos, hlRowText(1).find("Question 1 of 4"));
+              EXPECT_NE(std::string::npos, hlRowText(9).find("(*) C.")) << "the answer is kept";
+          }}});
 }
 
 TEST_F(ExamTest, TheMainPageScoreIsLeftAlone) {

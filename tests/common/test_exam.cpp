@@ -292,18 +292,29 @@ TEST(ExamTimer, TimeLeftAndUsedOnAWrappingClock) {
         uint32_t after_ms;
         int left, used;
         bool expired;
+        uint32_t next_ms; // until the seconds left change
     } cases[] = {
-        {0, 120, 0, false},      {1, 120, 0, false},     {999, 120, 0, false}, {1000, 119, 1, false},
-        {5000, 115, 5, false},   {119001, 1, 119, false}, {120000, 0, 120, true}, {500000, 0, 120, true},
+        {0, 120, 0, false, 1000},       {1, 120, 0, false, 999},       {999, 120, 0, false, 1},
+        {1000, 119, 1, false, 1000},    {5000, 115, 5, false, 1000},   {5400, 115, 5, false, 600},
+        {119001, 1, 119, false, 999},   {119999, 1, 119, false, 1},    {120000, 0, 120, true, 0},
+        {500000, 0, 120, true, 0},
     };
     for (const auto &c : cases) {
         uint32_t now = start + c.after_ms;
         EXPECT_EQ(c.left, exam_timer_left_s(t, now)) << c.after_ms;
+        EXPECT_EQ(c.next_ms, exam_timer_next_ms(t, now)) << c.after_ms;
+        if (c.next_ms) {
+            EXPECT_EQ(c.left - 1, exam_timer_left_s(t, now + c.next_ms)) << "the second changes then";
+        }
+        if (c.next_ms > 1) {
+            EXPECT_EQ(c.left, exam_timer_left_s(t, now + c.next_ms - 1)) << "and not sooner";
+        }
         EXPECT_EQ(c.used, exam_timer_used_s(t, now)) << c.after_ms;
         EXPECT_EQ(c.expired, exam_timer_expired(t, now)) << c.after_ms;
     }
     ExamTimer untimed = exam_timer_start(start, 0);
     EXPECT_FALSE(exam_timer_expired(untimed, start + 3600000));
+    EXPECT_EQ(0u, exam_timer_next_ms(untimed, start + 1234)) << "an untimed exam has no clock to wait for";
     EXPECT_EQ(3600, exam_timer_used_s(untimed, start + 3600000)) << "an untimed exam counts its time";
 }
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # End-to-end run of the study guide in tmux with its help files beside the question file: F1
 # shows DATA_ENTRY, INDEX lists the topics and opens one; the scroll keys and the mouse wheel
-# scroll the question window and the subject list; the terminal is left as it was.
+# scroll the question window and the subject list; the terminal is left as it was. Help files
+# that cannot be trusted (a FIFO, a link to /dev/zero, an index of another text) hold nothing
+# up: the program starts and F1 says NO HELP FOUND.
 set -u
 
 # Absolute, as the program runs in a directory of its own.
@@ -12,7 +14,7 @@ SOCK=kovhelp$$
 . "$(dirname "$0")/demolib.sh"
 
 WORK=$(mktemp -d)
-trap 'tm kill-server >/dev/null 2>&1; rm -rf "$WORK"' EXIT
+trap 'demolib_cleanup; rm -rf "$WORK"' EXIT
 "$BUILD/kovbank" build "$SRC/data/questions.csv" "$WORK/kovdata" >/dev/null || fail "the sample bank does not build"
 "$BUILD/kovbank" help "$SRC/data/help.txt" "$WORK" >/dev/null || fail "the help files are not written"
 
@@ -69,4 +71,25 @@ await "a notch over the subject list" shows 3 3 " ELECTRICAL "
 
 tm send-keys -t demo Escape
 check_ended
+
+# A FIFO as the text would hold the start until a writer came, a link to /dev/zero as the index
+# would be read for ever, and an index beside a text it was not written for would open topics
+# at wrong places: each is no help, as without the files.
+for broken in "a FIFO as the text" "a link to /dev/zero as the index" "a text the index was not written for"; do
+    rm -f "$WORK/kovhelp.txt" "$WORK/kovhelp.ndx"
+    "$BUILD/kovbank" help "$SRC/data/help.txt" "$WORK" >/dev/null || fail "the help files are not written"
+    case $broken in
+        *FIFO*) rm "$WORK/kovhelp.txt" && mkfifo "$WORK/kovhelp.txt" ;;
+        *zero*) rm "$WORK/kovhelp.ndx" && ln -s /dev/zero "$WORK/kovhelp.ndx" ;;
+        *) echo "A line added after the index was written." >>"$WORK/kovhelp.txt" ;;
+    esac
+    start_demo
+    await "the main page with $broken" shows 14 4 "Question   1"
+    tm send-keys -t demo F1
+    await "NO HELP FOUND with $broken" shows 1 1 "NO HELP FOUND"
+    tm send-keys -t demo Escape
+    await "back on the main page with $broken" shows 14 4 "Question   1"
+    tm send-keys -t demo Escape
+    check_ended
+done
 echo "PASS"

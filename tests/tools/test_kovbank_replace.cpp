@@ -1,6 +1,7 @@
 // Tests of kovbank replacing files where others write too: the lock it shares with the study
 // guide's save, a read-only file and folder, runs ended by a signal, a backup that is already a
-// hard link, the folder synced after the rename, and names planted by another user.
+// hard link, files created only exclusively, the folder synced after the rename, and names and links
+// planted by another user.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -159,7 +160,7 @@ TEST_F(KovbankReplace, ARunEndedByASignalLeavesNoTemporaryFile) {
         int created; // which file created in the folder the run is stopped at: 1 the new file, 2 the backup's
     };
     const Case cases[] = {
-        {kReplacers[0], SIGTERM, 1}, {kReplacers[0], SIGINT, 1}, {kReplacers[0], SIGHUP, 1},
+        {kReplacers[0], SIGTERM, 1}, {kReplacers[0], SIGINT, 1},  {kReplacers[0], SIGHUP, 1},
         {kReplacers[1], SIGTERM, 1}, {kReplacers[0], SIGTERM, 2}, {kReplacers[1], SIGHUP, 2},
     };
     for (const Case &c : cases) {
@@ -261,8 +262,7 @@ bool fill_up(const fs::path &folder) {
     int fd = open((folder / "filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     const std::string chunk(65536, 'f');
-    while (write(fd, chunk.data(), chunk.size()) > 0) {
-    }
+    while (write(fd, chunk.data(), chunk.size()) > 0) {}
     bool full = errno == ENOSPC;
     close(fd);
     return full;
@@ -324,31 +324,64 @@ TEST_F(KovbankReplace, AWriteThatRunsOutOfRoomFailsAndLeavesTheFilesAsTheyWere) 
     expect_refused(dir_ / "full", "", "No space left on device", {"kovdata", "kovhelp.txt", "kovhelp.ndx", "filler"});
 }
 
-// After its last rename each command syncs the folder, so that a power loss cannot undo what it
-// reported done: seen in its system calls.
-TEST_F(KovbankReplace, TheFolderIsSyncedAfterTheRename) {
-    if (system("strace -o /dev/null true 2>/dev/null") != 0) GTEST_SKIP() << "strace cannot trace here";
-    fresh_bank();
-    spit(dir_ / "help.txt", "@TOPIC\ntext\n");
-    const std::pair<std::string, std::string> cases[] = {
-        {"build good.csv kovdata", "kovdata"},
-        {"import --from gift --subject 1 one.gift kovdata", "kovdata"},
-        {"help help.txt .", "./kovhelp.ndx"},
-    };
-    for (const auto &[args, final] : cases) {
-        SCOPED_TRACE(args);
+// The three commands that write files, each with the last file it renames into place, for the
+// tests that read their system calls.
+const std::pair<std::string, std::string> kWriters[] = {
+    {"build good.csv kovdata", "kovdata"},
+    {"import --from gift --subject 1 one.gift kovdata", "kovdata"},
+    {"help help.txt .", "./kovhelp.ndx"},
+};
+
+class KovbankTraced : public KovbankReplace {
+protected:
+    void SetUp() override {
+        KovbankReplace::SetUp();
+        if (system("strace -o /dev/null true 2>/dev/null") != 0) GTEST_SKIP() << "strace cannot trace here";
+        fresh_bank();
+        spit(dir_ / "help.txt", "@TOPIC\ntext\n");
+    }
+    // The system calls of one successful run of kovbank with args, as strace writes them.
+    std::string trace(const std::string &args) {
         // LeakSanitizer cannot run under a tracer: the sanitizer build's leak check is left to
         // the other tests.
-        Result r = cmdRun("cd '" + dir_.string() + "' && ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 strace -o '" + (root_ / "trace").string() +
-                              "' -e trace=openat,fsync,rename,renameat,renameat2 '" KOVBANK_PATH "' " + args,
+        Result r = cmdRun("cd '" + dir_.string() +
+                              "' && ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 strace -o '" +
+                              (root_ / "trace").string() + "' -e trace=%file,fsync '" KOVBANK_PATH "' " + args,
                           root_ / "out", root_ / "err");
-        ASSERT_EQ(r.rc, 0) << r.err;
-        std::string trace = slurp(root_ / "trace");
+        EXPECT_EQ(r.rc, 0) << r.err;
+        return slurp(root_ / "trace");
+    }
+};
+
+// Every file a command writes it creates new, exclusively, under a name of its own: nothing that
+// is at a name already (planted by another user, say) is opened for writing.
+TEST_F(KovbankTraced, EveryFileWrittenIsCreatedExclusively) {
+    for (const auto &[args, final] : kWriters) {
+        SCOPED_TRACE(args);
+        std::string calls = trace(args);
+        const std::regex for_writing(R"((open|openat|creat)\(.*(O_WRONLY|O_RDWR|O_CREAT|O_TRUNC).*)");
+        int created = 0;
+        for (std::sregex_iterator it(calls.begin(), calls.end(), for_writing), end; it != end; ++it) {
+            const std::string call = it->str();
+            EXPECT_NE(call.find("O_CREAT|O_EXCL"), std::string::npos) << call;
+            if (call.find(" = -1") == std::string::npos) created++;
+        }
+        EXPECT_GE(created, 1) << "the run wrote its file: " << calls;
+    }
+}
+
+// After its last rename each command syncs the folder, so that a power loss cannot undo what it
+// reported done: seen in its system calls.
+TEST_F(KovbankTraced, TheFolderIsSyncedAfterTheRename) {
+    for (const auto &[args, final] : kWriters) {
+        SCOPED_TRACE(args);
+        std::string trace = this->trace(args);
         size_t renamed = trace.rfind("\"" + final + "\")");
         ASSERT_NE(renamed, std::string::npos) << trace;
         std::smatch m;
         std::string after = trace.substr(renamed);
-        ASSERT_TRUE(std::regex_search(after, m, std::regex(R"(openat\(AT_FDCWD, "\.", [^)]*O_DIRECTORY[^)]*\) = (\d+))")))
+        ASSERT_TRUE(
+            std::regex_search(after, m, std::regex(R"(openat\(AT_FDCWD, "\.", [^)]*O_DIRECTORY[^)]*\) = (\d+))")))
             << after;
         EXPECT_TRUE(std::regex_search(after.substr(static_cast<size_t>(m.position(0))),
                                       std::regex("fsync\\(" + m[1].str() + "\\) += 0")))
@@ -356,31 +389,48 @@ TEST_F(KovbankReplace, TheFolderIsSyncedAfterTheRename) {
     }
 }
 
-// Two users of a shared folder (mode 1777, a class folder): one plants the names help was once
-// staged under, a link to the other's file and a regular file of its own. The other's kovbank
-// help writes its pair and touches neither the planted files nor what the link points to.
-TEST_F(KovbankReplace, TwoUsersOfASharedFolderNothingPlantedIsFollowed) {
-    if (geteuid() != 0) GTEST_SKIP() << "two users need root to be made";
-    if (system("command -v setpriv >/dev/null") != 0) GTEST_SKIP() << "no setpriv to run as another user";
-    const std::string planter = "setpriv --reuid=1001 --regid=1001 --clear-groups ";
-    const std::string victim = "setpriv --reuid=1002 --regid=1002 --clear-groups ";
-    chmod(root_.c_str(), 0755);
-    chmod(dir_.c_str(), 0755);
-    fs::create_directory(dir_ / "shared");
-    chmod((dir_ / "shared").c_str(), 01777);
-    fs::create_directory(dir_ / "home");
+// Two users of a shared folder (mode 1777, a class folder), run with setpriv as root: one who
+// plants names there, and one whose own files are in home/.
+class SharedFolder : public KovbankReplace {
+protected:
+    void SetUp() override {
+        KovbankReplace::SetUp();
+        if (geteuid() != 0) GTEST_SKIP() << "two users need root to be made";
+        if (system("command -v setpriv >/dev/null") != 0) GTEST_SKIP() << "no setpriv to run as another user";
+        chmod(root_.c_str(), 0755);
+        chmod(dir_.c_str(), 0755);
+        for (const char *f : {"good.csv", "one.gift"}) chmod((dir_ / f).c_str(), 0644);
+        fs::create_directory(dir_ / "shared");
+        chmod((dir_ / "shared").c_str(), 01777);
+        fs::create_directory(dir_ / "home");
+        ASSERT_EQ(chown((dir_ / "home").c_str(), kVictim, kVictim), 0);
+    }
+    static constexpr uid_t kPlanter = 1001, kVictim = 1002;
+    Result as(uid_t who, const std::string &cmd) {
+        const std::string id = std::to_string(who);
+        return cmdRun("cd '" + dir_.string() + "' && setpriv --reuid=" + id + " --regid=" + id + " --clear-groups " +
+                          cmd,
+                      root_ / "out", root_ / "err");
+    }
+    std::set<std::string> in(const char *folder) {
+        std::set<std::string> names;
+        for (const auto &e : fs::directory_iterator(dir_ / folder)) names.insert(e.path().filename().string());
+        return names;
+    }
+};
+
+// The planter puts the names help was once staged under in place: a link to the victim's file
+// and a regular file of its own. The victim's kovbank help writes its pair and touches neither
+// the planted files nor what the link points to.
+TEST_F(SharedFolder, NothingPlantedIsFollowedWhenHelpIsWritten) {
     spit(dir_ / "home" / "notes", "the victim's own notes\n");
-    ASSERT_EQ(chown((dir_ / "home").c_str(), 1002, 1002), 0);
-    ASSERT_EQ(chown((dir_ / "home" / "notes").c_str(), 1002, 1002), 0);
+    ASSERT_EQ(chown((dir_ / "home" / "notes").c_str(), kVictim, kVictim), 0);
     spit(dir_ / "help.txt", "@TOPIC\ntext\n");
     chmod((dir_ / "help.txt").c_str(), 0644);
-    auto as = [&](const std::string &who, const std::string &cmd) {
-        return cmdRun("cd '" + dir_.string() + "' && " + who + cmd, root_ / "out", root_ / "err");
-    };
-    ASSERT_EQ(as(planter, "ln -s ../home/notes shared/kovhelp.txt.new").rc, 0);
-    ASSERT_EQ(as(planter, "sh -c 'echo planted >shared/kovhelp.ndx.new; chmod 666 shared/kovhelp.ndx.new'").rc, 0);
+    ASSERT_EQ(as(kPlanter, "ln -s ../home/notes shared/kovhelp.txt.new").rc, 0);
+    ASSERT_EQ(as(kPlanter, "sh -c 'echo planted >shared/kovhelp.ndx.new; chmod 666 shared/kovhelp.ndx.new'").rc, 0);
 
-    Result r = as(victim, "'" KOVBANK_PATH "' help help.txt shared");
+    Result r = as(kVictim, "'" KOVBANK_PATH "' help help.txt shared");
     EXPECT_EQ(r.rc, 0) << r.err;
     EXPECT_EQ(slurp(dir_ / "home" / "notes"), "the victim's own notes\n");
     EXPECT_EQ(fs::read_symlink(dir_ / "shared" / "kovhelp.txt.new"), "../home/notes");
@@ -389,10 +439,89 @@ TEST_F(KovbankReplace, TwoUsersOfASharedFolderNothingPlantedIsFollowed) {
     struct stat st;
     ASSERT_EQ(lstat((dir_ / "shared" / "kovhelp.ndx").c_str(), &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode));
-    EXPECT_EQ(st.st_uid, 1002u) << "the pair is the victim's own";
-    std::set<std::string> shared;
-    for (const auto &e : fs::directory_iterator(dir_ / "shared")) shared.insert(e.path().filename().string());
-    EXPECT_EQ(shared, (std::set<std::string>{"kovhelp.ndx", "kovhelp.ndx.new", "kovhelp.txt", "kovhelp.txt.new"}));
+    EXPECT_EQ(st.st_uid, kVictim) << "the pair is the victim's own";
+    EXPECT_EQ(in("shared"),
+              (std::set<std::string>{"kovhelp.ndx", "kovhelp.ndx.new", "kovhelp.txt", "kovhelp.txt.new"}));
+}
+
+// A question file named in the shared folder that is a link to the victim's bank: followed when
+// the victim made it, refused by build and import when the planter did, also as the second
+// link of a chain. A refused run leaves the bank and the links as they were.
+TEST_F(SharedFolder, ABankLinkAnotherUserPlantedIsNotFollowed) {
+    ASSERT_EQ(as(kVictim, "'" KOVBANK_PATH "' build good.csv home/bank").rc, 0);
+    const std::string bank = slurp(dir_ / "home" / "bank");
+    ASSERT_EQ(as(kPlanter, "ln -s ../home/bank shared/planted").rc, 0);
+    ASSERT_EQ(as(kVictim, "ln -s ../home/bank shared/mine").rc, 0);
+    ASSERT_EQ(as(kVictim, "ln -s planted shared/chain").rc, 0);
+    const struct {
+        const char *name;
+        const char *refusal; // "" when the link is followed
+    } cases[] = {
+        {"planted", "cannot write shared/planted: it is a link another user made in a shared folder, not followed"},
+        {"chain",
+         "cannot write shared/chain: shared/planted is a link another user made in a shared folder, not followed"},
+        {"mine", ""},
+    };
+    for (const auto &c : cases) {
+        for (const Replacer &cmd :
+             {Replacer{"build", "build good.csv"}, Replacer{"import", "import --from gift --subject 1 one.gift"}}) {
+            SCOPED_TRACE(std::string(cmd.name) + " through " + c.name);
+            fs::remove(dir_ / "home" / "bank~");
+            Result r = as(kVictim, "'" KOVBANK_PATH "' " + cmd.args + " shared/" + c.name);
+            if (*c.refusal) {
+                EXPECT_EQ(r.rc, 1);
+                EXPECT_EQ(r.err, "kovbank: " + std::string(c.refusal) + "\n");
+                EXPECT_TRUE(slurp(dir_ / "home" / "bank") == bank);
+                EXPECT_EQ(in("home"), (std::set<std::string>{"bank"}));
+            } else {
+                EXPECT_EQ(r.rc, 0) << r.err;
+                EXPECT_TRUE(slurp(dir_ / "home" / "bank~") == bank) << "the bank was replaced, its old bytes kept";
+                ASSERT_EQ(as(kVictim, "cp home/bank~ home/bank").rc, 0);
+            }
+            EXPECT_EQ(in("shared"), (std::set<std::string>{"chain", "mine", "planted"}));
+        }
+    }
+}
+
+// In the shared folder only a file's owner may rename over it: build and import say so for
+// another user's bank or for another user's backup beside the user's own bank, --force or not,
+// and leave both names as they were; the user's own bank with a backup of the user's is replaced.
+TEST_F(SharedFolder, AnotherUsersBankOrBackupThereIsNotReplaced) {
+    ASSERT_EQ(as(kPlanter, "sh -c 'umask 0; '" KOVBANK_PATH "' build good.csv shared/theirs'").rc, 0);
+    ASSERT_EQ(as(kVictim, "'" KOVBANK_PATH "' build good.csv shared/mine").rc, 0);
+    ASSERT_EQ(as(kPlanter, "sh -c 'umask 0; '" KOVBANK_PATH "' build good.csv shared/mine~'").rc, 0);
+    ASSERT_EQ(as(kVictim, "'" KOVBANK_PATH "' build good.csv shared/own").rc, 0);
+    ASSERT_EQ(as(kVictim, "'" KOVBANK_PATH "' build good.csv shared/own").rc, 0); // its backup, the user's
+    const std::set<std::string> names = in("shared");
+    const struct {
+        const char *target;
+        const char *refusal; // "" when it is replaced
+    } cases[] = {
+        {"theirs", "cannot write shared/theirs: it is another user's file in the shared folder shared, which only "
+                   "its owner may replace"},
+        {"mine", "cannot keep the previous file as shared/mine~: it is another user's file in the shared folder "
+                 "shared, which only its owner may replace"},
+        {"own", ""},
+    };
+    for (const auto &c : cases) {
+        for (const char *cmd :
+             {"build good.csv", "import --from gift --subject 1 one.gift", "build --force good.csv"}) {
+            SCOPED_TRACE(std::string(cmd) + " into " + c.target);
+            const std::string before = slurp(dir_ / "shared" / c.target),
+                              backup = slurp(dir_ / "shared" / (std::string(c.target) + "~"));
+            Result r = as(kVictim, "'" KOVBANK_PATH "' " + std::string(cmd) + " shared/" + c.target);
+            if (*c.refusal) {
+                EXPECT_EQ(r.rc, 1);
+                EXPECT_EQ(r.err, "kovbank: " + std::string(c.refusal) + "\n");
+                EXPECT_TRUE(slurp(dir_ / "shared" / c.target) == before);
+                EXPECT_TRUE(slurp(dir_ / "shared" / (std::string(c.target) + "~")) == backup);
+            } else {
+                EXPECT_EQ(r.rc, 0) << r.err;
+                EXPECT_TRUE(slurp(dir_ / "shared" / (std::string(c.target) + "~")) == before);
+            }
+            EXPECT_EQ(in("shared"), names) << "nothing added or left behind";
+        }
+    }
 }
 
 } // namespace

@@ -281,6 +281,15 @@ TEST_F(MsgTest, LoopSleepsInsteadOfSpinning) {
     EXPECT_EQ(s.idles, 3);
     EXPECT_EQ(s.ticks[1] - s.ticks[0], 1u);
     EXPECT_EQ(s.ticks[2] - s.ticks[1], 1u);
+
+    // A hook that knows when it has work next sets the sleep up to then: a second, 18 ticks.
+    s = Sleeper();
+    twIdleWaitMs = 1000;
+    EXPECT_EQ(twProcessEvents(), 0);
+    EXPECT_EQ(s.idles, 3);
+    EXPECT_EQ(s.ticks[1] - s.ticks[0], 18u);
+    EXPECT_EQ(s.ticks[2] - s.ticks[1], 18u);
+    twIdleWaitMs = TWIDLEWAIT_MS;
     twkeyb->idle = nullptr;
     sleeper = nullptr;
     win->filter = nullptr;
