@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstddef>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -334,11 +335,57 @@ int16_t kovCountSubject(FILE *f, int16_t subject, int records) {
     return count;
 }
 
+namespace {
+
+// The per-subject count of the last pass over the whole file, and the file's status then. A file
+// whose inode, size and change time are the same holds the same records. Only a file whose last
+// change is older than any file system's timestamp granularity is remembered: a write landing in
+// the same tick as the count could otherwise leave the change time as it was.
+struct CountMemo {
+    bool valid = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    timespec changed{}, modified{};
+    int16_t subject = 0;
+    int records = 0;
+    int16_t count = 0;
+};
+CountMemo count_memo;
+constexpr time_t COUNT_SETTLED_SECONDS = 2;
+
+bool same_file(const CountMemo &m, const struct stat &st, int16_t subject, int records) {
+    return m.valid && m.dev == st.st_dev && m.ino == st.st_ino && m.size == st.st_size &&
+           m.changed.tv_sec == st.st_ctim.tv_sec && m.changed.tv_nsec == st.st_ctim.tv_nsec &&
+           m.modified.tv_sec == st.st_mtim.tv_sec && m.modified.tv_nsec == st.st_mtim.tv_nsec &&
+           m.subject == subject && m.records == records;
+}
+
+// kovCountSubject over the open data file, or its remembered result while the file is unchanged.
+int16_t count_subject_once(FILE *f, int16_t subject, int records) {
+    struct stat st {};
+    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
+        count_memo.valid = false;
+        return kovCountSubject(f, subject, records);
+    }
+    if (same_file(count_memo, st, subject, records)) {
+        if (records > 0) record_length = static_cast<uint32_t>(records - 1) * QRECSIZE;
+        return count_memo.count;
+    }
+    time_t now = time(nullptr);
+    int16_t count = kovCountSubject(f, subject, records);
+    bool settled = st.st_ctim.tv_sec < now - COUNT_SETTLED_SECONDS && st.st_mtim.tv_sec < now - COUNT_SETTLED_SECONDS;
+    count_memo = CountMemo{settled, st.st_dev, st.st_ino, st.st_size, st.st_ctim, st.st_mtim, subject, records, count};
+    return count;
+}
+
+} // namespace
+
 int16_t Count_Questions(void) {
     int16_t count = 0;
     qp = kovOpenData();
     if (qp) {
-        count = kovCountSubject(qp, num1, maximum_question_number);
+        count = count_subject_once(qp, num1, maximum_question_number);
         twFClose(qp);
         qp = nullptr;
     }
