@@ -52,9 +52,7 @@ bool lock_until(int fd, long deadline, int &err) {
 } // namespace
 
 int file_lock_open(const char *path, int flags, int wait_ms, int &err) {
-    // One more than the whole milliseconds: counted from a truncated start, the wait would end
-    // up to 1 ms before its limit.
-    const long deadline = now_ms() + wait_ms + 1;
+    const long deadline = now_ms() + wait_ms;
     for (;;) {
         int fd = open(path, flags | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) {
