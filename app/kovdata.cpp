@@ -361,8 +361,9 @@ bool same_file(const CountMemo &m, const struct stat &st, int16_t subject, int r
            m.subject == subject && m.records == records;
 }
 
-// kovCountSubject over the open data file, or its remembered result while the file is unchanged.
-int16_t count_subject_once(FILE *f, int16_t subject, int records) {
+} // namespace
+
+int16_t kovCountSubjectOnce(FILE *f, int16_t subject, int records, time_t now) {
     struct stat st {};
     if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
         count_memo.valid = false;
@@ -372,20 +373,17 @@ int16_t count_subject_once(FILE *f, int16_t subject, int records) {
         if (records > 0) record_length = static_cast<uint32_t>(records - 1) * QRECSIZE;
         return count_memo.count;
     }
-    time_t now = time(nullptr);
     int16_t count = kovCountSubject(f, subject, records);
     bool settled = st.st_ctim.tv_sec < now - COUNT_SETTLED_SECONDS && st.st_mtim.tv_sec < now - COUNT_SETTLED_SECONDS;
     count_memo = CountMemo{settled, st.st_dev, st.st_ino, st.st_size, st.st_ctim, st.st_mtim, subject, records, count};
     return count;
 }
 
-} // namespace
-
 int16_t Count_Questions(void) {
     int16_t count = 0;
     qp = kovOpenData();
     if (qp) {
-        count = count_subject_once(qp, num1, maximum_question_number);
+        count = kovCountSubjectOnce(qp, num1, maximum_question_number, time(nullptr));
         twFClose(qp);
         qp = nullptr;
     }

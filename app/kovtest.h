@@ -8,6 +8,7 @@
 #include "tw.h"
 
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,9 @@ std::string kovBoxText(const std::string &text);
 // The questions of a subject among the first `records` records of f, read from its start in
 // one sequential pass; a record the file does not hold whole counts as not matching.
 int16_t kovCountSubject(FILE *f, int16_t subject, int records);
+// kovCountSubject, or the count of an earlier call while f's file has the same inode, size and
+// times and its last change was settled at `now` (the clock's present time).
+int16_t kovCountSubjectOnce(FILE *f, int16_t subject, int records, time_t now);
 
 // Main page.
 extern TWLBOXITEM Subjects[QSUBJECTS + 1];

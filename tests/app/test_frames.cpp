@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -97,6 +98,71 @@ TEST(CountSubject, AStreamThatCannotBePositionedCountsNothing) {
     ASSERT_NE(nullptr, f);
     EXPECT_EQ(0, kovCountSubject(f, 1, 376));
     std::fclose(f);
+    close(fds[1]);
+}
+
+// The count remembered for a settled file is reused only while the file is the same: records
+// rewritten in place (same size, new times), another subject or range, a file that was not yet
+// settled, and a stream that is no regular file are all counted anew; the offset left behind
+// is the one a pass leaves.
+TEST(CountSubject, ARememberedCountIsReusedOnlyForTheSameFile) {
+    const std::string path = ::testing::TempDir() + "kovcount.bin";
+    auto write = [&](int of_one) {
+        FILE *f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(nullptr, f);
+        for (int n = 0; n < 10; n++) {
+            QuestionStructure q;
+            std::memset(&q, 0, sizeof q);
+            q.subject_number = static_cast<int16_t>(n < of_one ? 1 : 2);
+            std::fwrite(&q, QRECSIZE, 1, f);
+        }
+        std::fclose(f);
+    };
+    auto count = [&](int16_t subject, int records, time_t now) {
+        FILE *f = std::fopen(path.c_str(), "rb");
+        int16_t c = f ? kovCountSubjectOnce(f, subject, records, now) : -1;
+        if (f) std::fclose(f);
+        return static_cast<int>(c);
+    };
+    auto changed = [&] {
+        struct stat st {};
+        stat(path.c_str(), &st);
+        return st.st_ctim;
+    };
+    const time_t later = time(nullptr) + 60; // the file's last change long past
+
+    write(3);
+    EXPECT_EQ(3, count(1, 10, later));
+    EXPECT_EQ(static_cast<uint32_t>(9 * QRECSIZE), record_length);
+    record_length = 0;
+    EXPECT_EQ(3, count(1, 10, later)) << "the same file, remembered";
+    EXPECT_EQ(static_cast<uint32_t>(9 * QRECSIZE), record_length) << "a remembered count leaves the pass's offset";
+    EXPECT_EQ(7, count(2, 10, later)) << "another subject";
+    EXPECT_EQ(2, count(1, 2, later)) << "another range";
+
+    // Rewritten in place, same size: counted anew once its change time differs.
+    timespec before = changed();
+    for (int i = 0; i < 200; i++) {
+        write(5);
+        timespec now = changed();
+        if (now.tv_sec != before.tv_sec || now.tv_nsec != before.tv_nsec) break;
+        usleep(5000);
+    }
+    EXPECT_EQ(5, count(1, 10, later));
+
+    // At the present time the file has just changed: never remembered, so a rewrite within the
+    // same timestamp tick is still seen.
+    EXPECT_EQ(5, count(1, 10, time(nullptr)));
+    write(4);
+    EXPECT_EQ(4, count(1, 10, time(nullptr)));
+    std::remove(path.c_str());
+
+    int fds[2];
+    ASSERT_EQ(0, pipe(fds));
+    FILE *p = fdopen(fds[0], "rb");
+    ASSERT_NE(nullptr, p);
+    EXPECT_EQ(0, kovCountSubjectOnce(p, 1, 10, later));
+    std::fclose(p);
     close(fds[1]);
 }
 
