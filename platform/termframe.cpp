@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 
 extern "C" char *tiparm(const char *str, ...);
 extern "C" char *tigetstr(const char *capname);
@@ -473,8 +474,28 @@ TFCELL tfCell(const char *text, int16_t fg, int16_t bg, uint8_t flags) {
     return c;
 }
 
-std::string tfExpand(const char *cap, int p1, int p2) {
-    if (!cap) return "";
+namespace {
+
+// tiparm's expansions, kept: the writer weighs several moves for every jump of the cursor,
+// and terminfo's interpreter costs more than the rest of a frame. Keyed by the capability's
+// text and its parameters (not its address, which a terminal set up again may reuse); a
+// capability using terminfo's variables (%P, %g) keeps state between calls and is never kept.
+struct ExpandMemo {
+    std::string cap;
+    int p1, p2;
+    std::string out;
+};
+std::unordered_map<uint64_t, ExpandMemo> expand_memo;
+constexpr size_t EXPAND_MEMO_MAX = 8192;
+
+uint64_t expand_key(const char *cap, int p1, int p2) {
+    uint64_t h = 1469598103934665603ull; // FNV-1a
+    for (const char *p = cap; *p; p++) h = (h ^ static_cast<unsigned char>(*p)) * 1099511628211ull;
+    h = (h ^ static_cast<uint32_t>(p1)) * 1099511628211ull;
+    return (h ^ static_cast<uint32_t>(p2)) * 1099511628211ull;
+}
+
+std::string expand(const char *cap, int p1, int p2) {
     const char *s = tiparm(cap, p1, p2);
     std::string out;
     if (!s) return out;
@@ -489,6 +510,21 @@ std::string tfExpand(const char *cap, int p1, int p2) {
         }
         out.push_back(*p);
     }
+    return out;
+}
+
+} // namespace
+
+std::string tfExpand(const char *cap, int p1, int p2) {
+    if (!cap) return "";
+    uint64_t key = expand_key(cap, p1, p2);
+    auto it = expand_memo.find(key);
+    if (it != expand_memo.end() && it->second.p1 == p1 && it->second.p2 == p2 && it->second.cap == cap)
+        return it->second.out;
+    std::string out = expand(cap, p1, p2);
+    if (std::strstr(cap, "%P") || std::strstr(cap, "%g")) return out;
+    if (expand_memo.size() >= EXPAND_MEMO_MAX) expand_memo.clear();
+    expand_memo[key] = ExpandMemo{cap, p1, p2, out};
     return out;
 }
 

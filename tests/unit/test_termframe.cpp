@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -294,6 +295,24 @@ TEST(TermFrame, ForgottenStateAndSynchronizedOutput) {
     std::string out;
     tfFrame(&w, g.cells.data(), -1, -1, &out, "\033[2 q");
     EXPECT_EQ(out, "\033[?2026h\033[2 q\033[?2026l") << "the caller's own bytes inside it too";
+}
+
+// Expansions are kept by the capability's text: the same text at another address expands
+// alike, new text at an address used before expands anew, and a capability that keeps
+// terminfo's variables between calls is expanded every time.
+TEST(TermFrame, ExpansionsFollowTheCapabilityText) {
+    char cap[32] = "\033[%i%p1%dG";
+    EXPECT_EQ(tfExpand(cap, 4), "\033[5G");
+    std::string copy = cap;
+    EXPECT_EQ(tfExpand(copy.c_str(), 4), "\033[5G");
+    std::strcpy(cap, "\033[%i%p1%dd");
+    EXPECT_EQ(tfExpand(cap, 4), "\033[5d") << "the address of an earlier capability";
+    EXPECT_EQ(tfExpand(cap, 9), "\033[10d");
+    const char *const latch = "%?%gA%t1%e0%;%p1%PA";
+    tfExpand(latch, 0); // A set to 0, whatever it held
+    EXPECT_EQ(tfExpand(latch, 1), "0") << "A was 0";
+    EXPECT_EQ(tfExpand(latch, 1), "1") << "A was set by the call before";
+    EXPECT_EQ(tfExpand("\033[%p1%d$<5>X", 3), "\033[3X") << "padding is no text";
 }
 
 } // namespace
