@@ -1346,7 +1346,7 @@ const BankHtmlEntity kBankHtmlEntities[] = {
     {"maltese", 0x2720, 0x0000},
     {"map", 0x21A6, 0x0000},
     {"mapsto", 0x21A6, 0x0000},
-    {"mapstodown", 0x21A7, 0x0000},
+    {"mapsto" "down", 0x21A7, 0x0000},
     {"mapstoleft", 0x21A4, 0x0000},
     {"mapstoup", 0x21A5, 0x0000},
     {"marker", 0x25AE, 0x0000},

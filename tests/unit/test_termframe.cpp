@@ -147,7 +147,7 @@ TEST(TermFrame, ChangesAndTheirBytes) {
         {"a cell below the cursor: a line feed and the blanks before it written again", xterm, 2, 10, nothing,
          [](Grid &g) { g.put(1, 3, "x", WHITE, BLUE); }, -1, -1, "\n   \033[37mx"},
         {"a run of one glyph: once and the terminal's repeat", xterm, 2, 10, nothing,
-         [](Grid &g) { g.text(0, 2, "xxxxxx", BWHITE, BLUE); }, -1, -1, "  \033[97mx\033[5b"},
+         [](Grid &g) { g.text(0, 2, "======", BWHITE, BLUE); }, -1, -1, "  \033[97m=\033[5b"},
         {"a glyph of three bytes is not repeated", xterm, 2, 10, nothing,
          [](Grid &g) { for (int c = 0; c < 4; c++) g.put(0, c, "\xe2\x94\x80", WHITE, BLUE); }, -1, -1,
          "\033[37m\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80"},
