@@ -66,7 +66,6 @@ bool kovAskBox(const char *title, const std::string &text) {
     twGlobMsgFilter = twUrgentFilter;
     twProcessEvents();
     twGlobMsgFilter = saved;
-    twDropMsgsFor(box);
     twWinClose(box);
     box = nullptr;
     return answer;

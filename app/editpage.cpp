@@ -208,9 +208,6 @@ int16_t MainForm(int16_t, void *to, TWPARAM, TWPARAM, TWPARAM) {
     // Forgotten before the close: the page's filter looks at the editor page after each message,
     // the close's own included, when the page is already freed.
     if (page == editor_page) EditPageForget();
-    // What is still queued for the page's controls (a redraw, a key a study key posted) would
-    // reach them freed.
-    twDropMsgsFor(page);
     twSendMsg(TWM_WINCLOSE, page, 0, 0, 0);
     win = twWinFromID(ID_MAINPAGE);
     twSendMsg(TWM_STARTFORM, win, 0, 0, 0);

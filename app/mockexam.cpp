@@ -68,10 +68,7 @@ bool new_page(const char *title, TWPFI filter) {
     TWWIN *old = page ? page : win;
     page = made;
     win = made;
-    if (old) {
-        twDropMsgsFor(old);
-        twWinClose(old);
-    }
+    if (old) twWinClose(old);
     for (TWOBJ *&o : slot_obj) o = nullptr;
     for (TWOBJ *&o : choice_obj) o = nullptr;
     return true;
@@ -349,7 +346,6 @@ int16_t ReviewExam(int16_t, void *, TWPARAM, TWPARAM, TWPARAM) {
 
 int16_t DoneExam(int16_t, void *, TWPARAM, TWPARAM, TWPARAM) {
     TWWIN *old = page;
-    twDropMsgsFor(old);
     page = nullptr;
     kovExamPageOpen(nullptr);
     if (win == old) {

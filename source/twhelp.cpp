@@ -332,7 +332,6 @@ int16_t twHelpWord(const char *key) {
     }
     // The box may show another list than the one loaded first (topic list, another topic).
     if (TWLBOX *box = box_of(lb)) list = box->items;
-    twDropMsgsFor(win);
     twWinClose(win);
     twHelpTextUnload(list);
     return 0;

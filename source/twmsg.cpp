@@ -256,7 +256,7 @@ int twGetMsg(TWMSG *rec) {
 }
 
 // Messages still queued for a window or its controls would reach freed records once the
-// window is closed: whoever closes a window with messages possibly in flight drops them first.
+// window is closed: the close drops them.
 void twDropMsgsFor(TWWIN *win) {
     if (!twMsgQ || !win) return;
     LLINK *n = twMsgQ->head;

@@ -288,6 +288,8 @@ void tw_WinCloseBranch(TWWIN *win) {
     while (LLINK *l = win->children.tail) tw_WinCloseBranch(reinterpret_cast<TWWIN *>(l));
     if (send_hook()) twSendMsg(TWM_WINDESTROY, win, 0, 0, 0);
     tw_WinUnlink(win);
+    // What is still queued for the window or its controls would reach them freed.
+    twDropMsgsFor(win);
     twWinDelForm(win);
     if (win->bol) {
         twFormFree(win->bol);
