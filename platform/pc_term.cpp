@@ -307,14 +307,29 @@ void prepare_strings(const char *term) {
     if (!g_belllen) append(bell, "\a");
 }
 
+// Whether the terminal is a multiplexer (GNU screen, tmux): one draws the line-drawing set
+// into cells of its own in a UTF-8 locale too, whatever terminal it runs in, although the
+// terminfo entries of both (U8#1) ask for Unicode lines there.
+bool line_set_in_utf8(const char *term) {
+    return std::strncmp(term, "screen", 6) == 0 || std::strncmp(term, "tmux", 4) == 0;
+}
+
 // Each character in the locale's code set where it has the character, else the terminal's
-// line-drawing set where that has a stand-in, else an ASCII look-alike.
-void prepare_glyphs(void) {
+// line-drawing set where that has a stand-in, else an ASCII look-alike. On a multiplexer a
+// character the line-drawing set shows as it is goes through the set: one byte, not three.
+void prepare_glyphs(const char *term) {
+    bool line_set = line_set_in_utf8(term);
     for (int b = 0; b < 256; b++) {
         wchar_t wc = static_cast<wchar_t>(cp437_to_unicode(static_cast<uint8_t>(b)));
         char mb[MB_LEN_MAX + 1] = {};
         std::mbstate_t st{};
         size_t n = wcwidth(wc) == 1 ? std::wcrtomb(mb, wc, &st) : static_cast<size_t>(-1);
+        char same = line_set ? taLineSetSame(static_cast<uint8_t>(b)) : 0;
+        if (n != static_cast<size_t>(-1) && n > 1 && same && T.writer.acsmap[static_cast<uint8_t>(same)]) {
+            char one[2] = {same, '\0'};
+            T.glyph[b] = tfCell(one, 0, 0, TF_ACS);
+            continue;
+        }
         if (n != static_cast<size_t>(-1) && n <= sizeof T.glyph[b].text) {
             mb[n] = '\0';
             T.glyph[b] = tfCell(mb, 0, 0, 0);
@@ -875,7 +890,7 @@ bool open_terminal(void) {
     tfInit(&T.writer, &caps);
     T.shapes = cursor_shapes(term);
     prepare_strings(term);
-    prepare_glyphs();
+    prepare_glyphs(term);
     prepare_colors(caps.colors > 0 && caps.setaf && caps.setab);
 
     // Raw enough for every key, with the signal keys kept: no echo, no line editing, no

@@ -114,7 +114,22 @@ constexpr AcsEntry kAcs[] = {
     {0xDB, '0'}, {0xE3, '{'}, {0xF1, 'g'}, {0xF2, 'z'}, {0xF3, 'y'}, {0xF8, 'f'}, {0xF9, '~'}, {0xFA, '~'},
 };
 
+// The letters whose line-drawing glyph is the code page 437 character itself: single lines
+// and their corners, tees and cross, the medium shade, degree, plus-minus, the two
+// inequalities, pi, the pound sign and the middle dot.
+constexpr AcsEntry kAcsSame[] = {
+    {0xB3, 'x'}, {0xB4, 'u'}, {0xBF, 'k'}, {0xC0, 'm'}, {0xC1, 'v'}, {0xC2, 'w'}, {0xC3, 't'},
+    {0xC4, 'q'}, {0xC5, 'n'}, {0xD9, 'j'}, {0xDA, 'l'}, {0xB1, 'a'}, {0xF8, 'f'}, {0xF1, 'g'},
+    {0xF3, 'y'}, {0xF2, 'z'}, {0xE3, '{'}, {0x9C, '}'}, {0xFA, '~'},
+};
+
 } // namespace
+
+char taLineSetSame(uint8_t ch) {
+    for (const AcsEntry &e : kAcsSame)
+        if (e.ch == ch) return e.acs;
+    return 0;
+}
 
 TAGLYPH taFallback(uint8_t ch) {
     TAGLYPH g{0, '?'};

@@ -35,3 +35,7 @@ struct TAGLYPH {
     char ascii;
 };
 TAGLYPH taFallback(uint8_t ch);
+// The VT100 line-drawing letter that shows this very code page 437 character (its lines,
+// corners, tees, cross, medium shade and the few symbols the set has), or 0: the one-byte
+// form of the character for a terminal that draws the set in a UTF-8 locale too.
+char taLineSetSame(uint8_t ch);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # End-to-end run of the study guide inside GNU screen (in tmux): no mouse reporting asked for,
-# so screen passes a lone Esc on at once and Esc quits; the keys work; the terminal is restored.
+# so screen passes a lone Esc on at once and Esc quits; the boxes, sent through screen's
+# line-drawing set in a UTF-8 locale, show as lines; the keys work; the terminal is restored.
 set -u
 
 BUILD=$(cd "${1:?build directory}" && pwd)
@@ -20,6 +21,12 @@ new_pane "screen -c '$SCRATCH/screenrc' -S kov sh -c \"printf 'before the progra
 await "the main page inside screen" shows " KOV 55 Study Guide "
 await "the first question inside screen" shows "Question   1"
 [ "$(tm display -p -t demo '#{mouse_any_flag}')" = 0 ] || fail "mouse reporting asked for inside screen"
+
+# The frame's lines and corners, one byte each through the line-drawing set, are lines.
+grab
+[ "$(text 0 0 3)" = "┌──" ] && [ "$(text 0 77 3)" = "──┐" ] || fail "the top of the main frame is not drawn in lines: $(text 0 0 80)"
+[ "$(cell 1 0)" = "│" ] || fail "the side of the main frame is not a line: $(text 1 0 80)"
+screen | grep -q 'lqq\|qqk\|qqj\|mqq' && fail "line-drawing letters shown as letters inside screen"
 
 # The keys work: Tab to choice 1, Space marks it.
 tm send-keys -t demo Tab Space

@@ -1,6 +1,7 @@
 // Tests of the attribute mapping for 16-colour, 8-colour and colourless terminals, and of
 // the ASCII and alternate character set stand-ins for code page 437.
 #include "termattr.h"
+#include "cp437.h"
 
 #include <gtest/gtest.h>
 
@@ -137,6 +138,34 @@ TEST(TermAttr, GlyphStandIns) {
         EXPECT_GE(g.ascii, 0x20) << b;
         EXPECT_LT(g.ascii, 0x7F) << b;
     }
+}
+
+// A letter is the one-byte form of a character only where the VT100 line-drawing set shows
+// that very character; everywhere else (double lines, shades, arrows, the block) the UTF-8
+// glyph must stay.
+TEST(TermAttr, LineSetSameOnlyWhereTheGlyphIsTheCharacter) {
+    // The VT100 special graphics set as a terminal draws it, letter by letter from '`'.
+    const char32_t vt100[] = {U'\u25C6', U'\u2592', U'\u2409', U'\u240C', U'\u240D', U'\u240A', U'\u00B0',
+                              U'\u00B1', U'\u2424', U'\u240B', U'\u2518', U'\u2510', U'\u250C', U'\u2514',
+                              U'\u253C', U'\u23BA', U'\u23BB', U'\u2500', U'\u23BC', U'\u23BD', U'\u251C',
+                              U'\u2524', U'\u2534', U'\u252C', U'\u2502', U'\u2264', U'\u2265', U'\u03C0',
+                              U'\u2260', U'\u00A3', U'\u00B7'};
+    static_assert(sizeof vt100 / sizeof vt100[0] == '~' - '`' + 1);
+    int same = 0;
+    for (int b = 0; b < 256; b++) {
+        char32_t want = cp437_to_unicode(static_cast<uint8_t>(b));
+        char letter = taLineSetSame(static_cast<uint8_t>(b));
+        SCOPED_TRACE(testing::Message() << "byte 0x" << std::hex << b);
+        if (letter) {
+            ASSERT_GE(letter, '`');
+            ASSERT_LE(letter, '~');
+            EXPECT_EQ(vt100[letter - '`'], want);
+            same++;
+        } else {
+            for (char32_t shown : vt100) EXPECT_NE(shown, want);
+        }
+    }
+    EXPECT_EQ(same, 19);
 }
 
 } // namespace
