@@ -200,6 +200,7 @@ struct Term {
     int trows = 25, tcols = 80; // the terminal
     std::vector<uint8_t> vid; // rows x cols x 2
     bool changed = true;      // video memory written since the last frame
+    std::vector<uint8_t> rowdirty; // per row of video memory: written since the last frame
     int currow = 0, curcol = 0;
     bool curdirty = true;
     int shape = PC_CURSOR_NORMAL, shapeshown = PC_CURSOR_NORMAL; // wanted, and last sent
@@ -407,6 +408,7 @@ void screen_fit(void) {
     }
     tfResize(&T.writer, T.rows, T.cols, T.trows, T.tcols);
     T.frame.assign(static_cast<size_t>(T.writer.rows) * T.writer.cols, TFCELL{});
+    T.rowdirty.assign(static_cast<size_t>(T.rows), 1);
     T.changed = T.curdirty = true;
 }
 
@@ -417,6 +419,7 @@ void put_cell(int row, int col, uint8_t ch, uint8_t attr) {
     if (T.vid[2 * i] == ch && T.vid[2 * i + 1] == attr) return;
     T.vid[2 * i] = ch;
     T.vid[2 * i + 1] = attr;
+    T.rowdirty[static_cast<size_t>(row)] = 1;
     T.changed = true;
 }
 
@@ -471,9 +474,12 @@ void present(void) {
     if (!g_active) return;
     if (!T.changed && !T.curdirty) return;
     int rows = T.writer.rows, cols = T.writer.cols;
+    // Only the rows written since the last frame are looked at again.
     for (int r = 0; r < rows; r++)
-        for (int c = 0; c < cols; c++)
-            T.frame[static_cast<size_t>(r) * cols + c] = look_of(static_cast<size_t>(r) * T.cols + c);
+        if (T.rowdirty[static_cast<size_t>(r)])
+            for (int c = 0; c < cols; c++)
+                T.frame[static_cast<size_t>(r) * cols + c] = look_of(static_cast<size_t>(r) * T.cols + c);
+    std::fill(T.rowdirty.begin(), T.rowdirty.end(), 0);
     // The toolkit hides the cursor by parking it below the screen.
     bool visible = on_screen(T.currow, T.curcol) && T.currow < rows && T.curcol < cols;
     // Showing the cursor again may reset its shape as well (the Linux console's cnorm does).
@@ -513,6 +519,7 @@ void resize(void) {
     T.tcols = c;
     tfResize(&T.writer, T.rows, T.cols, T.trows, T.tcols);
     T.frame.assign(static_cast<size_t>(T.writer.rows) * T.writer.cols, TFCELL{});
+    std::fill(T.rowdirty.begin(), T.rowdirty.end(), 1);
     repaint();
 }
 

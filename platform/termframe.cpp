@@ -33,25 +33,24 @@ bool sgr_params(const std::string &seq, std::string *params) {
     return true;
 }
 
+// Equal cells among those the writer keeps (the wanted ones and the terminal's): their bytes
+// past the glyph are zero and a blank's foreground is 0, so equal cells are equal bytes.
+inline bool same_cell(const TFCELL &a, const TFCELL &b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
 bool plain_blank(const TFCELL &c) { return c.len == 1 && c.text[0] == ' ' && !(c.flags & (kBlankShows | TF_ACS)); }
 
 // What a person sees of a cell: a blank (or an invisible glyph) shows only its background.
-// (Every cell of every frame passes here: the glyph's bytes are handled as one word.)
+// (Every cell of every frame passes here: the cell is made whole in a local and stored once.)
 void canonical(const TFCELL &c, TFCELL *to) {
-    uint32_t text;
-    std::memcpy(&text, c.text, sizeof text);
     bool blank = (c.len == 1 && c.text[0] == ' ' && !(c.flags & TF_ACS)) || (c.flags & TF_INVIS);
     if (blank && !(c.flags & kBlankShows)) {
         *to = TFCELL{{' ', 0, 0, 0}, 1, 0, 0, c.bg};
         return;
     }
-    *to = c;
-    if (c.len < sizeof text) {
-        // The bytes past the glyph are zero, whatever the byte order.
-        uint8_t bytes[sizeof text] = {};
-        std::memcpy(bytes, &text, c.len);
-        std::memcpy(to->text, bytes, sizeof bytes);
-    }
+    TFCELL t = c;
+    // The bytes past the glyph are zero.
+    for (size_t i = t.len; i < sizeof t.text; i++) t.text[i] = 0;
+    *to = t;
 }
 
 // The cell's bytes as the terminal takes them: a line-drawing letter through acsc.
@@ -343,19 +342,30 @@ void shift_row(Frame &f, const TFCELL *want, int r) {
     int cols = w->cols;
     if ((!w->ich && !w->dch) || cols != w->tcols || !w->penknown || cols < 2 * kMaxShift) return;
     TFCELL *have = w->screen.data() + static_cast<size_t>(r) * cols;
+    // A row of one cell throughout (a cleared one) puts nothing right by moving.
+    if (std::all_of(have + 1, have + cols, [have](const TFCELL &x) { return same_cell(x, have[0]); })) return;
+    w->scratch.resize(2 * (static_cast<size_t>(cols) + 1));
     // same[i]: prefix count of cells already right, before i.
-    std::vector<int> same(static_cast<size_t>(cols) + 1, 0);
-    for (int i = 0; i < cols; i++) same[i + 1] = same[i] + (have[i] == want[i]);
+    int *same = w->scratch.data(), *moved = same + cols + 1;
+    same[0] = 0;
+    for (int i = 0; i < cols; i++) same[i + 1] = same[i] + same_cell(have[i], want[i]);
     if (cols - same[cols] < kShiftGain + 8) return;
+    // A shift puts right at most the wrong cells whose shifted neighbour is their glyph; a
+    // shift with too few of them cannot pay (and in a page of new text none has).
+    auto may_pay = [&](int k) {
+        int n = 0;
+        for (int i = std::max(0, k); i < std::min(cols, cols + k); i++)
+            if (!same_cell(have[i], want[i]) && same_cell(have[i - k], want[i]) && ++n >= kShiftGain) return true;
+        return false;
+    };
     int bestgain = 0, bestk = 0, bestp = 0;
-    std::vector<int> moved(static_cast<size_t>(cols) + 1, 0);
     for (int k = -kMaxShift; k <= kMaxShift; k++) {
-        if (k == 0 || (k > 0 && !w->ich) || (k < 0 && !w->dch)) continue;
+        if (k == 0 || (k > 0 && !w->ich) || (k < 0 && !w->dch) || !may_pay(k)) continue;
         // moved[i]: suffix count, from i on, of cells the shift puts right.
         moved[cols] = 0;
         for (int i = cols - 1; i >= 0; i--) {
             int from = i - k;
-            moved[i] = moved[i + 1] + (from >= 0 && from < cols && have[from] == want[i]);
+            moved[i] = moved[i + 1] + (from >= 0 && from < cols && same_cell(have[from], want[i]));
         }
         int n = k > 0 ? k : -k;
         // ich at p: cells from p + k on come from p on; dch at p: cells from p on from p + n on.
@@ -390,24 +400,32 @@ void write_row(Frame &f, const TFCELL *want, int r) {
     TFCELL *have = w->screen.data() + static_cast<size_t>(r) * w->cols;
     int cols = w->cols;
     bool lastrow = r == w->trows - 1;
+    // The run of equal cells the column is in, its last cell still to change and whether
+    // cells past it change: what writing the run's first cells leaves as it was, so a run
+    // written cell by cell is measured once, not at each of its cells.
+    int e = 0, lastdiff = 0;
+    int more = -1; // unknown
     int c = 0;
     while (c < cols) {
-        if (have[c] == want[c]) {
+        if (same_cell(have[c], want[c])) {
             c++;
             continue;
         }
         // A cell the terminal would scroll for is left as it is.
         if (lastrow && c == w->tcols - 1 && w->lastcolumn_wraps) break;
         const TFCELL &cell = want[c];
-        int e = c + 1;
-        while (e < cols && want[e] == cell) e++;
-        int lastdiff = c;
-        for (int i = c; i < e; i++)
-            if (!(have[i] == want[i])) lastdiff = i;
+        if (c >= e || !same_cell(want[e - 1], cell)) {
+            e = c + 1;
+            while (e < cols && same_cell(want[e], cell)) e++;
+            lastdiff = c;
+            for (int i = c; i < e; i++)
+                if (!same_cell(have[i], want[i])) lastdiff = i;
+            more = -1;
+        }
         // Blanks take on the renditions of the glyph drawn right after them on the same
         // background, so that one change of pen serves both.
         TFPEN pen = pen_for(w, cell);
-        if (plain_blank(cell) && e < cols && !(have[e] == want[e]) && !plain_blank(want[e]) &&
+        if (plain_blank(cell) && e < cols && !same_cell(have[e], want[e]) && !plain_blank(want[e]) &&
             want[e].bg == cell.bg && !(want[e].flags & kBlankShows))
             pen = TFPEN{want[e].fg, want[e].bg, static_cast<uint8_t>(want[e].flags & kPenFlags)};
         if (plain_blank(cell) && erasable(w, cell.bg)) {
@@ -426,8 +444,10 @@ void write_row(Frame &f, const TFCELL *want, int r) {
                 size_t plain = static_cast<size_t>(lastdiff - c + 1);
                 std::string rep = rep_suffix(w, e - c);
                 if (!rep.empty()) plain = std::min(plain, 1 + rep.size());
-                bool more = false;
-                for (int i = e; i < cols && !more; i++) more = !(have[i] == want[i]);
+                if (more < 0) {
+                    more = 0;
+                    for (int i = e; i < cols && !more; i++) more = !same_cell(have[i], want[i]);
+                }
                 if (ech.size() + (more ? on.size() : 0) < plain) {
                     move_to(f, want, r, c);
                     if (!pen_fits(w, cell)) set_pen(f, pen);
@@ -685,8 +705,17 @@ void tfFrame(TFWRITER *w, const TFCELL *want, int currow, int curcol, std::strin
     Frame f{w, &body};
     size_t cells = static_cast<size_t>(w->rows) * w->cols;
     std::vector<TFCELL> &canon = w->wanted;
+    // Only the rows handed over changed are made canonical again (the size decides whether
+    // the last frame's are there to keep).
+    bool keep = canon.size() == cells && w->given.size() == cells;
     canon.resize(cells);
-    for (size_t i = 0; i < cells; i++) canonical(want[i], &canon[i]);
+    w->given.resize(cells);
+    for (size_t at = 0; at < cells; at += static_cast<size_t>(w->cols)) {
+        size_t n = static_cast<size_t>(w->cols);
+        if (keep && std::memcmp(want + at, w->given.data() + at, n * sizeof *want) == 0) continue;
+        std::memcpy(w->given.data() + at, want + at, n * sizeof *want);
+        for (size_t i = at; i < at + n; i++) canonical(want[i], &canon[i]);
+    }
     bool visible = currow >= 0 && curcol >= 0 && currow < w->rows && curcol < w->cols;
     if (!visible && w->cursorshown != 0) {
         body += w->civis;

@@ -70,6 +70,8 @@ struct TFWRITER {
     int rows = 0, cols = 0, trows = 0, tcols = 0;
     std::vector<TFCELL> screen;
     std::vector<TFCELL> wanted; // the frame being written, as a person sees its cells
+    std::vector<TFCELL> given;  // the last frame as it was handed over: its unchanged rows keep their wanted cells
+    std::vector<int> scratch;   // the row-shift search's counts
     bool known = false; // false: the next frame clears the screen first
     TFPEN pen{TF_DEFAULT, TF_DEFAULT, 0};
     bool penknown = false;
