@@ -453,14 +453,20 @@ void term_restore(void) {
     if (was && T.syncasked && !T.syncanswered) tcflush(STDIN_FILENO, TCIFLUSH);
 }
 
-// KOV_FRAME_TRACE names a file that receives every frame's cells as the writer is given them,
+// KOV_FRAME_TRACE names a file that receives every frame's cells as video memory holds them,
 // for the tests that compare what a terminal shows with what the program meant it to show.
 // The record is tfTraceRecord's.
 int g_trace = -1;
 
 void trace_frame(int rows, int cols, int currow, int curcol) {
+    // Read from video memory itself, not from the cells the frame was built from, so that a
+    // row left out of the frame shows in the comparison.
+    std::vector<TFCELL> cells(static_cast<size_t>(rows) * cols);
+    for (int r = 0; r < rows; r++)
+        for (int c = 0; c < cols; c++)
+            cells[static_cast<size_t>(r) * cols + c] = look_of(static_cast<size_t>(r) * T.cols + c);
     std::string rec;
-    tfTraceRecord(T.frame.data(), rows, cols, currow, curcol, &rec);
+    tfTraceRecord(cells.data(), rows, cols, currow, curcol, &rec);
     for (size_t at = 0; at < rec.size();) {
         ssize_t n = write(g_trace, rec.data() + at, rec.size() - at);
         if (n < 0 && errno == EINTR) continue;
