@@ -21,6 +21,15 @@ shapes() { grep -aoE $'\e\\[[0-9] q' "$OUT" | tr -dc '0-9'; }
 shapes_are() { [ "$(shapes)" = "$1" ] || { echo "shapes: $(shapes)"; return 1; }; }
 bells() { tr -dc '\a' <"$OUT" | wc -c; }
 at() { [ "$(text "$1" "$2" ${#3})" = "$3" ]; }
+# From the main page's first focus: the editor page, its question text, insert mode (a bar).
+editor_inserting() {
+    tm send-keys -t demo Tab Tab Tab Tab Tab Tab Tab Enter
+    await "the editor page" shows " Edit Test "
+    tm send-keys -t demo Tab Tab Tab
+    await "the block cursor" shapes_are 2
+    tm send-keys -t demo Insert
+    await "the bar cursor" shapes_are 26
+}
 
 "$BUILD/kovbank" build "$SRC/data/questions.csv" "$SCRATCH/kovdata" >/dev/null || fail "the sample bank does not build"
 cp "$SCRATCH/kovdata" "$SCRATCH/kovdata.before"
@@ -75,12 +84,7 @@ cmp -s "$SCRATCH/kovdata" "$SCRATCH/kovdata.before" || fail "leaving without sav
 start_demo 80x25 "$SCRATCH"
 await "the main page" shows " KOV 55 Study Guide "
 record_output
-tm send-keys -t demo Tab Tab Tab Tab Tab Tab Tab Enter
-await "the editor page" shows " Edit Test "
-tm send-keys -t demo Tab Tab Tab
-await "the block cursor" shapes_are 2
-tm send-keys -t demo Insert
-await "the bar cursor" shapes_are 26
+editor_inserting
 tm send-keys -t demo C-c
 check_ended 130
 await "the shape given back after Ctrl+C" shapes_are 260
@@ -94,12 +98,7 @@ await "the shell prompt" shows 'kov$'
 record_output
 tm send-keys -t demo "'$DEMO'" Enter
 await "the main page" shows " KOV 55 Study Guide "
-tm send-keys -t demo Tab Tab Tab Tab Tab Tab Tab Enter
-await "the editor page" shows " Edit Test "
-tm send-keys -t demo Tab Tab Tab
-await "the block cursor" shapes_are 2
-tm send-keys -t demo Insert
-await "the bar cursor" shapes_are 26
+editor_inserting
 tm send-keys -t demo C-z
 await "the job stopped" shows 'Stopped'
 await "the terminal's own shape while stopped" shapes_are 260
