@@ -48,6 +48,14 @@ void startExam() {
     hlPushKey(PC_KEY_ENTER);
 }
 
+// From the main page: a one-minute exam of subject 11's questions.
+void startOneMinuteExam() {
+    openExamPage();
+    markSubject(11);
+    typeSetting(EX_MINUTES, "1");
+    startExam();
+}
+
 // Buttons of the question page, in focus order after the choices.
 enum { Q_CHOICES = 0, Q_PREV, Q_NEXT, Q_FLAG, Q_FINISH };
 
@@ -270,10 +278,7 @@ TEST_F(ExamTest, ATimedExamAnsweredFlaggedFinishedReviewedAndRecorded) {
 TEST_F(ExamTest, TheEndOfTheTimeEndsTheExamAsItStands) {
     writeBank(bank());
     run({{[] {
-              openExamPage();
-              markSubject(11);
-              typeSetting(EX_MINUTES, "1");
-              startExam();
+              startOneMinuteExam();
           },
           "", [] { EXPECT_NE(std::string::npos, hlRowText(1).find("Time left 1:00")) << hlRowText(1); }},
          {[] {
@@ -298,10 +303,7 @@ TEST_F(ExamTest, TheEndOfTheTimeEndsTheExamAsItStands) {
 TEST_F(ExamTest, TheTimeOutWaitsForTheHelpWindowToClose) {
     writeBank(bank());
     run({{[] {
-              openExamPage();
-              markSubject(11);
-              typeSetting(EX_MINUTES, "1");
-              startExam();
+              startOneMinuteExam();
           },
           "", nullptr},
          {[] {
@@ -330,10 +332,7 @@ TEST_F(ExamTest, TheClockRunsWhenTheExamStartsBeforeTheStoreOpens) {
     writeBank(bank());
     run({{[] {
               kovProgressStart(); // the store waits for the loop's first idle call again
-              openExamPage();
-              markSubject(11);
-              typeSetting(EX_MINUTES, "1");
-              startExam();
+              startOneMinuteExam();
           },
           "", [] { EXPECT_NE(std::string::npos, hlRowText(1).find("Time left 1:00")) << hlRowText(1); }},
          {[] {
