@@ -34,6 +34,14 @@ protected:
         }
         return out;
     }
+
+    // A bank dumped as GIFT and that dump imported into the new bank "back": the import's run.
+    Result through_gift(const std::string &kovdata) {
+        Result dump = kovbank("dump --gift " + kovdata);
+        EXPECT_EQ(dump.rc, 0) << dump.err;
+        spit(dir_ / (kovdata + ".gift"), dump.out);
+        return kovbank("import --from gift " + kovdata + ".gift back");
+    }
 };
 
 TEST_F(KovbankImport, AikenIntoANewFile) {
@@ -246,10 +254,7 @@ TEST_F(KovbankImport, RefusalsBeforeReading) {
 
 TEST_F(KovbankImport, SampleBankRoundTripsThroughGift) {
     ASSERT_EQ(kovbank("build '" KOVBANK_SAMPLE "' sample").rc, 0);
-    Result dump = kovbank("dump --gift sample");
-    ASSERT_EQ(dump.rc, 0) << dump.err;
-    spit(dir_ / "sample.gift", dump.out);
-    Result r = kovbank("import --from gift sample.gift back");
+    Result r = through_gift("sample");
     ASSERT_EQ(r.rc, 0) << r.err;
     EXPECT_EQ(r.err, "");
     std::multiset<std::string> sample = questions_of("sample");
@@ -262,10 +267,7 @@ TEST_F(KovbankImport, SampleBankRoundTripsThroughGift) {
 TEST_F(KovbankImport, ImportedFilesRoundTripThroughGift) {
     ASSERT_EQ(kovbank("import --from gift mixed.gift imported").rc, 0);
     ASSERT_EQ(kovbank("import --from aiken --subject 2 fuel.aiken imported").rc, 0);
-    Result dump = kovbank("dump --gift imported");
-    ASSERT_EQ(dump.rc, 0) << dump.err;
-    spit(dir_ / "imported.gift", dump.out);
-    Result r = kovbank("import --from gift imported.gift back");
+    Result r = through_gift("imported");
     ASSERT_EQ(r.rc, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(questions_of("back"), questions_of("imported"));
