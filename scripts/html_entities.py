@@ -1,6 +1,7 @@
 #!/usr/bin/python3
-# Writes tools/bank_html_entities.cpp, the table of HTML's named character references, from the
-# one Python's standard library carries (html.entities.html5): python3 scripts/html_entities.py
+# Prints tools/bank_html_entities.cpp, the table of HTML's named character references, from the
+# one Python's standard library carries (html.entities.html5):
+#     python3 scripts/html_entities.py >tools/bank_html_entities.cpp
 import html.entities
 
 rows = []

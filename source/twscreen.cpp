@@ -444,10 +444,7 @@ void twPSOut(TWCRT *crt) {
     twMouShow();
     // Every flush of one input's work would otherwise be a frame of its own, intermediate
     // states included (a window blanked before it is refilled).
-    if (clock_ms() - frame_start >= TWFRAME_MS) {
-        pc->vidPresent();
-        tw_FrameStart();
-    }
+    if (clock_ms() - frame_start >= TWFRAME_MS) twPresentFrame();
 }
 
 void tw_FrameStart(void) { frame_start = clock_ms(); }
@@ -482,6 +479,8 @@ void twCurShape(int shape) {
     if (shape == cursor_shape) return;
     cursor_shape = shape;
     // The toolkit's shapes are the PC's, number for number.
+    static_assert(int{TWSHAPE_NORMAL} == int{PC_CURSOR_NORMAL} && int{TWSHAPE_BLOCK} == int{PC_CURSOR_BLOCK} &&
+                  int{TWSHAPE_BAR} == int{PC_CURSOR_BAR});
     if (pc && pc->cursorShape) pc->cursorShape(shape);
 }
 

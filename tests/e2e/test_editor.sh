@@ -20,6 +20,8 @@ record_output() {
 shapes() { grep -aoE $'\e\\[[0-9] q' "$OUT" | tr -dc '0-9'; }
 shapes_are() { [ "$(shapes)" = "$1" ] || { echo "shapes: $(shapes)"; return 1; }; }
 bells() { tr -dc '\a' <"$OUT" | wc -c; }
+# The bells rung since bells_before was taken are $1 (read again at every try of an await).
+bells_since() { [ "$(($(bells) - bells_before))" = "$1" ]; }
 at() { [ "$(text "$1" "$2" ${#3})" = "$3" ]; }
 # From the main page's first focus: the editor page, its question text, insert mode (a bar).
 editor_inserting() {
@@ -55,7 +57,7 @@ tm send-keys -t demo Home
 tm send-keys -t demo -l '“q” ‘s’ a–b—c…€中'
 await "the marks typed as plain ASCII" at 4 7 "\"q\" 's' a-b-c...w alerting"
 await "the refusal on the status line" shows "That character cannot be stored: a question holds code page 437 only"
-await "two bells" [ "$(($(bells) - bells_before))" = 2 ]
+await "two bells" bells_since 2
 
 # Ins: insert mode, a bar, the hint says so; typing pushes the text on.
 tm send-keys -t demo Insert

@@ -8,7 +8,7 @@ BUILD=$(cd "${1:?build directory}" && pwd)
 SRC=${2:?source directory}
 DEMO=$BUILD/kovtest
 . "$(dirname "$0")/demolib.sh"
-command -v screen >/dev/null 2>&1 || { echo "GNU screen is not installed: skipped"; exit 77; }
+type -P screen >/dev/null || { echo "GNU screen is not installed: skipped"; exit 77; }
 
 "$BUILD/kovbank" build "$SRC/data/questions.csv" "$SCRATCH/kovdata" >/dev/null || fail "the sample bank does not build"
 # A screen of the run's own: its sockets in the scratch directory, no user's .screenrc, a
