@@ -487,7 +487,8 @@ void present(void) {
                 T.frame[static_cast<size_t>(r) * cols + c] = look_of(static_cast<size_t>(r) * T.cols + c);
     std::fill(T.rowdirty.begin(), T.rowdirty.end(), 0);
     // The toolkit hides the cursor by parking it below the screen.
-    bool visible = on_screen(T.currow, T.curcol) && T.currow < rows && T.curcol < cols;
+    bool visible = on_screen(T.currow, T.curcol) && T.currow < rows && T.curcol < cols &&
+                   !(T.currow == kCursorOffRow && T.curcol == 0);
     // Showing the cursor again may reset its shape as well (the Linux console's cnorm does).
     bool shown_again = visible && !T.curshown;
     T.curshown = visible;

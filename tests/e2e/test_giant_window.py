@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 # The study guide in a pseudo-terminal resized to windows far past any screen (rows or columns
-# of 32,768 and more, 10,000 x 10,000): it stays alive and small, redraws, and ends on SIGTERM.
+# of 32,768 and more, 10,000 x 10,000): it stays alive and small, redraws, and ends on SIGTERM;
+# in a window taller than the row a hidden cursor is parked on, that cursor stays hidden.
 import fcntl
 import os
 import select
@@ -83,6 +84,18 @@ def main():
         check=True,
         stdout=subprocess.DEVNULL,
     )
+    # A window taller than the row the toolkit parks a hidden cursor on: the main page's
+    # cursor stays hidden.
+    tall = Pty(60, 80, work)
+    try:
+        tall.await_text(b"KOV 55 Study Guide", "the first screen in a window of 80 x 60")
+        tall.read_for(0.3)
+        if b"\x1b[?25h" in tall.out or b"\x1b[?25l" not in tall.out:
+            fail("the hidden cursor shows in a window of 80 x 60")
+    finally:
+        os.killpg(tall.proc.pid, signal.SIGKILL)
+        tall.proc.wait()
+        os.close(tall.fd)
     t = Pty(25, 80, work)
     try:
         t.await_text(b"KOV 55 Study Guide", "the first screen")
