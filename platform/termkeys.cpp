@@ -205,6 +205,7 @@ int drop(size_t n, size_t *used) {
 // --typography reads them; any other character the code page lacks is PC_KEY_UNSTORABLE, so
 // that the program can say so instead of dropping it without a sign.
 int char_event(char32_t cp, TKEVENT *ev, size_t n, size_t *used) {
+    static_assert(std::size(TKEVENT{}.more) + 1 >= cp437_plain_longest, "a plain form's keys fit an event");
     const Cp437Plain *plain = cp437_plain_form(cp);
     if (plain && plain->typography) {
         key_event(ev, byte_key(static_cast<uint8_t>(plain->use[0])), n, used);

@@ -28,9 +28,9 @@ struct TKEVENT {
     uint16_t cond;    // the driver's condition mask: PC_MOU_MOVED, PC_MOU_LPRESS, ..., PC_MOU_WHEEL
     uint16_t buttons; // after the report: PC_MOU_LEFT, ...; a wheel report adds its notches (pcMouWheelState)
     int row, col;     // zero-based cell
-    // A typed character stands for several keys when its plain form is longer ("…" is "..."):
-    // the keystroke words that follow key, in order.
-    uint16_t more[2];
+    // A typed character stands for several keys when its plain form is longer ("…" is "...",
+    // "™" is "(TM)", the longest): the keystroke words that follow key, in order.
+    uint16_t more[3];
     uint8_t nmore;
 };
 

@@ -3,6 +3,7 @@
 #include "cp437.h"
 
 #include <array>
+#include <string>
 
 #include "text.h"
 
@@ -58,6 +59,13 @@ constexpr Cp437Plain kPlain[] = {
     {.cp = 0x00D7, .use = "x", .typography = false},  {.cp = 0x00A9, .use = "(c)", .typography = true},
     {.cp = 0x00AE, .use = "(R)", .typography = true}, {.cp = 0x2122, .use = "(TM)", .typography = true},
 };
+
+constexpr bool plain_forms_fit() {
+    for (const Cp437Plain &p : kPlain)
+        if (std::char_traits<char>::length(p.use) > cp437_plain_longest) return false;
+    return true;
+}
+static_assert(plain_forms_fit(), "cp437_plain_longest is the longest plain form");
 
 } // namespace
 

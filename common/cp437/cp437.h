@@ -22,3 +22,5 @@ struct Cp437Plain {
 };
 // The plain form of a code point, or null when it has none.
 const Cp437Plain *cp437_plain_form(char32_t cp);
+// Characters in the longest plain form ("(TM)").
+constexpr int cp437_plain_longest = 4;

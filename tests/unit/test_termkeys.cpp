@@ -343,7 +343,7 @@ TEST(TermKeys, ModeReportsAreReportsNotKeys) {
 }
 
 // What a typed character becomes: its code page 437 byte; the plain ASCII of a typographic
-// mark (one key each, three for the ellipsis); the unstorable key for anything else, so that
+// mark (one key each, three for the ellipsis, four for the trade mark sign); the unstorable key for anything else, so that
 // nothing typed vanishes without a sign. Plain UTF-8 and xterm's CSI u form alike.
 TEST(TermKeys, TypedCharactersBecomeWhatARecordHolds) {
     const uint16_t apos = 0x2827, quote = 0x2822, dash = 0x0C2D, dot = 0x342E, blank = 0x3920;
@@ -361,6 +361,7 @@ TEST(TermKeys, TypedCharactersBecomeWhatARecordHolds) {
         {"en dash", "\xE2\x80\x93", {dash}},
         {"em dash", "\xE2\x80\x94", {dash}},
         {"ellipsis", "\xE2\x80\xA6", {dot, dot, dot}},
+        {"trade mark sign, the longest", "\xE2\x84\xA2", {0x0A28, 0x1454, 0x324D, 0x0B29}},
         {"no-break space", "\xC2\xA0", {blank}},
         {"narrow no-break space", "\xE2\x80\xAF", {blank}},
         {"e acute", "\xC3\xA9", {0x0082}},
