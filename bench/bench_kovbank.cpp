@@ -78,6 +78,10 @@ void BM_ImportHostile(benchmark::State &state, const BankHostile &h) {
         fs::remove(bank);
         auto start = std::chrono::steady_clock::now();
         pid_t pid = fork();
+        if (pid < 0) {
+            state.SkipWithError("fork failed");
+            break;
+        }
         if (pid == 0) {
             if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(127);
             execl(KOVBANK_PATH, "kovbank", "import", "--skip-bad", "--from", h.aiken ? "aiken" : "gift", "--subject",
@@ -86,7 +90,10 @@ void BM_ImportHostile(benchmark::State &state, const BankHostile &h) {
         }
         int status = 0;
         struct rusage usage {};
-        wait4(pid, &status, 0, &usage);
+        if (wait4(pid, &status, 0, &usage) != pid) {
+            state.SkipWithError("kovbank import could not be waited for");
+            break;
+        }
         std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         state.SetIterationTime(took.count());
         peak_kb = std::max(peak_kb, usage.ru_maxrss);

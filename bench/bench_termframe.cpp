@@ -16,9 +16,10 @@ constexpr int kRows = 25, kCols = 80;
 
 struct Writer {
     TFWRITER w;
+    bool ok; // the terminfo entry was there: without it the figures would time a writer without moves
     Writer() {
         int err = 0;
-        setupterm("xterm-256color", STDOUT_FILENO, &err);
+        ok = setupterm("xterm-256color", STDOUT_FILENO, &err) == 0;
         TFCAPS caps = tfTerminfoCaps();
         tfInit(&w, &caps);
         tfResize(&w, kRows, kCols, kRows, kCols);
@@ -42,6 +43,7 @@ std::vector<TFCELL> page(int number) {
 // Goal: well under the 1 ms of a whole key reply.
 void BM_FrameTextMoved(benchmark::State &state) {
     Writer wr;
+    if (!wr.ok) return state.SkipWithError("no xterm-256color terminfo entry");
     std::vector<TFCELL> a = page(1), b = page(95);
     std::string out;
     tfFrame(&wr.w, a.data(), -1, -1, &out);
@@ -57,6 +59,7 @@ BENCHMARK(BM_FrameTextMoved);
 
 void BM_FrameOneCell(benchmark::State &state) {
     Writer wr;
+    if (!wr.ok) return state.SkipWithError("no xterm-256color terminfo entry");
     std::vector<TFCELL> a = page(1);
     std::string out;
     tfFrame(&wr.w, a.data(), -1, -1, &out);
@@ -73,6 +76,7 @@ BENCHMARK(BM_FrameOneCell);
 
 void BM_FirstFrame(benchmark::State &state) {
     Writer wr;
+    if (!wr.ok) return state.SkipWithError("no xterm-256color terminfo entry");
     std::vector<TFCELL> a = page(1);
     std::string out;
     for (auto _ : state) {

@@ -19,8 +19,7 @@ GROWTH = 1.10  # a store may cost the first frame at most the noise of a pty run
 
 def first_frame_ms(kov, bank_dir, state):
     """Milliseconds from the start of the program to the end of its first frame."""
-    os.environ["KOVTEST_STATE"] = state
-    s = meter.Session([kov], meter.TERMS[0], bank_dir)
+    s = meter.Session([kov], meter.TERMS[0], bank_dir, {"KOVTEST_STATE": state})
     try:
         first = s.first_frame()
         s.finish(meter.ESC)
@@ -52,7 +51,6 @@ def main():
     # The scratch folder sits where the build does, on the disk a home folder would be on, so
     # that the store's syncs cost what they cost a user.
     work = tempfile.mkdtemp(prefix="kovstartup-", dir=os.path.dirname(os.path.abspath(kov)))
-    saved = os.environ.get("KOVTEST_STATE")
     try:
         bank_dir = os.path.join(work, "bank")
         os.mkdir(bank_dir)
@@ -73,10 +71,6 @@ def main():
             print("%-56s %-14s %-30s %s" % (label, "%.1f ms" % v, "<= %.2f x off = %.1f ms" % (GROWTH, GROWTH * off),
                                             meter.verdict(v <= GROWTH * off)))
     finally:
-        if saved is None:
-            os.environ.pop("KOVTEST_STATE", None)
-        else:
-            os.environ["KOVTEST_STATE"] = saved
         shutil.rmtree(work, ignore_errors=True)
 
 

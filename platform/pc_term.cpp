@@ -34,7 +34,6 @@ extern "C" char *tigetstr(const char *capname);
 extern "C" int tigetnum(const char *capname);
 extern "C" int tigetflag(const char *capname);
 extern "C" int tputs(const char *str, int affcnt, int (*putc)(int));
-extern "C" char *tiparm(const char *str, ...);
 
 namespace {
 
@@ -220,7 +219,7 @@ struct Term {
     uint16_t mousebuttons = 0;
     long mousereports = 0;
     uint8_t crtstatus = 0;
-    bool syncasked = false, syncanswered = false;
+    bool syncanswered = false;
 };
 
 Term T;
@@ -450,7 +449,7 @@ void term_restore(void) {
     SignalHold hold;
     bool was = g_active;
     term_leave();
-    if (was && T.syncasked && !T.syncanswered) tcflush(STDIN_FILENO, TCIFLUSH);
+    if (was && !T.syncanswered) tcflush(STDIN_FILENO, TCIFLUSH);
 }
 
 // KOV_FRAME_TRACE names a file that receives every frame's cells as video memory holds them,
@@ -858,26 +857,11 @@ bool fail(const char *what) {
     return false;
 }
 
-// A string capability of the terminal, or nullptr where it has none.
-const char *cap(const char *name) {
-    char *s = tigetstr(name);
-    return s && s != reinterpret_cast<char *>(-1) ? s : nullptr;
-}
-
-// Ss expanded for one DECSCUSR shape number, or null where the entry has no Ss.
-const char *shape_cap(std::string *out, int number) {
-    const char *ss = cap("Ss");
-    if (!ss) return nullptr;
-    const char *s = tiparm(ss, number);
-    if (!s) return nullptr;
-    *out = s;
-    return out->c_str();
-}
-
+// The entry's Ss for DECSCUSR's block and bar and its Se, expanded ("" where it has none).
 TCSHAPES cursor_shapes(const char *term) {
-    std::string block, bar;
-    const char *b = shape_cap(&block, 2), *r = shape_cap(&bar, 6);
-    return tcCursorShapes(term, b, r, cap("Se"));
+    const char *ss = tfCap("Ss");
+    std::string block = tfExpand(ss, 2), bar = tfExpand(ss, 6), se = tfExpand(tfCap("Se"));
+    return tcCursorShapes(term, block.c_str(), bar.c_str(), se.c_str());
 }
 
 bool open_terminal(void) {
@@ -894,7 +878,7 @@ bool open_terminal(void) {
 
     int err = 0;
     if (setupterm(nullptr, STDOUT_FILENO, &err) != 0) return fail("terminfo has no entry for TERM (is TERM right?)");
-    if (!cap("cup") || !cap("clear")) return fail("TERM names a terminal without cursor addressing");
+    if (!tfCap("cup") || !tfCap("clear")) return fail("TERM names a terminal without cursor addressing");
     if (pipe(g_pipe) != 0) return fail("no pipe for signals");
     for (int fd : g_pipe) {
         fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
@@ -927,7 +911,6 @@ bool open_terminal(void) {
         SignalHold hold;
         term_enter();
         write_all(kSyncQuery, sizeof kSyncQuery - 1);
-        T.syncasked = true;
     }
 
     terminal_size(&T.trows, &T.tcols);

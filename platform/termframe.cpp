@@ -423,9 +423,11 @@ void write_row(Frame &f, const TFCELL *want, int r) {
             more = -1;
         }
         // Blanks take on the renditions of the glyph drawn right after them on the same
-        // background, so that one change of pen serves both.
-        TFPEN pen = pen_for(w, cell);
-        if (plain_blank(cell) && e < cols && !same_cell(have[e], want[e]) && !plain_blank(want[e]) &&
+        // background, so that one change of pen serves both. (The pen is set only where the
+        // one the terminal has does not fit, so only then is it worked out.)
+        bool fits = pen_fits(w, cell);
+        TFPEN pen = fits ? w->pen : pen_for(w, cell);
+        if (!fits && plain_blank(cell) && e < cols && !same_cell(have[e], want[e]) && !plain_blank(want[e]) &&
             want[e].bg == cell.bg && !(want[e].flags & kBlankShows))
             pen = TFPEN{want[e].fg, want[e].bg, static_cast<uint8_t>(want[e].flags & kPenFlags)};
         if (plain_blank(cell) && erasable(w, cell.bg)) {
@@ -548,49 +550,44 @@ std::string tfExpand(const char *cap, int p1, int p2) {
     return out;
 }
 
-namespace {
-
-// A string capability of the terminal set up, or nullptr where it has none.
-const char *cap(const char *name) {
+const char *tfCap(const char *name) {
     char *s = tigetstr(name);
     return s && s != reinterpret_cast<char *>(-1) ? s : nullptr;
 }
 
-} // namespace
-
 TFCAPS tfTerminfoCaps(void) {
     TFCAPS c{};
-    c.cup = cap("cup");
-    c.hpa = cap("hpa");
-    c.vpa = cap("vpa");
-    c.cuf = cap("cuf");
-    c.cub = cap("cub");
-    c.cuu = cap("cuu");
-    c.cud = cap("cud");
-    c.cub1 = cap("cub1");
-    c.cud1 = cap("cud1");
-    c.cr = cap("cr");
-    c.home = cap("home");
-    c.clear = cap("clear");
-    c.el = cap("el");
-    c.ech = cap("ech");
-    c.rep = cap("rep");
-    c.ich = cap("ich");
-    c.dch = cap("dch");
-    c.sgr0 = cap("sgr0");
-    c.bold = cap("bold");
-    c.dim = cap("dim");
-    c.blink = cap("blink");
-    c.rev = cap("rev");
-    c.smul = cap("smul");
-    c.invis = cap("invis");
-    c.setaf = cap("setaf");
-    c.setab = cap("setab");
-    c.smacs = cap("smacs");
-    c.rmacs = cap("rmacs");
-    c.acsc = cap("acsc");
-    c.civis = cap("civis");
-    c.cnorm = cap("cnorm");
+    c.cup = tfCap("cup");
+    c.hpa = tfCap("hpa");
+    c.vpa = tfCap("vpa");
+    c.cuf = tfCap("cuf");
+    c.cub = tfCap("cub");
+    c.cuu = tfCap("cuu");
+    c.cud = tfCap("cud");
+    c.cub1 = tfCap("cub1");
+    c.cud1 = tfCap("cud1");
+    c.cr = tfCap("cr");
+    c.home = tfCap("home");
+    c.clear = tfCap("clear");
+    c.el = tfCap("el");
+    c.ech = tfCap("ech");
+    c.rep = tfCap("rep");
+    c.ich = tfCap("ich");
+    c.dch = tfCap("dch");
+    c.sgr0 = tfCap("sgr0");
+    c.bold = tfCap("bold");
+    c.dim = tfCap("dim");
+    c.blink = tfCap("blink");
+    c.rev = tfCap("rev");
+    c.smul = tfCap("smul");
+    c.invis = tfCap("invis");
+    c.setaf = tfCap("setaf");
+    c.setab = tfCap("setab");
+    c.smacs = tfCap("smacs");
+    c.rmacs = tfCap("rmacs");
+    c.acsc = tfCap("acsc");
+    c.civis = tfCap("civis");
+    c.cnorm = tfCap("cnorm");
     c.bce = tigetflag("bce") > 0;
     c.am = tigetflag("am") > 0;
     c.xenl = tigetflag("xenl") > 0;

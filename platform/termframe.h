@@ -26,14 +26,6 @@ struct TFCELL {
     int16_t fg, bg;
 };
 static_assert(sizeof(TFCELL) == 10, "cells are compared a row at a time as bytes");
-// Equal cells: the same glyph in the same renditions and colours (bytes past len do not count).
-// Inline: the writer compares every cell of the screen at each frame.
-inline bool operator==(const TFCELL &a, const TFCELL &b) {
-    if (a.len != b.len || a.flags != b.flags || a.fg != b.fg || a.bg != b.bg) return false;
-    for (int i = 0; i < a.len; i++)
-        if (a.text[i] != b.text[i]) return false;
-    return true;
-}
 TFCELL tfCell(const char *text, int16_t fg, int16_t bg, uint8_t flags);
 
 // A terminal's capability strings as terminfo holds them (parameters and padding unexpanded);
@@ -84,6 +76,8 @@ struct TFWRITER {
 
 // The capabilities of the terminal terminfo was set up for (setupterm).
 TFCAPS tfTerminfoCaps(void);
+// A string capability of the terminal terminfo was set up for, or nullptr where it has none.
+const char *tfCap(const char *name);
 // Prepares a writer for a terminal of these capabilities; the screen starts unknown.
 void tfInit(TFWRITER *w, const TFCAPS *caps);
 // The region the writer keeps (the emulated screen as far as the terminal shows it) and the
