@@ -215,6 +215,9 @@ int bank_choices_shown(const BankQuestion &q);
 // Whether another program can take the question: an answer of 1 to 4, a question text, two
 // choices or more, and a subject of 1 to 16 where the format has subjects. Notes say why not.
 bool bank_export_fits(const BankQuestion &q, bool with_subject, std::vector<std::string> &notes);
+// Notes on the texts from the question's up to text last whose blanks at either end import
+// would drop, as the format trims its texts (a text of blanks alone among them).
+void bank_export_note_blanks(const BankQuestion &q, int last, const char *format, std::vector<std::string> &notes);
 // Notes on the choices import would store otherwise than they are: one without its letter
 // ("A. " to "D. ") gets it, and a letter alone is read as an empty choice.
 void bank_export_note_letters(const BankQuestion &q, std::vector<std::string> &notes);

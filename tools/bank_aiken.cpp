@@ -179,6 +179,7 @@ std::string bank_write_aiken(const std::vector<BankQuestion> &questions, std::ve
     std::string out;
     for (const BankQuestion &q : questions) {
         if (!bank_export_fits(q, false, notes)) continue;
+        bank_export_note_blanks(q, kBankChoice4, "Aiken", notes);
         bank_export_note_letters(q, notes);
         for (int t = kBankQuestion; t <= kBankChoice4; t++)
             if (q.text[t].find('\n') != std::string::npos)

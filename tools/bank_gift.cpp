@@ -347,19 +347,6 @@ bool is_true_false(const BankQuestion &q) {
            q.text[kBankChoice2] == bank_choice_prefix(1) + "False";
 }
 
-// GIFT trims the blanks around every text; a note says where that changes one.
-void note_blanks(const BankQuestion &q, std::vector<std::string> &notes) {
-    for (int t = 0; t < kBankTexts; t++) {
-        std::string_view text = q.text[t];
-        if (t >= kBankChoice1 && t <= kBankChoice4) text = bank_choice_unlettered(text, t - kBankChoice1);
-        bool blank_end = !text.empty() && (text.front() == ' ' || text.front() == '\t' || text.back() == ' ' ||
-                                           text.back() == '\t');
-        if (blank_end && text.find_first_not_of(" \t") != std::string_view::npos)
-            notes.push_back("record " + std::to_string(q.record) + ": the blanks at the ends of " +
-                            kBankTextColumns[t].name + " are dropped, as GIFT trims its texts");
-    }
-}
-
 std::string category_name(int subject) {
     std::string name;
     for (char c : question_subject_name(subject)) name += c == '/' ? std::string("//") : std::string(1, c);
@@ -405,7 +392,7 @@ std::string bank_write_gift(const std::vector<BankQuestion> &questions, std::vec
         if (!bank_export_fits(q, true, notes)) continue;
         if (q.subject != category) out += "\n$CATEGORY: " + category_name(q.subject) + "\n";
         category = q.subject;
-        note_blanks(q, notes);
+        bank_export_note_blanks(q, kBankExplanation, "GIFT", notes);
         bank_export_note_letters(q, notes);
         // Plain, so that a "<" or "&" in a text is not read back as HTML; the parts without a
         // marker of their own are plain with it.

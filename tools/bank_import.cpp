@@ -209,6 +209,18 @@ bool bank_export_fits(const BankQuestion &q, bool with_subject, std::vector<std:
     return why.empty();
 }
 
+void bank_export_note_blanks(const BankQuestion &q, int last, const char *format, std::vector<std::string> &notes) {
+    for (int t = kBankQuestion; t <= last; t++) {
+        std::string_view text = q.text[t];
+        if (t >= kBankChoice1 && t <= kBankChoice4) text = bank_choice_unlettered(text, t - kBankChoice1);
+        // A text of blanks alone is read back as no text at all: that is a change too. (A tab
+        // byte is code page 437's circle, written as that glyph: no blank.)
+        if (!text.empty() && (text.front() == ' ' || text.back() == ' '))
+            notes.push_back("record " + std::to_string(q.record) + ": the blanks at the ends of " +
+                            kBankTextColumns[t].name + " are dropped, as " + format + " trims its texts");
+    }
+}
+
 void bank_export_note_letters(const BankQuestion &q, std::vector<std::string> &notes) {
     for (int c = 0; c < bank_choices_shown(q); c++) {
         const std::string &text = q.text[kBankChoice1 + c];

@@ -30,8 +30,8 @@ its special characters escaped. Aiken has no subjects and no explanations, and a
 break in a text becomes a blank. A question the format cannot carry (no answer 1 to 4,
 no question text, fewer than two choices, in GIFT no subject 1 to 16) is left out with a
 note on standard error; so is noted what import would read back otherwise: blanks at the
-ends of a GIFT text, a choice without its letter (given one) or of its letter alone (read
-as empty).
+ends of a text (blanks alone read as no text), a choice without its letter (given one) or
+of its letter alone (read as empty).
 
 Problems (see check) are reported on standard error and make the exit code 1, as does a
 question left out; what can be read is still written, a text with no NUL taken whole, a

@@ -231,17 +231,23 @@ TEST(AikenWrite, LettersApartLineFeedsAsBlanksAndWhatItLeavesOut) {
         BankQuestion{.record = 5, .subject = 1, .answer = 1, .text = {" ", "A. a", "B. b", "", "", ""}},
         // The choices shown reach the answer even when it names an empty one.
         BankQuestion{.record = 6, .subject = 1, .answer = 3, .text = {"Third", "A. a", "B. b", "", "", ""}},
+        // Aiken's readers trim their lines: blanks at an end are named, a choice of blanks alone too.
+        BankQuestion{.record = 7, .subject = 1, .answer = 1, .text = {" Padded", "A. a ", "B.  ", "", "", ""}},
     };
     std::vector<std::string> notes;
     EXPECT_EQ(bank_write_aiken(qs, notes), "First line\nA. one\nB. two\nANSWER: B\n\n"
                                            "Second\nA. plain\nB. x\nC. y\nD. z\nANSWER: A\n\n"
-                                           "Third\nA. a\nB. b\nC.\nANSWER: C\n");
+                                           "Third\nA. a\nB. b\nC.\nANSWER: C\n\n"
+                                           " Padded\nA. a \nB.  \nANSWER: A\n");
     EXPECT_EQ(notes, (std::vector<std::string>{
                          "record 1: line breaks in question written as blanks, as Aiken has one line a text",
                          "record 2: choice1 does not begin with its letter \"A. \", which import gives it",
                          "record 3: left out: answer 0 is out of range 1 to 4",
                          "record 4: left out: it has fewer than two choices",
                          "record 5: left out: question is empty",
+                         "record 7: the blanks at the ends of question are dropped, as Aiken trims its texts",
+                         "record 7: the blanks at the ends of choice1 are dropped, as Aiken trims its texts",
+                         "record 7: the blanks at the ends of choice2 are dropped, as Aiken trims its texts",
                      }));
 }
 

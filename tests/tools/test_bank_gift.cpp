@@ -351,6 +351,14 @@ TEST(GiftWrite, PartsAReaderWouldTakeOtherwise) {
          "[plain]Q {\n\t=a\n\t~\n\t~c\n}\n",
          {"record 1: choice1 does not begin with its letter \"A. \", which import gives it",
           "record 1: choice2 is its letter alone, which import reads as an empty choice"}},
+        // GIFT trims its texts: blanks at an end are named, and a choice of blanks alone (read
+        // back as an empty one) too.
+        {"Blanks", {.record = 1, .subject = 1, .answer = 1, .text = {" Q", "A. a ", "B.   ", "", "", "e "}},
+         "[plain] Q {\n\t=a \n\t~  \n\t####e \n}\n",
+         {"record 1: the blanks at the ends of question are dropped, as GIFT trims its texts",
+          "record 1: the blanks at the ends of choice1 are dropped, as GIFT trims its texts",
+          "record 1: the blanks at the ends of choice2 are dropped, as GIFT trims its texts",
+          "record 1: the blanks at the ends of explanation are dropped, as GIFT trims its texts"}},
     };
     std::vector<BankQuestion> all;
     for (const Case &c : cases) {
